@@ -1,0 +1,68 @@
+#include "model/ArticulationData.h"
+
+ArticulationData::ArticulationData (IWaveCellChangeCallback* callback, int slot, VoiceRegistry* registry)
+    : storage (new WaveCellData[(size_t) (maxLayers * maxRoundRobins)])
+{
+    for (int i = 0; i < maxLayers; ++i)
+    {
+        velocities[(size_t) i] = i;
+        lowEdgeVolume[(size_t) i] = 1.0f;
+        highEdgeVolume[(size_t) i] = 1.0f;
+
+        for (int j = 0; j < maxRoundRobins; ++j)
+        {
+            auto* c = &storage[(size_t) (i * maxRoundRobins + j)];
+            c->changeCallback = callback;
+            c->voiceRegistry = registry;
+            c->slotIndex.store (slot, std::memory_order_relaxed);
+            c->layerIndex.store (i, std::memory_order_relaxed);
+            c->roundRobinIndex.store (j, std::memory_order_relaxed);
+            cells[(size_t) i][(size_t) j] = c;
+        }
+    }
+}
+
+ArticulationData::~ArticulationData() = default;
+
+void ArticulationData::resetArticulation()
+{
+    layerCount = 1;
+    roundRobinCount = 1;
+    for (auto& row : cells)
+        for (auto* c : row)
+            c->clearCell();
+
+    for (int i = 0; i < maxLayers; ++i)
+    {
+        velocities[(size_t) i] = i;
+        lowEdgeVolume[(size_t) i] = 1.0f;
+        highEdgeVolume[(size_t) i] = 1.0f;
+    }
+}
+
+void ArticulationData::setLayerCount (int n)
+{
+    layerCount = n;
+    if (n > 0)
+    {
+        const int step = 127 / n;
+        for (int i = 0; i < n && i < maxLayers; ++i)
+            velocities[(size_t) i] = (i + 1) * step;
+    }
+}
+
+void ArticulationData::setRoundRobinCount (int n)
+{
+    roundRobinCount = n;
+}
+
+void ArticulationData::swapCells (int layerA, int roundRobinA, int layerB, int roundRobinB)
+{
+    auto*& a = cells[(size_t) layerA][(size_t) roundRobinA];
+    auto*& b = cells[(size_t) layerB][(size_t) roundRobinB];
+    std::swap (a, b);
+    a->layerIndex.store (layerA);
+    a->roundRobinIndex.store (roundRobinA);
+    b->layerIndex.store (layerB);
+    b->roundRobinIndex.store (roundRobinB);
+}

@@ -1,0 +1,255 @@
+#include "model/InstrumentProject.h"
+
+namespace
+{
+constexpr int totalCells = InstrumentProject::maxArticulations * ArticulationData::maxLayers
+                           * ArticulationData::maxRoundRobins;
+}
+
+InstrumentProject::InstrumentProject (IWaveCellChangeCallback* callback)
+    : voices (totalCells + 1)
+{
+    for (int a = 0; a < maxArticulations; ++a)
+        articulations[(size_t) a] = std::make_unique<ArticulationData> (callback, a, &voices);
+
+    previewCell = std::make_unique<WaveCellData> (nullptr);
+    previewCell->voiceRegistry = &voices;
+    previewCell->slotIndex = -1; // mixed whatever the counts
+
+    buildCatalogue (catalogue);
+    instrumentType = catalogue[0].typeName;
+    instrumentName = "Custom Instrument Name";
+    libraryName = "User";
+}
+
+InstrumentProject::~InstrumentProject()
+{
+    previewCell->stop();
+    previewCell.reset();
+    for (auto& a : articulations)
+        a.reset();
+}
+
+void InstrumentProject::resetProject()
+{
+    for (auto& a : articulations)
+        a->resetArticulation();
+    instrumentType = catalogue[0].typeName;
+    instrumentName = "Custom Instrument Name";
+    libraryName = "User";
+    articulationCount = 0;
+    customImage = {};
+    customImagePath.clear();
+}
+
+void InstrumentProject::applyDefaultArticulation()
+{
+    auto& a = *articulations[0];
+    a.layerCount = 6;
+    for (int i = 0; i < 6; ++i)
+        a.velocities[(size_t) i] = 21 * (i + 1);
+    a.roundRobinCount = 4;
+    a.name = "Articulation Name";
+    articulationCount = 1;
+}
+
+void InstrumentProject::setInstrumentType (const InstrumentTypeInfo& entry)
+{
+    // The entry may live inside this project's catalogue: copy what is needed first.
+    const auto names = entry.articulations;
+    const auto typeName = entry.typeName;
+    articulationCount = juce::jmin (names.size(), maxArticulations);
+    for (int i = 0; i < articulationCount; ++i)
+    {
+        auto& a = *articulations[(size_t) i];
+        a.resetArticulation();
+        a.name = names[i].name;
+    }
+    instrumentType = typeName;
+}
+
+int InstrumentProject::currentTypeIndex() const noexcept
+{
+    for (size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].typeName == instrumentType)
+            return (int) i;
+    return 0;
+}
+
+const InstrumentTypeInfo& InstrumentProject::currentType() const noexcept
+{
+    return catalogue[(size_t) currentTypeIndex()];
+}
+
+InstrumentTypeInfo& InstrumentProject::currentType() noexcept
+{
+    return catalogue[(size_t) currentTypeIndex()];
+}
+
+const InstrumentTypeInfo& InstrumentProject::typeForShortName (const juce::String& shortName) const noexcept
+{
+    for (const auto& entry : catalogue)
+        if (entry.shortName == shortName)
+            return entry;
+    return catalogue[0];
+}
+
+int InstrumentProject::countLoadedCells() const
+{
+    int count = 0;
+    for (const auto& art : articulations)
+    {
+        const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) art->layerCount);
+        const int rrs = juce::jlimit (0, ArticulationData::maxRoundRobins, (int) art->roundRobinCount);
+        for (int i = 0; i < layers; ++i)
+            for (int j = 0; j < rrs; ++j)
+                if (art->cell (i, j)->isLoaded)
+                    ++count;
+    }
+    return count;
+}
+
+bool InstrumentProject::isFileUsed (const juce::String& path) const
+{
+    bool used = false;
+    forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
+                      { used = used || (c.isLoaded && c.filePath == path); });
+    return used;
+}
+
+InstrumentProject::ChannelLayout InstrumentProject::channelLayout() const
+{
+    bool anyMono = false, anyStereo = false;
+    forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
+                      {
+                          if (c.isLoaded)
+                              (c.isStereo ? anyStereo : anyMono) = true;
+                      });
+    if (anyMono && anyStereo)
+        return ChannelLayout::mixed;
+    if (anyStereo)
+        return ChannelLayout::stereo;
+    return anyMono ? ChannelLayout::mono : ChannelLayout::empty;
+}
+
+float InstrumentProject::instrumentPeak() const
+{
+    float peak = 0.0f;
+    forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
+                      {
+                          if (c.isLoaded)
+                              peak = juce::jmax (peak, c.peakAbs);
+                      });
+    return peak;
+}
+
+juce::Image InstrumentProject::effectiveImage() const
+{
+    return customImage.isValid() ? customImage : currentType().picture;
+}
+
+void InstrumentProject::setCustomImageFromFile (const juce::String& path)
+{
+    customImage = juce::ImageCache::getFromFile (juce::File (path));
+    customImagePath = path;
+}
+
+void InstrumentProject::setCustomImage (const juce::Image& image)
+{
+    customImage = image;
+    customImagePath.clear();
+}
+
+void InstrumentProject::clearCustomImage()
+{
+    customImage = {};
+    customImagePath.clear();
+}
+
+//==============================================================================
+bool InstrumentProject::mixCell (WaveCellData& cell, juce::AudioBuffer<float>& buffer, int startSample,
+                                 int numSamples) noexcept
+{
+    if (! cell.isPlaying || cell.playPosition >= cell.numFrames || cell.samples == nullptr)
+        return false;
+
+    const int n = juce::jmin (numSamples, cell.numFrames - cell.playPosition);
+    const float factor = cell.playVolume * cell.gain;
+    const int numOut = buffer.getNumChannels();
+    float* left = numOut > 0 ? buffer.getWritePointer (0, startSample) : nullptr;
+    float* right = numOut > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
+
+    if (cell.isStereo)
+    {
+        const float* src = cell.samples.get() + (size_t) cell.playPosition * 2;
+        for (int k = 0; k < n; ++k)
+        {
+            if (left != nullptr)  left[k] += src[2 * k] * factor;
+            if (right != nullptr) right[k] += src[2 * k + 1] * factor;
+        }
+    }
+    else
+    {
+        const float* src = cell.samples.get() + cell.playPosition;
+        for (int k = 0; k < n; ++k)
+        {
+            const float v = src[k] * factor;
+            if (left != nullptr)  left[k] += v;
+            if (right != nullptr) right[k] += v;
+        }
+    }
+
+    cell.playPosition += n;
+    if (cell.playPosition >= cell.numFrames)
+    {
+        cell.isPlaying = false;
+        return false;
+    }
+    return true;
+}
+
+void InstrumentProject::mixPlayingCells (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+{
+    voices.collect();
+
+    for (int v = 0; v < voices.size();)
+    {
+        auto* cell = voices.at (v);
+        const juce::ScopedTryLock stl (cell->lock);
+        if (! stl.isLocked())
+        {
+            ++v; // a sample is being swapped in right now; try again next block
+            continue;
+        }
+
+        const int slot = cell->slotIndex.load (std::memory_order_relaxed);
+        if (slot >= 0)
+        {
+            const auto& art = *articulations[(size_t) slot];
+            const bool inside = cell->layerIndex.load (std::memory_order_relaxed) < art.layerCount.load (std::memory_order_relaxed)
+                                && cell->roundRobinIndex.load (std::memory_order_relaxed) < art.roundRobinCount.load (std::memory_order_relaxed);
+            if (! inside)
+            {
+                // Out of sight cells are never heard, but keep their state for when the counts grow.
+                if (cell->isPlaying && cell->playPosition < cell->numFrames)
+                {
+                    ++v;
+                    continue;
+                }
+                cell->inVoiceList = false;
+                voices.removeAt (v);
+                continue;
+            }
+        }
+
+        if (mixCell (*cell, buffer, startSample, numSamples))
+        {
+            ++v;
+        }
+        else
+        {
+            cell->inVoiceList = false;
+            voices.removeAt (v);
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "model/ArticulationData.h"
+#include "model/InstrumentTypeInfo.h"
+#include "model/VoiceRegistry.h"
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The one in-memory instrument the editor works on: names, type, sixteen articulation
+    slots of 128 x 128 cells each, the preview cell of the sample browser and the picture.
+    Built at full capacity once; changing counts only changes counters. */
+class InstrumentProject final
+{
+public:
+    static constexpr int maxArticulations = 16;
+
+    enum class ChannelLayout { empty, mono, stereo, mixed };
+
+    explicit InstrumentProject (IWaveCellChangeCallback* callback);
+    ~InstrumentProject();
+
+    // Declared before the cells so that it outlives them.
+    VoiceRegistry voices;
+
+    std::array<std::unique_ptr<ArticulationData>, maxArticulations> articulations;
+    int32_t articulationCount = 0;
+    juce::String instrumentType;
+    std::unique_ptr<WaveCellData> previewCell;
+    InstrumentCatalogue catalogue;
+    juce::Image customImage;
+    juce::String customImagePath;
+    juce::String instrumentName;
+    juce::String libraryName;
+
+    //==========================================================================
+    void resetProject();
+    /** Slot 0 as 6 layers (velocities 21 ... 126) x 4 round robins, "Articulation Name". */
+    void applyDefaultArticulation();
+    void setInstrumentType (const InstrumentTypeInfo& entry);
+
+    /** The catalogue entry whose typeName matches instrumentType; the first entry otherwise. */
+    const InstrumentTypeInfo& currentType() const noexcept;
+    InstrumentTypeInfo& currentType() noexcept;
+    /** Index (0 ... 5) of currentType in the catalogue. */
+    int currentTypeIndex() const noexcept;
+    /** The first entry whose shortName matches; the first entry otherwise. */
+    const InstrumentTypeInfo& typeForShortName (const juce::String& shortName) const noexcept;
+
+    /** Loaded cells over all 16 slots, inside each slot's counts. */
+    int countLoadedCells() const;
+    /** Whether a loaded cell inside the used slots and counts has exactly this path. */
+    bool isFileUsed (const juce::String& path) const;
+    ChannelLayout channelLayout() const;
+    /** The largest peakAbs of the loaded cells in use; 0 when none. */
+    float instrumentPeak() const;
+    juce::Image effectiveImage() const;
+
+    void setCustomImageFromFile (const juce::String& path);
+    void setCustomImage (const juce::Image& image);
+    void clearCustomImage();
+
+    /** Calls fn (articulation index, layer, roundRobin, cell) for every cell inside the used
+        slots and their counts, the set of cells that is saved, exported and checked. */
+    template <typename Fn>
+    void forEachCellInUse (Fn&& fn) const
+    {
+        for (int a = 0; a < juce::jmin (articulationCount, maxArticulations); ++a)
+        {
+            const auto& art = *articulations[(size_t) a];
+            const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) art.layerCount);
+            const int rrs = juce::jlimit (0, ArticulationData::maxRoundRobins, (int) art.roundRobinCount);
+            for (int i = 0; i < layers; ++i)
+                for (int j = 0; j < rrs; ++j)
+                    fn (a, i, j, *art.cell (i, j));
+        }
+    }
+
+    //==========================================================================
+    /** Audio thread: adds every playing cell inside its slot's counts, and the preview cell,
+        to channels 0 and 1 of the block (mono cells to both). Allocates nothing and never
+        waits: a cell whose lock is busy (a sample being swapped in) is skipped for one block. */
+    void mixPlayingCells (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+
+private:
+    /** Mixes one cell that is known to be locked. Returns false when it no longer plays. */
+    static bool mixCell (WaveCellData& cell, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentProject)
+};

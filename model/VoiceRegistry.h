@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+class WaveCellData;
+
+/** Hands cells that start playing from the message thread to the audio thread, so the
+    audio callback walks only the cells that sound instead of every cell of every grid.
+
+    `enqueue` is called under the cell's lock when `play` starts a cell that is not yet
+    listed. The audio thread moves queued cells into its own list (`collect`) and drops a
+    cell (`removeAt`) under that cell's lock once it has stopped, clearing `inVoiceList`
+    there, so a cell is never lost between the two threads. Nothing here allocates after
+    construction. */
+class VoiceRegistry final
+{
+public:
+    explicit VoiceRegistry (int maxCells);
+
+    /** Message thread: queues a cell for the audio thread. False when the queue is full. */
+    bool enqueue (WaveCellData* cell) noexcept;
+
+    /** Audio thread: takes every queued cell into the active list. */
+    void collect() noexcept;
+
+    /** Audio thread: the active cells. */
+    int size() const noexcept { return activeCount; }
+    WaveCellData* at (int index) const noexcept { return active[(size_t) index]; }
+
+    /** Audio thread: removes an active cell (order is not kept). */
+    void removeAt (int index) noexcept;
+
+private:
+    juce::AbstractFifo fifo;
+    std::vector<WaveCellData*> queue;
+    std::vector<WaveCellData*> active;
+    int activeCount = 0;
+    juce::SpinLock producerLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceRegistry)
+};

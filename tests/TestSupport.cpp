@@ -1,0 +1,80 @@
+#include "TestSupport.h"
+#include <cmath>
+
+namespace testsupport
+{
+TempFolder::TempFolder()
+{
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                 .getNonexistentChildFile ("padsmith_test", "", false);
+    folder.createDirectory();
+}
+
+TempFolder::~TempFolder()
+{
+    folder.deleteRecursively();
+}
+
+bool writeAudioFile (const juce::File& file, const std::vector<float>& interleaved, int numChannels,
+                     double sampleRate, int bitsPerSample)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+
+    std::unique_ptr<juce::AudioFormat> format;
+    if (file.hasFileExtension ("aif;aiff"))
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! stream->openedOk())
+        return false;
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
+                                                                             (unsigned int) numChannels,
+                                                                             bitsPerSample, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns the stream now
+
+    const int numFrames = (int) interleaved.size() / numChannels;
+    juce::AudioBuffer<float> buffer (numChannels, juce::jmax (1, numFrames));
+    buffer.clear();
+    for (int f = 0; f < numFrames; ++f)
+        for (int c = 0; c < numChannels; ++c)
+            buffer.setSample (c, f, interleaved[(size_t) (f * numChannels + c)]);
+
+    return writer->writeFromAudioSampleBuffer (buffer, 0, numFrames);
+}
+
+std::vector<float> makeHit (int numFrames, int numChannels, float peak, juce::uint32 seed)
+{
+    std::vector<float> out ((size_t) numFrames * (size_t) numChannels);
+    juce::uint32 state = seed * 2654435761u + 1u;
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const float env = std::exp (-6.0f * (float) f / (float) juce::jmax (1, numFrames));
+        const float tone = std::sin (2.0f * juce::MathConstants<float>::pi * 90.0f * (float) f / 44100.0f);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            state = state * 1664525u + 1013904223u;
+            const float noise = ((float) (state >> 8) / 8388608.0f) - 1.0f;
+            out[(size_t) (f * numChannels + c)] = peak * env * (0.6f * tone + 0.4f * noise);
+        }
+    }
+    return out;
+}
+
+std::vector<float> makeSine (int numFrames, int numChannels, float amplitude, double frequency)
+{
+    std::vector<float> out ((size_t) numFrames * (size_t) numChannels);
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const float v = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * f / 44100.0);
+        for (int c = 0; c < numChannels; ++c)
+            out[(size_t) (f * numChannels + c)] = v;
+    }
+    return out;
+}
+} // namespace testsupport

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <vector>
+
+namespace testsupport
+{
+/** A fresh folder under the system temp folder, deleted with everything in it on destruction. */
+class TempFolder final
+{
+public:
+    TempFolder();
+    ~TempFolder();
+
+    const juce::File& get() const noexcept { return folder; }
+    juce::File file (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
+
+private:
+    juce::File folder;
+    JUCE_DECLARE_NON_COPYABLE (TempFolder)
+};
+
+/** Writes interleaved float frames as a WAV (or AIFF when the name ends in .aif/.aiff) file.
+    Returns false when the writer could not be created. */
+bool writeAudioFile (const juce::File& file, const std::vector<float>& interleaved, int numChannels,
+                     double sampleRate = 44100.0, int bitsPerSample = 24);
+
+/** A decaying noisy drum-like hit: deterministic for a given seed. */
+std::vector<float> makeHit (int numFrames, int numChannels, float peak, juce::uint32 seed);
+
+/** A sine burst of the given frequency and amplitude. */
+std::vector<float> makeSine (int numFrames, int numChannels, float amplitude, double frequency);
+} // namespace testsupport
