@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Every question, message box and file chooser of the editor goes through this interface,
+    so that tests can answer them. The program uses JuceUserDialogs; tests install scripted
+    answers with ScopedUserDialogs. */
+class IUserDialogs
+{
+public:
+    virtual ~IUserDialogs() = default;
+
+    /** A modal question with a warning icon and the buttons "Yes" and "No"; true for "Yes". */
+    virtual bool askYesNo (const juce::String& title, const juce::String& question, juce::Component* owner) = 0;
+
+    /** A message with a warning icon and one "Ok" button; does not wait for the answer. */
+    virtual void showMessage (const juce::String& title, const juce::String& message, juce::Component* owner) = 0;
+
+    /** An information box (icon: info) with one "Ok" button; does not wait for the answer. */
+    virtual void showInfo (const juce::String& title, const juce::String& message, juce::Component* owner) = 0;
+
+    /** A modal chooser for one existing file; a default File when cancelled. */
+    virtual juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial,
+                                         const juce::String& patterns) = 0;
+
+    /** A modal chooser for a file to save, warning before overwriting; a default File when cancelled. */
+    virtual juce::File chooseFileToSave (const juce::String& title, const juce::File& initial,
+                                         const juce::String& patterns) = 0;
+
+    /** The dialogs in use: the scripted ones while a ScopedUserDialogs exists, otherwise JUCE's. */
+    static IUserDialogs& get();
+};
+
+/** Native JUCE alert windows and file choosers. */
+class JuceUserDialogs final : public IUserDialogs
+{
+public:
+    bool askYesNo (const juce::String& title, const juce::String& question, juce::Component* owner) override;
+    void showMessage (const juce::String& title, const juce::String& message, juce::Component* owner) override;
+    void showInfo (const juce::String& title, const juce::String& message, juce::Component* owner) override;
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
+};
+
+/** Makes the given dialogs the ones in use for its lifetime (tests). */
+class ScopedUserDialogs final
+{
+public:
+    explicit ScopedUserDialogs (IUserDialogs& dialogs);
+    ~ScopedUserDialogs();
+
+private:
+    IUserDialogs* previous;
+    JUCE_DECLARE_NON_COPYABLE (ScopedUserDialogs)
+};
