@@ -1,0 +1,18 @@
+#include "device/ExportChecks.h"
+
+juce::String checkInstrumentExport (const InstrumentProject& project)
+{
+    if (project.channelLayout() == InstrumentProject::ChannelLayout::mixed)
+        return "You cannot mix mono and stereo files in same instrument";
+
+    // Both names must have been changed: the module lists instruments by them.
+    if (project.instrumentName == "Custom Instrument Name" || project.libraryName == "User")
+        return "You have to set unique Instrument / Library Name";
+
+    return {};
+}
+
+int exportChannelCount (const InstrumentProject& project)
+{
+    return project.channelLayout() == InstrumentProject::ChannelLayout::stereo ? 2 : 1;
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include "device/ExportChecks.h"
+
+namespace
+{
+const juce::String mixedText = "You cannot mix mono and stereo files in same instrument";
+const juce::String namesText = "You have to set unique Instrument / Library Name";
+
+void markLoaded (InstrumentProject& p, int slot, int layer, int rr, bool stereo)
+{
+    auto& c = *p.articulations[(size_t) slot]->cell (layer, rr);
+    c.isLoaded = true;
+    c.isStereo = stereo;
+    c.numChannels = stereo ? 2 : 1;
+}
+} // namespace
+
+TEST (ExportChecks, MixedChannelsAreRefusedBeforeTheNames)
+{
+    InstrumentProject p (nullptr);
+    p.applyDefaultArticulation();
+    markLoaded (p, 0, 0, 0, false);
+    markLoaded (p, 0, 5, 3, true);
+    EXPECT_EQ (checkInstrumentExport (p), mixedText); // default names too, but only this text
+
+    p.instrumentName = "Deep Kick";
+    p.libraryName = "Studio";
+    EXPECT_EQ (checkInstrumentExport (p), mixedText);
+
+    // A stereo cell outside the counts does not take part.
+    p.articulations[0]->setRoundRobinCount (3);
+    EXPECT_EQ (checkInstrumentExport (p), juce::String());
+    EXPECT_EQ (exportChannelCount (p), 1);
+}
+
+TEST (ExportChecks, BothNamesMustHaveBeenChanged)
+{
+    InstrumentProject p (nullptr);
+    p.applyDefaultArticulation();
+    markLoaded (p, 0, 1, 1, true);
+    EXPECT_EQ (exportChannelCount (p), 2);
+
+    const struct { const char* instrument; const char* library; bool accepted; } cases[] = {
+        { "Custom Instrument Name", "User", false },
+        { "Deep Kick", "User", false },
+        { "Custom Instrument Name", "Studio", false },
+        { "custom instrument name", "user", true }, // exact comparison
+        { "Deep Kick", "Studio", true },
+    };
+    for (const auto& c : cases)
+    {
+        p.instrumentName = c.instrument;
+        p.libraryName = c.library;
+        EXPECT_EQ (checkInstrumentExport (p), c.accepted ? juce::String() : namesText)
+            << c.instrument << " / " << c.library;
+    }
+}
+
+TEST (ExportChecks, AnInstrumentWithoutSamplesCountsAsMono)
+{
+    InstrumentProject p (nullptr);
+    p.instrumentName = "Deep Kick";
+    p.libraryName = "Studio";
+    EXPECT_EQ (checkInstrumentExport (p), juce::String());
+    EXPECT_EQ (exportChannelCount (p), 1);
+}
