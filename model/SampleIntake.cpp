@@ -1,0 +1,210 @@
+#include "model/SampleIntake.h"
+#include "model/InstrumentProject.h"
+#include "model/WaveCellData.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+constexpr int longestSampleSeconds = 20;
+constexpr int readChunkFrames = 8192;
+
+juce::File fileForPath (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+/** Reads frames 0 ... numFrames - 1 of every channel into interleaved floats. */
+bool readInterleaved (juce::AudioFormatReader& reader, int numChannels, int numFrames, float* dest)
+{
+    if (numChannels == 1)
+    {
+        float* const channels[] = { dest };
+        return numFrames == 0 || reader.read (channels, 1, 0, numFrames);
+    }
+
+    juce::AudioBuffer<float> chunk (2, juce::jmin (readChunkFrames, juce::jmax (1, numFrames)));
+    for (int start = 0; start < numFrames; start += chunk.getNumSamples())
+    {
+        const int frames = juce::jmin (chunk.getNumSamples(), numFrames - start);
+        if (! reader.read (chunk.getArrayOfWritePointers(), 2, start, frames))
+            return false;
+
+        const float* left = chunk.getReadPointer (0);
+        const float* right = chunk.getReadPointer (1);
+        float* out = dest + (size_t) start * 2;
+        for (int k = 0; k < frames; ++k)
+        {
+            out[2 * k] = left[k];
+            out[2 * k + 1] = right[k];
+        }
+    }
+    return true;
+}
+
+/** The cell's audio, analysis and playback fields as a fresh load leaves them; the old sample
+    array is handed back in `samples` so it can be freed once the lock is released. */
+void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sampleRate, int numChannels,
+                   int numSamples, int numFrames, const LoudnessFigures& loudness, bool loaded)
+{
+    cell.playPosition = 0;
+    cell.isPlaying = false;
+    cell.sampleRate = sampleRate;
+    cell.numChannels = numChannels;
+    cell.numSamples = numSamples;
+    cell.numFrames = numFrames;
+    cell.isStereo = numChannels == 2;
+    cell.samples.swapWith (samples);
+    cell.pwr = loudness.pwr;
+    cell.rmsWeighted = loudness.rmsWeighted;
+    cell.peakWeighted = loudness.peakWeighted;
+    cell.peakAbs = loudness.peakAbs;
+    cell.layerMedianPwr = 0.0f;
+    cell.pwrDeviation = 0.0f;
+    cell.gain = 1.0f;
+    cell.isLoaded = loaded;
+}
+
+/** An empty cell may not be filled once the owner reports the budget as used up; a loaded one
+    may take a new sample, as that does not add to the count. */
+bool budgetRefuses (const WaveCellData& cell)
+{
+    return cell.changeCallback != nullptr && ! cell.isLoaded && cell.changeCallback->isCellBudgetExhausted();
+}
+
+/** Swaps an accepted sample into the cell under its lock; names are set when given. */
+void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::String* filePath)
+{
+    {
+        const juce::ScopedLock sl (cell.lock);
+        swapInSample (cell, decoded.samples, decoded.sampleRate, decoded.numChannels,
+                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, true);
+        if (filePath != nullptr)
+        {
+            cell.filePath = *filePath;
+            cell.displayName = displayNameForPath (*filePath);
+        }
+        cell.notifyChanged();
+    }
+    decoded.samples.free(); // now the previous sample of the cell
+}
+} // namespace
+
+juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (fileForPath (path)));
+    if (reader == nullptr)
+        return IntakeMessages::unreadable;
+
+    const double rate = reader->sampleRate;
+    if (! (rate >= 44100.0 && rate < 44101.0))
+        return IntakeMessages::wrongRate;
+
+    const int numChannels = (int) reader->numChannels;
+    if (numChannels < 1 || numChannels > 2 || reader->bitsPerSample > 32)
+        return IntakeMessages::wrongChannels;
+
+    const auto longest = (juce::int64) (rate * longestSampleSeconds);
+    const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);
+
+    juce::HeapBlock<float> samples ((size_t) juce::jmax (1, numChannels * numFrames));
+    if (samples == nullptr || ! readInterleaved (*reader, numChannels, numFrames, samples.get()))
+        return IntakeMessages::unreadable;
+
+    LoudnessFigures loudness;
+    analyseLoudness (samples.get(), numFrames, numChannels == 2, (float) rate, loudness);
+
+    out.samples.swapWith (samples);
+    out.sampleRate = (float) rate;
+    out.numChannels = numChannels;
+    out.numFrames = numFrames;
+    out.loudness = loudness;
+    return {};
+}
+
+bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& message)
+{
+    DecodedSample decoded;
+    message = decodeAudioFile (path, decoded);
+    if (message.isNotEmpty())
+        return false;
+
+    installDecoded (cell, decoded, nullptr);
+    return true;
+}
+
+juce::String loadFileIntoCell (WaveCellData& cell, const juce::String& path)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    DecodedSample decoded;
+    const auto message = decodeAudioFile (path, decoded);
+    if (message.isNotEmpty())
+        return message;
+
+    installDecoded (cell, decoded, &path);
+    return {};
+}
+
+void loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
+{
+    if (budgetRefuses (cell))
+        return;
+
+    count = juce::jmax (0, count);
+    const int numChannels = stereo ? 2 : 1;
+    const int numFrames = count / numChannels;
+
+    juce::HeapBlock<float> samples;
+    LoudnessFigures loudness;
+    if (data != nullptr)
+    {
+        samples.malloc ((size_t) juce::jmax (1, count));
+        std::copy (data, data + count, samples.get());
+        analyseLoudness (samples.get(), numFrames, stereo, 44100.0f, loudness);
+    }
+
+    {
+        const juce::ScopedLock sl (cell.lock);
+        swapInSample (cell, samples, 44100.0f, numChannels, count, numFrames, loudness, data != nullptr);
+        cell.filePath.clear();
+        cell.displayName = data != nullptr ? "ZKB wave " + juce::String (index + 1) : juce::String();
+        cell.notifyChanged();
+    }
+    samples.free(); // the previous sample, freed outside the lock
+}
+
+juce::String previewFile (InstrumentProject& project, const juce::String& path)
+{
+    if (fileForPath (path).isDirectory())
+        return {};
+
+    auto& cell = *project.previewCell;
+    {
+        const juce::ScopedLock sl (cell.lock);
+        if (cell.isLoaded && cell.filePath == path)
+        {
+            cell.play (1.0f);
+            return {};
+        }
+    }
+
+    cell.stop();
+    cell.clearCell();
+    const auto message = loadFileIntoCell (cell, path);
+    if (message.isNotEmpty())
+        return message;
+
+    cell.play (1.0f);
+    return {};
+}
+
+juce::String displayNameForPath (const juce::String& path)
+{
+    const int separator = path.lastIndexOfChar (juce::File::getSeparatorChar());
+    const int dot = path.lastIndexOfChar ('.');
+    const int start = separator + 1;
+    return dot >= start ? path.substring (start, dot) : path.substring (start);
+}
