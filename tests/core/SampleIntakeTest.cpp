@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "model/InstrumentProject.h"
+#include "model/SampleIntake.h"
+
+using testsupport::makeHit;
+using testsupport::writeAudioFile;
+
+namespace
+{
+/** Stands in for the main component: counts notifications and answers the budget question,
+    from the project's loaded cells when a project is set. */
+struct FakeOwner final : IWaveCellChangeCallback
+{
+    InstrumentProject* project = nullptr;
+    bool exhausted = false;
+    int changes = 0;
+    int budgetQuestions = 0;
+
+    void waveCellChanged() override { ++changes; }
+
+    bool isCellBudgetExhausted() override
+    {
+        ++budgetQuestions;
+        if (project != nullptr)
+            return project->countLoadedCells() >= project->currentType().cellBudget;
+        return exhausted;
+    }
+};
+
+/** Everything a refused load must leave as it was. */
+struct CellSnapshot
+{
+    juce::String filePath, displayName;
+    int numChannels, numFrames, numSamples;
+    bool isLoaded, isPlaying;
+    int playPosition;
+    float pwr, gain;
+    std::vector<float> samples;
+
+    explicit CellSnapshot (const WaveCellData& c)
+        : filePath (c.filePath), displayName (c.displayName), numChannels (c.numChannels), numFrames (c.numFrames),
+          numSamples (c.numSamples), isLoaded (c.isLoaded), isPlaying (c.isPlaying), playPosition (c.playPosition),
+          pwr (c.pwr), gain (c.gain), samples (c.samples.get(), c.samples.get() + c.numSamples)
+    {
+    }
+
+    bool operator== (const CellSnapshot& o) const
+    {
+        return filePath == o.filePath && displayName == o.displayName && numChannels == o.numChannels
+               && numFrames == o.numFrames && numSamples == o.numSamples && isLoaded == o.isLoaded
+               && isPlaying == o.isPlaying && playPosition == o.playPosition && pwr == o.pwr && gain == o.gain
+               && samples == o.samples;
+    }
+};
+
+class SampleIntakeTest : public ::testing::Test
+{
+protected:
+    testsupport::TempFolder tmp;
+    FakeOwner owner;
+    WaveCellData cell { &owner };
+
+    juce::String writeFile (const juce::String& name, const std::vector<float>& data, int channels,
+                            double rate = 44100.0, int bits = 24)
+    {
+        const auto f = tmp.file (name);
+        EXPECT_TRUE (writeAudioFile (f, data, channels, rate, bits)) << name;
+        return f.getFullPathName();
+    }
+};
+} // namespace
+
+TEST_F (SampleIntakeTest, AcceptsMonoAndStereoFilesOfEveryWidth)
+{
+    struct Case { const char* name; int channels, bits; float tolerance; };
+    const Case cases[] = {
+        { "eight.wav", 1, 8, 1.0f / 120.0f },
+        { "sixteen.wav", 2, 16, 1.0f / 32000.0f },
+        { "twentyfour.wav", 2, 24, 1.0f / 8000000.0f },
+        { "float.wav", 1, 32, 0.0f },
+        { "sixteen.aiff", 2, 16, 1.0f / 32000.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto data = makeHit (5000, c.channels, 0.8f, 3);
+        const auto path = writeFile (c.name, data, c.channels, 44100.0, c.bits);
+        const int changesBefore = owner.changes;
+
+        ASSERT_EQ (loadFileIntoCell (cell, path), juce::String());
+
+        EXPECT_TRUE (cell.isLoaded);
+        EXPECT_EQ (cell.sampleRate, 44100.0f);
+        EXPECT_EQ (cell.numChannels, c.channels);
+        EXPECT_EQ (cell.isStereo, c.channels == 2);
+        EXPECT_EQ (cell.numFrames, 5000);
+        EXPECT_EQ (cell.numSamples, 5000 * c.channels);
+        EXPECT_EQ (cell.filePath, path);
+        EXPECT_EQ (cell.displayName, juce::File (path).getFileNameWithoutExtension());
+        EXPECT_GT (owner.changes, changesBefore);
+        for (size_t k = 0; k < data.size(); ++k)
+            ASSERT_NEAR (cell.samples[k], data[k], c.tolerance) << "value " << k; // interleaved as written
+
+        // The figures were computed for what the cell now holds.
+        LoudnessFigures f;
+        analyseLoudness (cell.samples.get(), cell.numFrames, cell.isStereo, 44100.0f, f);
+        EXPECT_EQ (cell.pwr, f.pwr);
+        EXPECT_EQ (cell.peakAbs, f.peakAbs);
+        EXPECT_GT (cell.pwr, 0.0f);
+    }
+}
+
+TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
+{
+    const auto good = writeFile ("good.wav", makeHit (3000, 2, 0.5f, 1), 2);
+    const auto wrongRate = writeFile ("rate.wav", makeHit (3000, 2, 0.5f, 1), 2, 48000.0);
+    const auto sixChannels = writeFile ("six.wav", makeHit (3000, 6, 0.5f, 1), 6);
+    const auto textFile = tmp.file ("notes.wav");
+    textFile.replaceWithText ("this is not a sound\n");
+    const auto tiny = tmp.file ("tiny.wav"); // a RIFF header and nothing after it
+    tiny.replaceWithData ("RIFF\x04\0\0\0WAVE", 12);
+
+    // A mono AIFF of 64-bit samples, written by hand (the WAV reader itself refuses them).
+    juce::MemoryOutputStream aiff64;
+    aiff64.write ("FORM", 4);
+    aiff64.writeIntBigEndian (4 + 26 + 16 + 800);
+    aiff64.write ("AIFFCOMM", 8);
+    aiff64.writeIntBigEndian (18);
+    aiff64.writeShortBigEndian (1);     // channels
+    aiff64.writeIntBigEndian (100);     // frames
+    aiff64.writeShortBigEndian (64);    // bits
+    const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    aiff64.write (rate44100, 10);
+    aiff64.write ("SSND", 4);
+    aiff64.writeIntBigEndian (8 + 800);
+    aiff64.writeIntBigEndian (0);
+    aiff64.writeIntBigEndian (0);
+    for (int k = 0; k < 100; ++k)
+        aiff64.writeInt64BigEndian (0x3fd0000000000000LL);
+    const auto wide = tmp.file ("wide.aiff");
+    wide.replaceWithData (aiff64.getData(), aiff64.getDataSize());
+
+    struct Case { juce::String path; const char* message; };
+    const Case cases[] = {
+        { wrongRate, "only 44100hz sample rate files are supported" },
+        { sixChannels, "only mono/sereo files are supported" },
+        { wide.getFullPathName(), "only mono/sereo files are supported" },
+        { textFile.getFullPathName(), "cannot read this file as audio" },
+        { tiny.getFullPathName(), "cannot read this file as audio" },
+        { tmp.file ("missing.wav").getFullPathName(), "cannot read this file as audio" },
+        { tmp.file ("kick").getFullPathName(), "cannot read this file as audio" },
+    };
+
+    for (const bool loadedFirst : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.path + (loadedFirst ? " on a loaded cell" : " on an empty cell"));
+            cell.clearCell();
+            if (loadedFirst)
+            {
+                ASSERT_EQ (loadFileIntoCell (cell, good), juce::String());
+                cell.gain = 0.8f;
+                cell.play (0.5f);
+                cell.playPosition = 100;
+            }
+            const CellSnapshot before (cell);
+
+            EXPECT_EQ (loadFileIntoCell (cell, c.path), juce::String (c.message));
+            EXPECT_TRUE (CellSnapshot (cell) == before);
+
+            juce::String message;
+            EXPECT_FALSE (readAudioFile (cell, c.path, message));
+            EXPECT_EQ (message, juce::String (c.message));
+            EXPECT_TRUE (CellSnapshot (cell) == before);
+        }
+    }
+}
+
+TEST_F (SampleIntakeTest, ANewSampleReplacesTheOldOneAndStopsIt)
+{
+    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("a.wav", makeHit (3000, 2, 0.5f, 1), 2)), juce::String());
+    cell.play (0.5f);
+    cell.playPosition = 1000;
+    cell.gain = 0.3f;
+    cell.layerMedianPwr = 0.2f;
+
+    const auto b = writeFile ("b.wav", makeHit (2000, 1, 0.25f, 2), 1);
+    ASSERT_EQ (loadFileIntoCell (cell, b), juce::String());
+    EXPECT_FALSE (cell.isPlaying);
+    EXPECT_EQ (cell.playPosition, 0);
+    EXPECT_EQ (cell.playVolume, 0.5f);
+    EXPECT_EQ (cell.gain, 1.0f);
+    EXPECT_EQ (cell.layerMedianPwr, 0.0f);
+    EXPECT_EQ (cell.numFrames, 2000);
+    EXPECT_FALSE (cell.isStereo);
+    EXPECT_EQ (cell.displayName, "b");
+
+    // readAudioFile takes the audio but leaves the names to its caller.
+    juce::String message;
+    EXPECT_TRUE (readAudioFile (cell, writeFile ("c.wav", makeHit (1000, 2, 0.5f, 3), 2), message));
+    EXPECT_TRUE (message.isEmpty());
+    EXPECT_EQ (cell.numFrames, 1000);
+    EXPECT_EQ (cell.filePath, b);
+}
+
+TEST_F (SampleIntakeTest, LongFilesAreCutToTwentySeconds)
+{
+    const int frames = 44100 * 30;
+    std::vector<float> data ((size_t) frames * 2);
+    for (size_t k = 0; k < data.size(); ++k)
+        data[k] = (float) ((k * 7919) % 2001) / 1000.0f - 1.0f;
+    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("long.wav", data, 2, 44100.0, 16)), juce::String());
+
+    EXPECT_EQ (cell.numFrames, 882000);
+    EXPECT_EQ (cell.numSamples, 1764000);
+    for (size_t k : { (size_t) 0, (size_t) 1, (size_t) 1000001, (size_t) 1763998, (size_t) 1763999 })
+        EXPECT_NEAR (cell.samples[k], data[k], 1.0f / 30000.0f) << k;
+}
+
+TEST_F (SampleIntakeTest, FloatValuesBeyondFullScaleAreKept)
+{
+    const std::vector<float> data { 0.5f, 1.5f, -2.0f, 3.25f, -1.0f };
+    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("hot.wav", data, 1, 44100.0, 32)), juce::String());
+    for (size_t k = 0; k < data.size(); ++k)
+        EXPECT_EQ (cell.samples[k], data[k]);
+    EXPECT_EQ (cell.peakAbs, 3.25f);
+}
+
+TEST_F (SampleIntakeTest, DisplayNames)
+{
+    const auto sep = juce::File::getSeparatorString();
+    struct Case { juce::String path, name; };
+    const Case cases[] = {
+        { sep + "x" + sep + "drums" + sep + "Kick Hard.take2.wav", "Kick Hard.take2" },
+        { sep + "x" + sep + "drums.old" + sep + "kick", "kick" },
+        { "snare.aif", "snare" },
+        { "snare", "snare" },
+        { sep + "x" + sep + ".wav", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (displayNameForPath (c.path), c.name) << c.path;
+
+    const auto path = tmp.file ("drums").getChildFile ("Kick Hard.take2.wav");
+    ASSERT_TRUE (writeAudioFile (path, makeHit (500, 1, 0.5f, 1), 1));
+    ASSERT_EQ (loadFileIntoCell (cell, path.getFullPathName()), juce::String());
+    EXPECT_EQ (cell.displayName, "Kick Hard.take2");
+}
+
+TEST_F (SampleIntakeTest, TheBudgetRefusesEmptyCellsOnly)
+{
+    FakeOwner projectOwner;
+    InstrumentProject project (&projectOwner);
+    projectOwner.project = &project;
+    project.setInstrumentType (project.catalogue[0]); // Kick: 64 cells
+    auto& art = *project.articulations[0];
+    art.setLayerCount (8);
+    art.setRoundRobinCount (9);
+
+    const std::vector<float> wave (200, 0.25f);
+    int placed = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            loadWaveData (*art.cell (i, j), wave.data(), false, 200, placed++);
+    ASSERT_EQ (project.countLoadedCells(), 64);
+
+    const auto file = writeFile ("new.wav", makeHit (1000, 1, 0.5f, 9), 1);
+    auto& empty = *art.cell (0, 8);
+    EXPECT_EQ (loadFileIntoCell (empty, file), "No More Free Cells For This Instrument Type");
+    EXPECT_FALSE (empty.isLoaded);
+
+    loadWaveData (empty, wave.data(), false, 200, 99);
+    EXPECT_FALSE (empty.isLoaded);
+    EXPECT_TRUE (empty.displayName.isEmpty());
+
+    auto& occupied = *art.cell (3, 4);
+    EXPECT_EQ (loadFileIntoCell (occupied, file), juce::String());
+    EXPECT_EQ (occupied.filePath, file);
+    EXPECT_EQ (occupied.numFrames, 1000);
+    loadWaveData (occupied, wave.data(), false, 100, 7);
+    EXPECT_EQ (occupied.displayName, "ZKB wave 8");
+    EXPECT_EQ (project.countLoadedCells(), 64);
+
+    // Below the budget an empty cell is filled.
+    art.cell (0, 0)->clearCell();
+    EXPECT_EQ (loadFileIntoCell (empty, file), juce::String());
+    EXPECT_TRUE (empty.isLoaded);
+}
+
+TEST_F (SampleIntakeTest, ImportedWaves)
+{
+    // One value per frame is a DC of 0.5 over 22050 frames; the figures are the reference's
+    // (tests/reference/loudness_reference.py, case dcHalf).
+    std::vector<float> wave (44100, 0.5f);
+    loadWaveData (cell, wave.data(), true, 44100, 2);
+    EXPECT_TRUE (cell.isLoaded);
+    EXPECT_TRUE (cell.isStereo);
+    EXPECT_EQ (cell.numChannels, 2);
+    EXPECT_EQ (cell.numSamples, 44100);
+    EXPECT_EQ (cell.numFrames, 22050);
+    EXPECT_EQ (cell.sampleRate, 44100.0f);
+    EXPECT_EQ (cell.displayName, "ZKB wave 3");
+    EXPECT_TRUE (cell.filePath.isEmpty());
+    EXPECT_EQ (cell.pwr, 0x1.4e416ep-2f);
+    EXPECT_EQ (cell.peakAbs, 0.5f);
+    wave[0] = 0.0f; // a copy was taken
+    EXPECT_EQ (cell.samples[0], 0.5f);
+
+    loadWaveData (cell, wave.data(), false, 7, 0);
+    EXPECT_EQ (cell.numFrames, 7);
+    EXPECT_EQ (cell.displayName, "ZKB wave 1");
+
+    const int changesBefore = owner.changes;
+    loadWaveData (cell, nullptr, true, 9, 4);
+    EXPECT_FALSE (cell.isLoaded);
+    EXPECT_EQ (cell.samples.get(), nullptr);
+    EXPECT_EQ (cell.numSamples, 9);
+    EXPECT_EQ (cell.numFrames, 4);
+    EXPECT_TRUE (cell.displayName.isEmpty());
+    EXPECT_EQ (cell.pwr, 0.0f);
+    EXPECT_GT (owner.changes, changesBefore);
+}
+
+TEST_F (SampleIntakeTest, PreviewPlaysAndRestartsWithoutReadingAgain)
+{
+    InstrumentProject project (nullptr);
+    auto& preview = *project.previewCell;
+
+    EXPECT_EQ (previewFile (project, tmp.get().getFullPathName()), juce::String());
+    EXPECT_FALSE (preview.isLoaded);
+    EXPECT_FALSE (preview.isPlaying);
+
+    const auto path = writeFile ("hit.wav", makeHit (4000, 2, 0.5f, 5), 2);
+    EXPECT_EQ (previewFile (project, path), juce::String());
+    EXPECT_TRUE (preview.isLoaded);
+    EXPECT_TRUE (preview.isPlaying);
+    EXPECT_EQ (preview.playPosition, 0);
+    EXPECT_EQ (preview.playVolume, 1.0f);
+
+    // Second click: the file is gone from disk, yet the preview restarts from the start.
+    preview.playPosition = 1234;
+    const float* held = preview.samples.get();
+    ASSERT_TRUE (juce::File (path).deleteFile());
+    EXPECT_EQ (previewFile (project, path), juce::String());
+    EXPECT_TRUE (preview.isPlaying);
+    EXPECT_EQ (preview.playPosition, 0);
+    EXPECT_EQ (preview.samples.get(), held);
+
+    const auto other = writeFile ("other.wav", makeHit (1000, 1, 0.5f, 6), 1);
+    EXPECT_EQ (previewFile (project, other), juce::String());
+    EXPECT_EQ (preview.filePath, other);
+    EXPECT_EQ (preview.numFrames, 1000);
+
+    const auto rate = writeFile ("rate.wav", makeHit (1000, 1, 0.5f, 6), 1, 96000.0);
+    EXPECT_EQ (previewFile (project, rate), "only 44100hz sample rate files are supported");
+    EXPECT_FALSE (preview.isPlaying);
+}
+
+TEST_F (SampleIntakeTest, TheBudgetIsAskedOnlyForEmptyCells)
+{
+    const auto file = writeFile ("a.wav", makeHit (500, 1, 0.5f, 1), 1);
+    owner.exhausted = true;
+    EXPECT_EQ (loadFileIntoCell (cell, file), "No More Free Cells For This Instrument Type");
+    EXPECT_EQ (owner.budgetQuestions, 1);
+
+    owner.exhausted = false;
+    ASSERT_EQ (loadFileIntoCell (cell, file), juce::String());
+    owner.exhausted = true;
+    const int asked = owner.budgetQuestions;
+    EXPECT_EQ (loadFileIntoCell (cell, file), juce::String());
+    EXPECT_EQ (owner.budgetQuestions, asked);
+
+    WaveCellData orphan; // no owner: no budget at all
+    EXPECT_EQ (loadFileIntoCell (orphan, file), juce::String());
+}
