@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with an X display: the current one, or a private Xvfb started here and
-# stopped afterwards. The window-manager atoms JUCE needs for close requests are interned
-# up front, since a bare Xvfb has no window manager to do it.
+# stopped afterwards. The window-manager atoms JUCE looks up (close requests, window state) are interned
+# up front, since a bare Xvfb has no window manager to do it; -noreset keeps them (the server
+# would otherwise forget every atom when its last client disconnects).
 set -uo pipefail
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -15,7 +16,7 @@ for n in $(seq 90 140); do
     fi
 done
 
-Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null' EXIT
 
@@ -32,7 +33,10 @@ x11.XOpenDisplay.restype = ctypes.c_void_p
 d = x11.XOpenDisplay(None)
 if d:
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    for name in (b"WM_PROTOCOLS", b"WM_DELETE_WINDOW"):
+    for name in (b"WM_PROTOCOLS", b"WM_DELETE_WINDOW", b"WM_TAKE_FOCUS", b"WM_CHANGE_STATE", b"WM_STATE",
+                 b"_NET_WM_PING", b"_NET_WM_WINDOW_TYPE", b"_NET_WM_WINDOW_TYPE_NORMAL", b"_NET_WM_STATE",
+                 b"_NET_WM_STATE_HIDDEN", b"_NET_WM_STATE_FULLSCREEN", b"_NET_FRAME_EXTENTS", b"_NET_WORKAREA",
+                 b"_NET_WM_ALLOWED_ACTIONS", b"_MOTIF_WM_HINTS"):
         x11.XInternAtom(d, name, 0)
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay(d)
