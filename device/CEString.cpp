@@ -1,4 +1,5 @@
 #include "device/CEString.h"
+#include <cstdio>
 #include <cstring>
 
 CEString::CEString() noexcept { clear(); }
@@ -23,6 +24,23 @@ CEString::CEString (int32_t value) noexcept
     char temp[16];
     std::snprintf (temp, sizeof (temp), "%d", (int) value);
     assignBytes (temp, std::strlen (temp));
+}
+
+CEString CEString::cutTo (const juce::String& text, int maxBytes) noexcept
+{
+    const char* utf8 = text.toRawUTF8();
+    size_t n = std::strlen (utf8);
+    const size_t limit = (size_t) juce::jlimit (0, (int) capacity, maxBytes);
+    if (n > limit)
+    {
+        n = limit;
+        // step back over continuation bytes so the cut falls on a character boundary
+        while (n > 0 && (((unsigned char) utf8[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    CEString result;
+    result.assignBytes (utf8, n);
+    return result;
 }
 
 CEString::CEString (const CEString& other) noexcept

@@ -15,6 +15,9 @@ public:
     CEString (const char* text) noexcept;
     CEString (const juce::String& text) noexcept;
     explicit CEString (int32_t value) noexcept;
+
+    /** The text cut to at most maxBytes bytes of UTF-8 without splitting a character. */
+    static CEString cutTo (const juce::String& text, int maxBytes) noexcept;
     CEString (const CEString& other) noexcept;
     virtual ~CEString() = default;
 
