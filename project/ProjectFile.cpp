@@ -1,0 +1,370 @@
+#include "project/ProjectFile.h"
+
+#include "analysis/VelocityCalculation.h"
+#include "model/SampleIntake.h"
+#include "project/ProjectPaths.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+const juce::String rootTag ("ZelkoInstPrj");
+const juce::String articulationTagPrefix ("ArticulationIdx_");
+const juce::String layerTagPrefix ("veloLayerIdx_");
+const juce::String waveAttributePrefix ("wave_");
+
+/** A path as the model holds it, as a file; relative texts count from the working folder. */
+juce::File asFile (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::String cannotWrite (const juce::File& file, const juce::String& why)
+{
+    return "Could not write \"" + file.getFullPathName() + "\": " + why;
+}
+
+/** Replaces (or creates) `target` with the given bytes, through a temporary file beside it,
+    so that a failure leaves any existing file as it was. Returns an error text. */
+juce::String replaceFileWith (const juce::File& target, const void* data, size_t size)
+{
+    if (target.isDirectory())
+        return cannotWrite (target, "there is a folder of that name.");
+
+    juce::TemporaryFile temp (target);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+            return cannotWrite (target, out.getStatus().getErrorMessage());
+
+        out.write (data, size);
+        out.flush();
+        if (out.getStatus().failed())
+            return cannotWrite (target, out.getStatus().getErrorMessage());
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return "Could not replace \"" + target.getFullPathName() + "\".";
+    return {};
+}
+
+//==============================================================================
+/** The cell's samples as a 24-bit WAV file image. Values on the 24-bit grid (k / 2^23) are
+    kept exactly; everything else is rounded to the nearest step and limited to full scale. */
+bool encodeWave24 (const WaveCellData& cell, juce::MemoryBlock& wavBytes)
+{
+    const int channels = cell.numChannels == 2 ? 2 : 1;
+    const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
+
+    juce::WavAudioFormat wav;
+    auto* stream = new juce::MemoryOutputStream (wavBytes, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream, 44100.0, (unsigned int) channels, 24, {}, 0));
+    if (writer == nullptr)
+    {
+        delete stream;
+        return false;
+    }
+
+    constexpr int blockFrames = 4096;
+    std::vector<int> left ((size_t) blockFrames), right ((size_t) blockFrames);
+    const int* chans[] = { left.data(), right.data(), nullptr };
+    if (channels == 1)
+        chans[1] = nullptr;
+
+    const auto toInt = [] (float v)
+    {
+        const int q = juce::jlimit (-8388608, 8388607, juce::roundToInt ((double) v * 8388608.0));
+        return q * 256; // the writer takes left-justified 32-bit values
+    };
+
+    for (int start = 0; start < frames; start += blockFrames)
+    {
+        const int n = juce::jmin (blockFrames, frames - start);
+        const float* src = cell.samples.get() + (size_t) start * (size_t) channels;
+        for (int f = 0; f < n; ++f)
+        {
+            left[(size_t) f] = toInt (src[f * channels]);
+            if (channels == 2)
+                right[(size_t) f] = toInt (src[f * 2 + 1]);
+        }
+        if (! writer->write (chans, n))
+            return false;
+    }
+
+    writer.reset(); // completes the header
+    return true;
+}
+
+/** Where an imported wave of this cell goes: "<waves folder>/<display name>.wav", or a
+    numbered variant when that file already belongs to another cell of the project. */
+juce::File waveFileFor (const InstrumentProject& project, const WaveCellData& cell, const juce::File& folder)
+{
+    auto base = juce::File::createLegalFileName (cell.displayName).trim();
+    if (base.isEmpty())
+        base = "wave";
+
+    auto file = folder.getChildFile (base + ".wav");
+    for (int n = 2; file.isDirectory() || project.isFileUsed (file.getFullPathName()); ++n)
+        file = folder.getChildFile (base + " (" + juce::String (n) + ").wav");
+    return file;
+}
+
+/** Writes every cell in use that has audio but no file (waves taken from an instrument file)
+    into the waves folder beside the project, and gives the cell that file. */
+juce::String writeImportedWaves (InstrumentProject& project, const juce::File& projectFile)
+{
+    std::vector<WaveCellData*> imported;
+    project.forEachCellInUse ([&] (int, int, int, WaveCellData& c)
+                              {
+                                  if (c.isLoaded && c.filePath.isEmpty() && c.samples != nullptr)
+                                      imported.push_back (&c);
+                              });
+    if (imported.empty())
+        return {};
+
+    const auto folder = projectFile.getSiblingFile (projectFile.getFileNameWithoutExtension() + "_waves");
+    if (! folder.isDirectory())
+    {
+        const auto made = folder.createDirectory();
+        if (made.failed() || ! folder.isDirectory())
+            return "Could not create the folder \"" + folder.getFullPathName() + "\" for the imported waves.";
+    }
+
+    for (auto* cell : imported)
+    {
+        const auto file = waveFileFor (project, *cell, folder);
+        juce::MemoryBlock bytes;
+        {
+            const juce::ScopedLock sl (cell->lock);
+            if (! encodeWave24 (*cell, bytes))
+                return "Could not encode the wave \"" + cell->displayName + "\".";
+        }
+
+        const auto error = replaceFileWith (file, bytes.getData(), bytes.getSize());
+        if (error.isNotEmpty())
+            return error;
+
+        const juce::ScopedLock sl (cell->lock);
+        cell->filePath = file.getFullPathName();
+    }
+    return {};
+}
+
+std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& project, const juce::File& folder)
+{
+    auto root = std::make_unique<juce::XmlElement> (rootTag);
+    root->setAttribute ("m_dispInstName", project.instrumentName);
+    root->setAttribute ("m_dispLibName", project.libraryName);
+    root->setAttribute ("version", 1);
+    root->setAttribute ("articulations_count", (int) project.articulationCount);
+    root->setAttribute ("instrumentType", project.instrumentType);
+    root->setAttribute ("m_customImagePath",
+                        project.customImagePath.isNotEmpty()
+                            ? ProjectPaths::relativePathFrom (asFile (project.customImagePath), folder)
+                            : juce::String());
+
+    const int slots = juce::jlimit (0, InstrumentProject::maxArticulations, (int) project.articulationCount);
+    for (int n = 0; n < slots; ++n)
+    {
+        const auto& art = *project.articulations[(size_t) n];
+        auto* artEl = root->createNewChildElement (articulationTagPrefix + juce::String (n));
+        artEl->setAttribute ("name", art.name);
+        artEl->setAttribute ("vertical_layers", (int) art.layerCount);
+        artEl->setAttribute ("horizontal_layers", (int) art.roundRobinCount);
+
+        const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) art.layerCount);
+        const int rrs = juce::jlimit (0, ArticulationData::maxRoundRobins, (int) art.roundRobinCount);
+        for (int j = 0; j < layers; ++j)
+        {
+            auto* layerEl = artEl->createNewChildElement (layerTagPrefix + juce::String (j));
+            layerEl->setAttribute ("velocity", (int) art.velocities[(size_t) j]);
+            for (int k = 0; k < rrs; ++k)
+            {
+                const auto& cell = *art.cell (j, k);
+                if (! cell.isLoaded)
+                    continue;
+                layerEl->setAttribute (waveAttributePrefix + juce::String (k),
+                                       cell.filePath.isEmpty()
+                                           ? juce::String()
+                                           : ProjectPaths::relativePathFrom (asFile (cell.filePath), folder));
+            }
+        }
+    }
+    return root;
+}
+
+//==============================================================================
+/** The first child whose tag matches, ignoring letter case. */
+const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+    return nullptr;
+}
+
+int intAttribute (const juce::XmlElement& el, const juce::String& name)
+{
+    return ProjectPaths::parseDecimal (el.getStringAttribute (name));
+}
+
+/** Reads one articulation element into its slot, placing its samples. */
+void readArticulation (InstrumentProject& project, int slot, const juce::XmlElement& artEl,
+                       const juce::File& folder, int& loadedCells, ProjectLoadResult& result)
+{
+    auto& art = *project.articulations[(size_t) slot];
+    art.name = artEl.getStringAttribute ("name", "art name");
+
+    if (artEl.hasAttribute ("vertical_layers"))
+    {
+        const int layers = juce::jlimit (0, ArticulationData::maxLayers, intAttribute (artEl, "vertical_layers"));
+        art.setLayerCount (layers);
+    }
+    else
+    {
+        art.layerCount = 0;
+    }
+    art.setRoundRobinCount (juce::jlimit (0, ArticulationData::maxRoundRobins,
+                                          intAttribute (artEl, "horizontal_layers")));
+
+    const int budget = project.currentType().cellBudget;
+    const int layers = art.layerCount;
+    const int rrs = art.roundRobinCount;
+
+    for (int j = 0; j < layers; ++j)
+    {
+        // Without its element a layer keeps the velocity its count gave it, and no samples.
+        const auto* layerEl = findChild (artEl, layerTagPrefix + juce::String (j));
+        if (layerEl == nullptr)
+            continue;
+
+        art.velocities[(size_t) j] = intAttribute (*layerEl, "velocity");
+
+        for (int k = 0; k < rrs; ++k)
+        {
+            const auto stored = layerEl->getStringAttribute (waveAttributePrefix + juce::String (k));
+            if (stored.isEmpty())
+                continue;
+
+            const auto file = ProjectPaths::resolveStoredPath (stored, folder);
+            const auto unplaced = [&] (const juce::String& reason)
+            { result.unplaced.push_back ({ file.getFullPathName(), reason, slot, j, k }); };
+
+            if (! file.existsAsFile())
+            {
+                unplaced ("file not found");
+                continue;
+            }
+            if (loadedCells >= budget)
+            {
+                unplaced (IntakeMessages::noFreeCells);
+                continue;
+            }
+
+            auto& cell = *art.cell (j, k);
+            const auto message = loadFileIntoCell (cell, file.getFullPathName());
+            if (cell.isLoaded)
+                ++loadedCells;
+            else
+                unplaced (message.isNotEmpty() ? message : juce::String (IntakeMessages::unreadable));
+        }
+    }
+
+    updateLayerGains (art);
+}
+} // namespace
+
+//==============================================================================
+juce::StringArray ProjectLoadResult::describe() const
+{
+    juce::StringArray lines;
+    if (error.isNotEmpty())
+        lines.add (error);
+    if (pictureProblem.isNotEmpty())
+        lines.add (pictureProblem);
+    for (const auto& u : unplaced)
+        lines.add (u.path + ": " + u.reason);
+    return lines;
+}
+
+juce::String saveProjectFile (InstrumentProject& project, const juce::String& path)
+{
+    if (path.isEmpty())
+        return "No project file was given.";
+
+    const auto file = asFile (path);
+    const auto folder = file.getParentDirectory();
+    if (! folder.isDirectory())
+        return cannotWrite (file, "the folder does not exist.");
+    if (file.isDirectory())
+        return cannotWrite (file, "there is a folder of that name.");
+
+    const auto waveError = writeImportedWaves (project, file);
+    if (waveError.isNotEmpty())
+        return waveError;
+
+    const auto text = buildDocument (project, folder)->toString (juce::XmlElement::TextFormat());
+    return replaceFileWith (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path)
+{
+    ProjectLoadResult result;
+    if (path.isEmpty())
+    {
+        result.error = "No project file was given.";
+        return result;
+    }
+
+    const auto file = asFile (path);
+    if (! file.existsAsFile())
+    {
+        result.error = "The project file \"" + file.getFullPathName() + "\" does not exist.";
+        return result;
+    }
+
+    juce::XmlDocument document (file);
+    const auto root = document.getDocumentElement();
+    if (root == nullptr)
+    {
+        const auto why = document.getLastParseError();
+        result.error = "The project file \"" + file.getFullPathName() + "\" could not be read"
+                       + (why.isNotEmpty() ? ": " + why : juce::String (".")) ;
+        return result;
+    }
+
+    // Any well-formed document is read; what it lacks keeps the values of a new project.
+    const auto folder = file.getParentDirectory();
+    project.resetProject();
+
+    if (root->hasAttribute ("m_dispInstName"))
+        project.instrumentName = root->getStringAttribute ("m_dispInstName");
+    if (root->hasAttribute ("m_dispLibName"))
+        project.libraryName = root->getStringAttribute ("m_dispLibName");
+    project.articulationCount = juce::jlimit (0, InstrumentProject::maxArticulations,
+                                              intAttribute (*root, "articulations_count"));
+    project.instrumentType = root->getStringAttribute ("instrumentType");
+
+    const auto picture = root->getStringAttribute ("m_customImagePath");
+    if (picture.isNotEmpty())
+    {
+        const auto pictureFile = ProjectPaths::resolveStoredPath (picture, folder);
+        project.setCustomImageFromFile (pictureFile.getFullPathName());
+        if (! pictureFile.existsAsFile())
+            result.pictureProblem = pictureFile.getFullPathName() + ": picture not found";
+        else if (! project.customImage.isValid())
+            result.pictureProblem = pictureFile.getFullPathName() + ": not a readable picture";
+    }
+
+    int loadedCells = 0;
+    for (int n = 0; n < project.articulationCount; ++n)
+    {
+        // A missing articulation element ends the reading; later slots stay as reset.
+        const auto* artEl = findChild (*root, articulationTagPrefix + juce::String (n));
+        if (artEl == nullptr)
+            break;
+        readArticulation (project, n, *artEl, folder, loadedCells, result);
+    }
+
+    return result;
+}

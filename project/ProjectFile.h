@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/InstrumentProject.h"
+#include <vector>
+
+/** One sample named by a project file that did not end up in its cell. */
+struct UnplacedSample
+{
+    juce::String path;   ///< the file that was looked for (full path)
+    juce::String reason; ///< why it was left out, e.g. "file not found"
+    int articulation = 0;
+    int layer = 0;
+    int roundRobin = 0;
+};
+
+/** What loadProjectFile did. With an error the project was left exactly as it was;
+    otherwise the project holds the file's contents, except for the samples listed. */
+struct ProjectLoadResult
+{
+    juce::String error;
+    std::vector<UnplacedSample> unplaced;
+    /** Why the custom picture could not be shown; empty when it was, or when there is none. */
+    juce::String pictureProblem;
+
+    bool loaded() const noexcept { return error.isEmpty(); }
+    bool complete() const noexcept { return loaded() && unplaced.empty() && pictureProblem.isEmpty(); }
+
+    /** One line per problem (the error, the picture, then each unplaced sample as
+        "path: reason"), for an error box or a terminal. Empty when the load was complete. */
+    juce::StringArray describe() const;
+};
+
+/** Writes the project to the file at `path` (an XML ".zkprj"), replacing any file there only
+    once the new one is completely written. Cells filled from an instrument file (audio but
+    no file path) are first written as 24-bit WAV files into "<project name>_waves" beside the
+    project file, and their cells take those paths.
+    Returns an empty text on success, otherwise what went wrong; a failed save leaves an
+    existing project file untouched. */
+juce::String saveProjectFile (InstrumentProject& project, const juce::String& path);
+
+/** Replaces the project with the contents of the project file at `path`. A missing or
+    malformed file is reported as an error and leaves the project untouched. Samples that are
+    missing, refused or beyond the instrument type's cell budget leave their cells empty and
+    are listed in the result. */
+ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path);
