@@ -15,8 +15,7 @@ ArticulationData::ArticulationData (IWaveCellChangeCallback* callback, int slot,
             c->changeCallback = callback;
             c->voiceRegistry = registry;
             c->slotIndex.store (slot, std::memory_order_relaxed);
-            c->layerIndex.store (i, std::memory_order_relaxed);
-            c->roundRobinIndex.store (j, std::memory_order_relaxed);
+            c->gridPosition.store (WaveCellData::packPosition (i, j), std::memory_order_relaxed);
             cells[(size_t) i][(size_t) j] = c;
         }
     }
@@ -61,8 +60,6 @@ void ArticulationData::swapCells (int layerA, int roundRobinA, int layerB, int r
     auto*& a = cells[(size_t) layerA][(size_t) roundRobinA];
     auto*& b = cells[(size_t) layerB][(size_t) roundRobinB];
     std::swap (a, b);
-    a->layerIndex.store (layerA);
-    a->roundRobinIndex.store (roundRobinA);
-    b->layerIndex.store (layerB);
-    b->roundRobinIndex.store (roundRobinB);
+    a->gridPosition.store (WaveCellData::packPosition (layerA, roundRobinA));
+    b->gridPosition.store (WaveCellData::packPosition (layerB, roundRobinB));
 }

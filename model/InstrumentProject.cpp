@@ -226,8 +226,9 @@ void InstrumentProject::mixPlayingCells (juce::AudioBuffer<float>& buffer, int s
         if (slot >= 0)
         {
             const auto& art = *articulations[(size_t) slot];
-            const bool inside = cell->layerIndex.load (std::memory_order_relaxed) < art.layerCount.load (std::memory_order_relaxed)
-                                && cell->roundRobinIndex.load (std::memory_order_relaxed) < art.roundRobinCount.load (std::memory_order_relaxed);
+            const int position = cell->gridPosition.load (std::memory_order_relaxed);
+            const bool inside = WaveCellData::layerOf (position) < art.layerCount.load (std::memory_order_relaxed)
+                                && WaveCellData::roundRobinOf (position) < art.roundRobinCount.load (std::memory_order_relaxed);
             if (! inside)
             {
                 // Out of sight cells are never heard, but keep their state for when the counts grow.

@@ -52,8 +52,13 @@ public:
     // Where the cell sits, so the audio thread can check it against its slot's counts
     // without walking the grids. Written on the message thread, read by the audio thread.
     std::atomic<int> slotIndex { -1 };
-    std::atomic<int> layerIndex { 0 };
-    std::atomic<int> roundRobinIndex { 0 };
+    /** Row and column in one value, so the audio thread never reads the row of one place
+        with the column of another while two cells are being exchanged. */
+    std::atomic<int> gridPosition { 0 };
+
+    static constexpr int packPosition (int layer, int roundRobin) noexcept { return (layer << 8) | roundRobin; }
+    static constexpr int layerOf (int position) noexcept { return position >> 8; }
+    static constexpr int roundRobinOf (int position) noexcept { return position & 0xff; }
 
     /** The registry that mixes this cell when it plays; null for cells nobody mixes. */
     VoiceRegistry* voiceRegistry = nullptr;
