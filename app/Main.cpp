@@ -1,0 +1,3 @@
+#include "app/padsmithApplication.h"
+
+START_JUCE_APPLICATION (padsmithApplication)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/CShadeOverlay.h"
+#include "model/InstrumentProject.h"
+#include <atomic>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The main window's content and the owner of everything else: the project, the colour
+    scheme, the panes and the tint overlay. It is also the audio engine, mixing every playing
+    cell and the preview cell into the output, the cells' change callback and the drag-and-drop
+    container for cells and browser files. */
+class MainComponent final : public juce::AudioAppComponent,
+                            public juce::DragAndDropContainer,
+                            public IWaveCellChangeCallback,
+                            private juce::AsyncUpdater
+{
+public:
+    static constexpr int defaultWidth = 1200, defaultHeight = 774;
+
+    MainComponent();
+    ~MainComponent() override;
+
+    //==========================================================================
+    /** Sets the listening volume; the output gain follows (silence at -100 dB and below). */
+    void setListeningVolume (float dB);
+    float getListeningVolume() const noexcept { return listeningVolumeDb; }
+    /** The linear factor applied to the mixed output. */
+    float getOutputGain() const noexcept { return outputGain.load (std::memory_order_relaxed); }
+
+    /** The linear factor for a listening volume in dB. */
+    static float gainForVolume (float dB) noexcept;
+
+    InstrumentProject* getProject() const noexcept { return project.get(); }
+    juce::AudioDeviceManager& getAudioDeviceManager() noexcept { return deviceManager; }
+
+    //==========================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    void releaseResources() override;
+    /** Audio thread: clears the block, mixes the playing cells into channels 0 and 1 and
+        applies the output gain to the block. Never allocates and never waits for a cell. */
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill) override;
+
+    /** Requests an asynchronous repaint; safe under a cell's lock and from any thread. */
+    void waveCellChanged() override;
+    bool isCellBudgetExhausted() override;
+
+private:
+    void handleAsyncUpdate() override;
+
+    std::unique_ptr<InstrumentProject> project;
+    // The editor pane (covering the whole component) is held here.
+    float listeningVolumeDb = 0.0f;
+    std::atomic<float> outputGain { 1.0f }; // written on the message thread, read by the audio thread
+    // The colour scheme is held here.
+    CShadeOverlay shadeOverlay;
+    // The audio settings pane is held here.
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

@@ -1,0 +1,52 @@
+#include "app/padsmithApplication.h"
+#include "app/MainComponent.h"
+
+padsmithApplication::padsmithApplication() = default;
+
+padsmithApplication::~padsmithApplication() = default;
+
+const juce::String padsmithApplication::getApplicationName() { return applicationName; }
+
+const juce::String padsmithApplication::getApplicationVersion() { return applicationVersion; }
+
+bool padsmithApplication::moreThanOneInstanceAllowed() { return true; }
+
+void padsmithApplication::initialise (const juce::String&)
+{
+    mainWindow.reset(); // a previous window goes before the new one is built
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void padsmithApplication::shutdown()
+{
+    mainWindow = nullptr;
+}
+
+void padsmithApplication::anotherInstanceStarted (const juce::String&) {}
+
+void padsmithApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+//==============================================================================
+padsmithApplication::MainWindow::MainWindow (const juce::String& title)
+    : juce::DocumentWindow (title,
+                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::allButtons,
+                            true)
+{
+    setUsingNativeTitleBar (true);
+    // The main component has already sized itself (default or stored size); the window follows it.
+    setContentOwned (new MainComponent(), true);
+    setResizable (true, true);
+    centreWithSize (getWidth(), getHeight());
+    // Re-constrains the current bounds at once, so a stored size outside the limits is corrected.
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setVisible (true);
+}
+
+void padsmithApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
