@@ -63,3 +63,19 @@ TEST (CEString, CutsNamesOnCharacterBoundaries)
     EXPECT_EQ (odd.length(), 252);
     EXPECT_EQ (odd.toString(), juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 126));
 }
+
+TEST (CEString, AppendsToItselfAndCopiesUnterminatedBuffers)
+{
+    CEString twice ("ab");
+    twice += twice; // reads the original, not the growing result
+    EXPECT_EQ (twice, "abab");
+
+    CEString copy;
+    copy = CEString (std::string (300, 'x').c_str());
+    EXPECT_EQ (copy.length(), 256);
+    EXPECT_EQ (copy.toString().length(), 256);
+
+    copy.clear();
+    for (int i = 0; i < CEString::capacity; ++i)
+        ASSERT_EQ (copy.charAt (i), '\0');
+}
