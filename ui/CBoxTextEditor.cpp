@@ -25,3 +25,23 @@ void CBoxTextEditor::close()
 {
     setVisible (false);
 }
+
+CBoxTextEditor& CBoxTextEditor::attach (std::unique_ptr<CBoxTextEditor>& slot, juce::Component& box,
+                                        juce::TextEditor::Listener& listener)
+{
+    if (slot == nullptr)
+    {
+        slot = std::make_unique<CBoxTextEditor>();
+        box.addChildComponent (*slot);
+        slot->setBounds (box.getLocalBounds());
+        slot->addListener (&listener);
+    }
+
+    return *slot;
+}
+
+void CBoxTextEditor::closeAfterFocusLoss (CBoxTextEditor* field)
+{
+    if (field != nullptr && ! field->hasKeyboardFocus (true))
+        field->close();
+}

@@ -9,9 +9,6 @@ CDigitInputBox::CDigitInputBox (juce::ChangeListener* listenerToUse, const juce:
     if (listener != nullptr)
         addChangeListener (listener);
 
-    addChildComponent (editor);
-    editor.addListener (this);
-
     if (colourScheme != nullptr)
         button.setLookAndFeel (&colourScheme->getBtnLafDigitHighlight());
 
@@ -22,8 +19,12 @@ CDigitInputBox::CDigitInputBox (juce::ChangeListener* listenerToUse, const juce:
 
 CDigitInputBox::~CDigitInputBox()
 {
-    editor.removeListener (this);
     button.setLookAndFeel (nullptr);
+}
+
+juce::TextEditor& CDigitInputBox::getEditor()
+{
+    return CBoxTextEditor::attach (editor, *this, *this);
 }
 
 void CDigitInputBox::setValue (float v, bool notify)
@@ -43,30 +44,31 @@ void CDigitInputBox::refreshLabel()
 
 void CDigitInputBox::showEditor()
 {
-    editor.open (InputBoxValues::toWholeNumberText (value));
+    CBoxTextEditor::attach (editor, *this, *this).open (InputBoxValues::toWholeNumberText (value));
 }
 
 void CDigitInputBox::resized()
 {
-    editor.setBounds (getLocalBounds());
+    if (editor != nullptr)
+        editor->setBounds (getLocalBounds());
+
     button.setBounds (getLocalBounds());
 }
 
 void CDigitInputBox::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    const auto typed = InputBoxValues::parse (editor.getText());
-    editor.close();
+    const auto typed = InputBoxValues::parse (editor->getText());
+    editor->close();
     setValue (typed, true);
     refreshLabel();
 }
 
 void CDigitInputBox::textEditorEscapeKeyPressed (juce::TextEditor&)
 {
-    editor.close();
+    editor->close();
 }
 
 void CDigitInputBox::textEditorFocusLost (juce::TextEditor&)
 {
-    if (! editor.hasKeyboardFocus (true))
-        editor.close();
+    CBoxTextEditor::closeAfterFocusLoss (editor.get());
 }

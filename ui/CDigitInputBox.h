@@ -36,7 +36,8 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void textEditorFocusLost (juce::TextEditor&) override;
 
-    juce::TextEditor& getEditor() noexcept { return editor; }
+    /** The in-place text field (created on first use). */
+    juce::TextEditor& getEditor();
     juce::TextButton& getButton() noexcept { return button; }
 
     juce::String label;
@@ -46,7 +47,7 @@ public:
 
 private:
     juce::ChangeListener* listener;
-    CBoxTextEditor editor;
+    std::unique_ptr<CBoxTextEditor> editor;
     juce::TextButton button;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CDigitInputBox)

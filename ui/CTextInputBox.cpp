@@ -5,14 +5,13 @@ CTextInputBox::CTextInputBox (juce::ChangeListener* listenerToUse)
 {
     if (listener != nullptr)
         addChangeListener (listener);
-
-    addChildComponent (editor);
-    editor.addListener (this);
 }
 
-CTextInputBox::~CTextInputBox()
+CTextInputBox::~CTextInputBox() = default;
+
+juce::TextEditor& CTextInputBox::getEditor()
 {
-    editor.removeListener (this);
+    return CBoxTextEditor::attach (editor, *this, *this);
 }
 
 void CTextInputBox::setText (const juce::String& newText, bool notify)
@@ -27,7 +26,7 @@ void CTextInputBox::setText (const juce::String& newText, bool notify)
 void CTextInputBox::showEditor()
 {
     setVisible (true);
-    editor.open (text);
+    CBoxTextEditor::attach (editor, *this, *this).open (text);
 }
 
 void CTextInputBox::paint (juce::Graphics& g)
@@ -43,28 +42,29 @@ void CTextInputBox::paint (juce::Graphics& g)
 
 void CTextInputBox::resized()
 {
-    editor.setBounds (getLocalBounds());
+    if (editor != nullptr)
+        editor->setBounds (getLocalBounds());
 }
 
 void CTextInputBox::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    const auto typed = editor.getText();
-    editor.close();
+    const auto typed = editor->getText();
+    editor->close();
     setText (typed, true);
     setVisible (false);
 }
 
 void CTextInputBox::textEditorEscapeKeyPressed (juce::TextEditor&)
 {
-    editor.close();
+    editor->close();
     setVisible (false);
 }
 
 void CTextInputBox::textEditorFocusLost (juce::TextEditor&)
 {
-    if (editor.hasKeyboardFocus (true))
+    if (editor->hasKeyboardFocus (true))
         return;
 
-    editor.close();
+    editor->close();
     setVisible (false);
 }

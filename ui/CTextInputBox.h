@@ -29,13 +29,14 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void textEditorFocusLost (juce::TextEditor&) override;
 
-    juce::TextEditor& getEditor() noexcept { return editor; }
+    /** The in-place text field (created on first use). */
+    juce::TextEditor& getEditor();
 
     juce::String text;
 
 private:
     juce::ChangeListener* listener;
-    CBoxTextEditor editor;
+    std::unique_ptr<CBoxTextEditor> editor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTextInputBox)
 };

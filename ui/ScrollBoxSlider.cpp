@@ -7,14 +7,13 @@ ScrollBoxSlider::ScrollBoxSlider (juce::ChangeListener* listenerToUse, CColourSc
 {
     if (listener != nullptr)
         addChangeListener (listener);
-
-    addChildComponent (editor);
-    editor.addListener (this);
 }
 
-ScrollBoxSlider::~ScrollBoxSlider()
+ScrollBoxSlider::~ScrollBoxSlider() = default;
+
+juce::TextEditor& ScrollBoxSlider::getEditor()
 {
-    editor.removeListener (this);
+    return CBoxTextEditor::attach (editor, *this, *this);
 }
 
 void ScrollBoxSlider::setValue (float v, bool notify)
@@ -28,7 +27,7 @@ void ScrollBoxSlider::setValue (float v, bool notify)
 
 void ScrollBoxSlider::showEditor()
 {
-    editor.open (InputBoxValues::toWholeNumberText (value));
+    CBoxTextEditor::attach (editor, *this, *this).open (InputBoxValues::toWholeNumberText (value));
 }
 
 void ScrollBoxSlider::mouseDown (const juce::MouseEvent& e)
@@ -89,23 +88,23 @@ void ScrollBoxSlider::paint (juce::Graphics& g)
 
 void ScrollBoxSlider::resized()
 {
-    editor.setBounds (getLocalBounds());
+    if (editor != nullptr)
+        editor->setBounds (getLocalBounds());
 }
 
 void ScrollBoxSlider::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    const auto typed = InputBoxValues::parse (editor.getText());
-    editor.close();
+    const auto typed = InputBoxValues::parse (editor->getText());
+    editor->close();
     setValue (typed, true);
 }
 
 void ScrollBoxSlider::textEditorEscapeKeyPressed (juce::TextEditor&)
 {
-    editor.close();
+    editor->close();
 }
 
 void ScrollBoxSlider::textEditorFocusLost (juce::TextEditor&)
 {
-    if (! editor.hasKeyboardFocus (true))
-        editor.close();
+    CBoxTextEditor::closeAfterFocusLoss (editor.get());
 }

@@ -37,7 +37,8 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void textEditorFocusLost (juce::TextEditor&) override;
 
-    juce::TextEditor& getEditor() noexcept { return editor; }
+    /** The in-place text field (created on first use). */
+    juce::TextEditor& getEditor();
 
     float value = 0.0f;
     /** Vertical drag distance not yet turned into steps, in pixels (upwards positive). */
@@ -49,7 +50,7 @@ public:
 
 private:
     juce::ChangeListener* listener;
-    CBoxTextEditor editor;
+    std::unique_ptr<CBoxTextEditor> editor;
     CColourScheme* colourScheme;
     int lastDragOffset = 0;
 
