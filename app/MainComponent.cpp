@@ -2,12 +2,12 @@
 
 MainComponent::MainComponent()
 {
-    // The colour scheme is created here.
+    colourScheme = std::make_unique<CColourScheme>();
 
     project = std::make_unique<InstrumentProject> (this);
     setListeningVolume (0.0f);
 
-    // The colour scheme is applied to the default look-and-feel here.
+    applyColourScheme();
 
     project->applyDefaultArticulation();
 
@@ -42,7 +42,7 @@ MainComponent::~MainComponent()
 
     project.reset();
 
-    // The colour scheme is released here.
+    colourScheme.reset();
 }
 
 //==============================================================================
@@ -60,8 +60,42 @@ void MainComponent::setListeningVolume (float dB)
 //==============================================================================
 void MainComponent::paint (juce::Graphics& g)
 {
-    // The colour scheme's "MainBkg" colour replaces this plain dark background.
-    g.fillAll (juce::Colour (0xff202226));
+    g.fillAll (colourScheme->getColour ("MainBkg"));
+}
+
+void MainComponent::applyColourScheme()
+{
+    struct Assignment
+    {
+        int colourId;
+        const char* key;
+    };
+
+    static constexpr Assignment assignments[] = {
+        { juce::ComboBox::backgroundColourId, "CmbBox_bkgColour" },
+        { juce::ComboBox::textColourId, "CmbBox_textColour" },
+        { juce::ComboBox::outlineColourId, "CmbBox_outlineColour" },
+        { juce::ComboBox::buttonColourId, "CmbBox_buttonColour" },
+        { juce::ComboBox::arrowColourId, "CmbBox_arrowColour" },
+        { juce::ComboBox::focusedOutlineColourId, "CmbBox_focusedOutlineColour" },
+        { juce::TabbedButtonBar::tabOutlineColourId, "ArtTabOutline" },
+        { juce::TabbedComponent::outlineColourId, "ArtTabOutline" },
+        { juce::TabbedButtonBar::tabTextColourId, "ArtTextOff" },
+        { juce::TabbedComponent::backgroundColourId, "ArtTabBehindTab" },
+        { juce::TabbedButtonBar::frontTextColourId, "ArtTextOn" },
+        { juce::Slider::thumbColourId, "SliderThumb" },
+        { juce::Slider::trackColourId, "SliderOn" },
+        { juce::Slider::backgroundColourId, "SliderOff" },
+        { juce::DirectoryContentsDisplayComponent::highlightedTextColourId, "Knob_ledActive" },
+        { juce::ListBox::backgroundColourId, "WaveCellsPaneBkg" },
+    };
+
+    auto& laf = getLookAndFeel();
+
+    for (const auto& a : assignments)
+        laf.setColour (a.colourId, colourScheme->getColour (a.key));
+
+    sendLookAndFeelChange();
 }
 
 void MainComponent::resized()

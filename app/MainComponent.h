@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CShadeOverlay.h"
+#include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
 #include <atomic>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -32,6 +33,11 @@ public:
     static float gainForVolume (float dB) noexcept;
 
     InstrumentProject* getProject() const noexcept { return project.get(); }
+    CColourScheme* getColourScheme() const noexcept { return colourScheme.get(); }
+
+    /** Pushes the scheme's colours into the default look-and-feel, which every framework widget
+        without a look-and-feel of its own uses, and repaints the whole window. */
+    void applyColourScheme();
     juce::AudioDeviceManager& getAudioDeviceManager() noexcept { return deviceManager; }
 
     //==========================================================================
@@ -55,7 +61,7 @@ private:
     // The editor pane (covering the whole component) is held here.
     float listeningVolumeDb = 0.0f;
     std::atomic<float> outputGain { 1.0f }; // written on the message thread, read by the audio thread
-    // The colour scheme is held here.
+    std::unique_ptr<CColourScheme> colourScheme;
     CShadeOverlay shadeOverlay;
     // The audio settings pane is held here.
 

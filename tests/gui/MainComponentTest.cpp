@@ -297,3 +297,53 @@ TEST_F (MixFixture, CellBudgetIsExhaustedAtTheTypesBudget)
         slot0.setRoundRobinCount (128);
     }
 }
+
+TEST (MainComponent, ColourSchemeReachesTheDefaultLookAndFeelAndTheBackground)
+{
+    MainComponent main;
+    main.shutdownAudio();
+    auto& laf = main.getLookAndFeel();
+
+    const std::pair<int, juce::uint32> defaults[] = {
+        { juce::ComboBox::backgroundColourId, 0xff141414u },
+        { juce::ComboBox::textColourId, 0xffcacacau },
+        { juce::ComboBox::outlineColourId, 0xff292929u },
+        { juce::ComboBox::buttonColourId, 0xff555555u },
+        { juce::ComboBox::arrowColourId, 0xffcacacau },
+        { juce::ComboBox::focusedOutlineColourId, 0xffffffffu },
+        { juce::TabbedButtonBar::tabOutlineColourId, 0xff292929u },
+        { juce::TabbedComponent::outlineColourId, 0xff292929u },
+        { juce::TabbedButtonBar::tabTextColourId, 0xffa1a09fu },
+        { juce::TabbedComponent::backgroundColourId, 0xff232323u },
+        { juce::TabbedButtonBar::frontTextColourId, 0xff00e3ffu },
+        { juce::Slider::thumbColourId, 0xffffffffu },
+        { juce::Slider::trackColourId, 0xffffffffu },
+        { juce::Slider::backgroundColourId, 0xff808080u },
+        { juce::DirectoryContentsDisplayComponent::highlightedTextColourId, 0xff00e3ffu },
+        { juce::ListBox::backgroundColourId, 0xff1c1d1du },
+    };
+
+    for (const auto& [id, argb] : defaults)
+        EXPECT_EQ (laf.findColour (id).getARGB(), argb) << std::hex << id;
+
+    const auto background = [&main]
+    {
+        juce::Image image (juce::Image::ARGB, 4, 4, true);
+        juce::Graphics g (image);
+        main.paint (g);
+        return image.getPixelAt (1, 1).getARGB();
+    };
+    EXPECT_EQ (background(), 0xff292929u);
+
+    // A changed table reaches the window on the next apply; the background follows at once.
+    auto& scheme = *main.getColourScheme();
+    scheme.setColour ("CmbBox_bkgColour", juce::Colour (0xff010203u));
+    scheme.setColour ("MainBkg", juce::Colour (0xff405060u));
+    EXPECT_EQ (background(), 0xff405060u);
+    EXPECT_EQ (laf.findColour (juce::ComboBox::backgroundColourId).getARGB(), 0xff141414u);
+    main.applyColourScheme();
+    EXPECT_EQ (laf.findColour (juce::ComboBox::backgroundColourId).getARGB(), 0xff010203u);
+
+    scheme.setDefaultColours();
+    main.applyColourScheme();
+}
