@@ -1,0 +1,398 @@
+#include "device/InstrumentFileReader.h"
+#include "analysis/VelocityCalculation.h"
+#include "device/InstrumentKeys.h"
+#include "device/SampleDataArea.h"
+#include "device/WaveBlockCodec.h"
+#include "model/SampleIntake.h"
+#include <cstring>
+
+namespace InstrumentFileReader
+{
+namespace
+{
+using namespace InstrumentKeys;
+
+/** Reads a count and checks it against its capacity. */
+bool readCount (const KeyValueStorage& s, const CEString& k, int capacity, int32_t& out, ReadReport& report,
+                const juce::String& what)
+{
+    s.getInt (k, out);
+    if (out < 0 || out > capacity)
+    {
+        report.message = "The file's " + what + " (" + juce::String (out) + ") is outside 0 ... " + juce::String (capacity) + ".";
+        return false;
+    }
+    return true;
+}
+
+template <size_t N>
+void readFloats (const KeyValueStorage& s, const CEString& k, std::array<float, N>& out)
+{
+    s.getFloatArray (k, out.data(), (int) N);
+}
+
+/** The picture, decoded only when its PNG header declares a sensible size. */
+juce::Image decodePicture (const uint8_t* data, size_t size)
+{
+    static const uint8_t signature[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    if (size < 24 || std::memcmp (data, signature, 8) != 0 || std::memcmp (data + 12, "IHDR", 4) != 0)
+        return {};
+    const auto width = juce::ByteOrder::bigEndianInt (data + 16);
+    const auto height = juce::ByteOrder::bigEndianInt (data + 20);
+    if (width == 0 || height == 0 || width > (juce::uint32) maxPictureSide || height > (juce::uint32) maxPictureSide)
+        return {};
+    juce::MemoryInputStream in (data, size, false);
+    juce::PNGImageFormat png;
+    return png.decodeImage (in);
+}
+
+bool readMics (const KeyValueStorage& s, DeviceInstrument& inst, ReadReport& report)
+{
+    if (! readCount (s, key (base(), "micnt"), DeviceInstrument::maxMics, inst.micCount, report, "microphone count"))
+        return false;
+    for (int i = 0; i < inst.micCount; ++i)
+    {
+        auto& mic = inst.mics[(size_t) i];
+        const auto m = InstrumentKeys::mic (i);
+        for (const auto& f : micInts)
+            s.getInt (key (m, f.word), mic.*(f.field));
+        for (const auto& f : micBools)
+            if (f.readBack)
+                s.getBool (key (m, f.word), mic.*(f.field));
+        for (const auto& f : micFloats)
+            s.getFloat (key (m, f.word), mic.*(f.field));
+        s.getString (key (m, "micn"), mic.micName);
+    }
+    return true;
+}
+
+bool readArticulations (const KeyValueStorage& s, DeviceInstrument& inst, ReadReport& report)
+{
+    if (! readCount (s, key (base(), "numart"), DeviceInstrument::maxArticulations, inst.articulationCount, report,
+                     "articulation count"))
+        return false;
+
+    for (int i = 0; i < inst.articulationCount; ++i)
+    {
+        auto& d = inst.articulations[(size_t) i];
+        const auto a = articulation (i);
+        const juce::String label = "articulation #" + juce::String (i + 1);
+        s.getString (key (a, "artn"), d.name);
+        if (! readCount (s, key (a, "numlay"), DeviceArticulation::maxLayers, d.layerCount, report, label + " layer count"))
+            return false;
+
+        for (int j = 0; j < d.layerCount; ++j)
+        {
+            auto& layer = d.layers[(size_t) j];
+            const auto l = InstrumentKeys::layer (i, j);
+            s.getIntArray (key (l, "smpidx"), layer.sampleIndices.data(), DeviceLayer::maxSamples);
+            if (! readCount (s, key (l, "nums"), DeviceLayer::maxSamples, layer.sampleCount, report,
+                             label + ", layer #" + juce::String (j + 1) + " sample count"))
+                return false;
+            s.getInt (key (l, "minvel"), layer.minVelocity);
+            s.getFloat (key (l, "minvol"), layer.minVolume);
+            s.getFloat (key (l, "maxvol"), layer.maxVolume);
+            readFloats (s, key (l, "maxrtl"), layer.releaseTimeMax);
+            readFloats (s, key (l, "minrtl"), layer.releaseTimeMin);
+        }
+
+        s.getInt (key (a, "noteon"), d.noteOn);
+        s.getInt (key (a, "artid"), d.articulationId);
+        s.getBool (key (a, "mut"), d.mute);
+        s.getBool (key (a, "fak"), d.borrowed);
+        s.getBool (key (a, "chk"), d.choke);
+        s.getFloat (key (a, "vol"), d.volume);
+        readFloats (s, key (a, "minrtt"), d.releaseTimeTopMin);
+        readFloats (s, key (a, "maxrtt"), d.releaseTimeTopMax);
+        readFloats (s, key (a, "minrtb"), d.releaseTimeBottomMin);
+        readFloats (s, key (a, "maxrtb"), d.releaseTimeBottomMax);
+
+        for (int j = 0; j < d.layerCount; ++j)
+            d.layers[(size_t) j].deriveRoundRobinOrder();
+        DeviceInstrument::buildVelocityMap (d);
+    }
+    return true;
+}
+
+bool readInstrumentKeys (const KeyValueStorage& s, DeviceInstrument& inst, ReadReport& report)
+{
+    const auto b = base();
+    bool dav2 = false;
+    s.getBool (key (b, "dav2"), dav2); // present in every file, meaningless to the editor
+
+    if (! readMics (s, inst, report) || ! readArticulations (s, inst, report))
+        return false;
+
+    if (! readCount (s, key (b, "nznctrl"), DeviceInstrument::maxControlZones, inst.controlZoneCount, report,
+                     "control zone count"))
+        return false;
+    for (int i = 0; i < inst.controlZoneCount; ++i)
+    {
+        auto& zone = inst.controlZones[(size_t) i];
+        const auto z = controlZone (i);
+        s.getInt (key (z, "ctrzone"), zone.zone);
+        if (! readCount (s, key (z, "stznsz"), DeviceControlZone::maxTriggerZones, zone.triggerZoneCount, report,
+                         "control zone #" + juce::String (i + 1) + " trigger count"))
+            return false;
+        s.getIntArray (key (z, "trzone"), zone.triggerZones.data(), zone.triggerZoneCount);
+    }
+
+    s.getString (key (b, "libnam"), inst.libraryName);
+    if (! readCount (s, key (b, "zonecnt"), DeviceInstrument::maxZones, inst.zoneCount, report, "zone count"))
+        return false;
+    for (int i = 0; i < inst.zoneCount; ++i)
+    {
+        s.getInt (key (b, "zoneType", i), inst.zones[(size_t) i].zoneType);
+        s.getInt (key (b, "zoneArtId", i), inst.zones[(size_t) i].articulationId);
+    }
+    s.getString (key (b, "insnam"), inst.instrumentName);
+    s.getString (key (b, "insdat"), inst.instrumentData);
+    s.getString (key (b, "instyp"), inst.instrumentType);
+    s.getString (key (b, "insimj"), inst.instrumentImageName);
+
+    const uint8_t* blob = nullptr;
+    size_t blobSize = 0;
+    if (s.getBlob (blob, blobSize))
+        inst.image = decodePicture (blob, blobSize);
+
+    s.getInt (key (b, "ecov"), inst.ecov);
+    s.getInt (key (b, "insv"), inst.instrumentVersion);
+    s.getInt (key (b, "chkn"), inst.chkn);
+    s.getBool (key (b, "tmr"), inst.hasArticulations);
+
+    inst.buildPreloadList();
+    return true;
+}
+
+/** Entry k of a per-wave array, or the fallback when the array is absent or shorter. */
+template <typename T>
+T entry (const std::vector<T>* values, int k, T fallback)
+{
+    return values != nullptr && (size_t) k < values->size() ? (*values)[(size_t) k] : fallback;
+}
+
+bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, ReadReport& report)
+{
+    const auto p = pool();
+    int32_t n = 0;
+    if (! readCount (s, key (p, "psz"), DeviceInstrument::maxWaves, n, report, "wave count"))
+        return false;
+    inst.waveCount = n;
+
+    const auto* dlen = s.findIntArray (key (p, "dlen"));
+    const auto* fcnt = s.findIntArray (key (p, "fcnt"));
+    const auto* nchn = s.findIntArray (key (p, "nchn"));
+    const auto* dofs = s.findIntArray (key (p, "dofs"));
+    const auto* svol = s.findFloatArray (key (p, "svol"));
+
+    // An absent array stands for default values; one that is present but shorter than the
+    // wave count means the head is damaged.
+    const auto shorter = [n] (const auto* values) { return values != nullptr && values->size() < (size_t) n; };
+    if (shorter (dlen) || shorter (fcnt) || shorter (nchn) || shorter (dofs) || shorter (svol))
+    {
+        report.message = "The wave table holds fewer entries than its " + juce::String (n) + " waves.";
+        return false;
+    }
+
+    for (int k = 0; k < n; ++k)
+    {
+        auto& w = inst.resetWave (k);
+        const auto v = InstrumentKeys::wave (k);
+        const juce::String label = "Wave " + juce::String (k);
+
+        s.getInt (key (v, "rmsl"), w.envelopeLength);
+        const auto* envelope = s.findIntArray (key (v, "rmse"));
+        const size_t stored = envelope != nullptr ? envelope->size() : 0;
+        if (w.envelopeLength < 0 || (size_t) w.envelopeLength > stored)
+        {
+            report.message = label + " declares " + juce::String (w.envelopeLength) + " envelope entries but holds "
+                             + juce::String ((juce::int64) stored) + ".";
+            return false;
+        }
+        if (envelope != nullptr)
+            w.envelope.assign (envelope->begin(), envelope->begin() + w.envelopeLength);
+        s.getFloat (key (v, "mrms"), w.envelopeMax);
+
+        w.compressedBytes = entry (dlen, k, 0);
+        w.sampleCount = entry (fcnt, k, 0);
+        w.channelCount = entry (nchn, k, 0);
+        w.volume = entry (svol, k, 2.0f);
+    }
+
+    inst.sampleDataRead = true;
+    for (int k = 0; k < n; ++k)
+    {
+        auto& w = *inst.wave (k);
+        const juce::String label = "Wave " + juce::String (k);
+        const int32_t offset = entry (dofs, k, 0);
+        if (w.compressedBytes < 0 || w.compressedBytes % WaveBlockCodec::blockBytes != 0 || offset < 0)
+        {
+            report.message = label + " has an impossible length (" + juce::String (w.compressedBytes) + ") or offset ("
+                             + juce::String (offset) + ").";
+            return false;
+        }
+        if (w.sampleCount < 0 || (w.sampleCount > 0 && w.channelCount != 1 && w.channelCount != 2))
+        {
+            report.message = label + " has " + juce::String (w.sampleCount) + " values in " + juce::String (w.channelCount)
+                             + " channels.";
+            return false;
+        }
+        const int64_t position = report.dataEnd + offset;
+        if (position + w.compressedBytes > report.fileSize || position > std::numeric_limits<int32_t>::max())
+        {
+            report.message = label + " lies outside the file.";
+            return false;
+        }
+        w.dataPosition = (int32_t) position;
+
+        w.compressedData.resize ((size_t) w.compressedBytes / 4);
+        if (! in.setPosition (position)
+            || in.read (w.compressedData.data(), w.compressedBytes) != w.compressedBytes)
+        {
+            report.message = label + " could not be read.";
+            return false;
+        }
+       #if JUCE_BIG_ENDIAN
+        for (auto& word : w.compressedData)
+            word = (int32_t) juce::ByteOrder::swap ((juce::uint32) word);
+       #endif
+
+        const int blocks = w.compressedBytes / WaveBlockCodec::blockBytes;
+        const int64_t values = WaveBlockCodec::countValues (w.compressedData.data(), blocks);
+        if (values < 0)
+        {
+            report.blockHeadersValid = false;
+            report.message = label + " has a damaged block header.";
+            return false;
+        }
+        if (values != w.sampleCount)
+        {
+            report.message = label + " holds " + juce::String (values) + " values; the head says "
+                             + juce::String (w.sampleCount) + ".";
+            return false;
+        }
+        SampleDataArea::decodeWave (w);
+        std::vector<int32_t>().swap (w.compressedData); // the decoded samples are what is kept
+        w.hasData = true;
+    }
+    return true;
+}
+} // namespace
+
+//==============================================================================
+bool readInstrument (juce::InputStream& in, DeviceInstrument& instrument, ReadReport& report)
+{
+    report = ReadReport();
+    report.fileSize = in.getTotalLength();
+
+    KeyValueStorage storage;
+    if (! in.setPosition (0) || ! storage.readFromStream (in))
+    {
+        report.message = "The file is not an instrument file of this editor (" + storage.readError + ").";
+        return false;
+    }
+    report.headRead = true;
+    report.dataEnd = storage.dataEnd;
+
+    bool edited = false, monolith = false;
+    storage.getBool (key (prefix(), "edtr"), edited);
+    storage.getBool (key (prefix(), "mnlth"), monolith);
+    if (! edited || ! monolith)
+    {
+        report.message = "The file was not written by this editor.";
+        return false;
+    }
+
+    report.trailer = ChecksumTrailer::verify (in, report.fileSize);
+
+    return readInstrumentKeys (storage, instrument, report) && readWaves (storage, in, instrument, report);
+}
+
+bool readInstrument (const juce::File& file, DeviceInstrument& instrument, ReadReport& report)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+    {
+        report = ReadReport();
+        report.message = "The file " + file.getFullPathName() + " cannot be opened.";
+        return false;
+    }
+    const bool ok = readInstrument (in, instrument, report);
+    instrument.sourcePath = file.getFullPathName();
+    return ok;
+}
+
+juce::String checkConvertible (const DeviceInstrument& instrument)
+{
+    if (instrument.articulationCount > InstrumentProject::maxArticulations)
+        return "The instrument has " + juce::String (instrument.articulationCount) + " articulations; the editor holds at most "
+               + juce::String (InstrumentProject::maxArticulations) + ".";
+    return {};
+}
+
+void convertToProject (const DeviceInstrument& instrument, InstrumentProject& project)
+{
+    project.libraryName = instrument.libraryName.toString();
+    project.instrumentName = instrument.instrumentName.toString();
+    project.instrumentType = project.typeForShortName (instrument.instrumentType.toString()).typeName;
+    project.setCustomImage (instrument.image);
+
+    const int count = juce::jlimit (0, InstrumentProject::maxArticulations, instrument.articulationCount);
+    project.articulationCount = count;
+
+    int waveNumber = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        auto& slot = *project.articulations[(size_t) i];
+        const auto& d = instrument.articulations[(size_t) i];
+        slot.name = d.name.toString();
+
+        if (d.borrowed)
+        {
+            // its samples stay with articulation 0
+            slot.layerCount = 1;
+            slot.velocities[0] = 127;
+            slot.roundRobinCount = 1;
+        }
+        else
+        {
+            const int layers = juce::jlimit (0, ArticulationData::maxLayers, d.layerCount);
+            int roundRobins = 0;
+            for (int l = 0; l < layers; ++l)
+                roundRobins = juce::jmax (roundRobins, (int) d.layers[(size_t) l].sampleCount);
+            slot.layerCount = layers;
+            slot.roundRobinCount = roundRobins;
+
+            for (int l = 0; l < layers; ++l)
+            {
+                const auto& layer = d.layers[(size_t) l];
+                slot.velocities[(size_t) l] = layer.maxVelocity;
+                for (int m = 0; m < juce::jlimit (0, DeviceLayer::maxSamples, layer.sampleCount); ++m)
+                {
+                    const int index = layer.sampleIndices[(size_t) m];
+                    const auto* w = index >= 0 && index < instrument.waveCount ? instrument.wave (index) : nullptr;
+                    const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
+                    loadWaveData (*slot.cell (l, m), usable ? w->decodedSamples.data() : nullptr,
+                                  usable && w->channelCount == 2, usable ? w->sampleCount : 0, waveNumber);
+                    ++waveNumber;
+                }
+            }
+        }
+        updateLayerGains (slot);
+    }
+}
+
+bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report)
+{
+    auto instrument = std::make_unique<DeviceInstrument>();
+    if (! readInstrument (file, *instrument, report))
+        return false;
+    report.message = checkConvertible (*instrument);
+    if (report.message.isNotEmpty())
+        return false;
+
+    project.resetProject();
+    convertToProject (*instrument, project);
+    return true;
+}
+} // namespace InstrumentFileReader

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "device/ChecksumTrailer.h"
+#include "device/DeviceInstrument.h"
+#include "device/KeyValueStorage.h"
+#include "model/InstrumentProject.h"
+
+/** Reads instrument files written by this editor back into a device instrument and from there
+    into the project. Reading never trusts the file: every count, offset, length and block
+    header is checked before it is used, and the project is touched only after the whole file
+    has been read successfully. */
+namespace InstrumentFileReader
+{
+/** What a read found besides the instrument itself. */
+struct ReadReport
+{
+    /** Why the file was refused; empty after a successful read. */
+    juce::String message;
+    /** The key-value head was read (magic, version, zlib stream and payload are intact). */
+    bool headRead = false;
+    /** Where the sample data area begins. */
+    int64_t dataEnd = 0;
+    int64_t fileSize = 0;
+    /** The checksum trailer; a mismatch does not refuse the file. */
+    ChecksumTrailer::Status trailer = ChecksumTrailer::Status::missing;
+    /** False when a wave's compressed data has a block with an impossible header. */
+    bool blockHeadersValid = true;
+};
+
+/** Largest picture the import accepts, in pixels per side. */
+constexpr int maxPictureSide = 4096;
+
+/** Reads an instrument file (head, then every wave decoded) into a fresh device instrument.
+    False, with report.message, when the file is refused. */
+bool readInstrument (const juce::File& file, DeviceInstrument& instrument, ReadReport& report);
+
+/** The same from a stream that can seek (the whole stream is the file). */
+bool readInstrument (juce::InputStream& in, DeviceInstrument& instrument, ReadReport& report);
+
+/** Why a successfully read instrument does not fit the project (more articulations than
+    the project's slots); empty when it fits. */
+juce::String checkConvertible (const DeviceInstrument& instrument);
+
+/** Replaces names, type, picture and articulations of the project by the instrument's, placing
+    every wave in the cells of its layer as "ZKB wave 1", "ZKB wave 2", ... in the order
+    articulation, layer, round robin. The project should have been reset before. */
+void convertToProject (const DeviceInstrument& instrument, InstrumentProject& project);
+
+/** Reads the file and, when it is accepted and fits, resets the project and converts the
+    instrument into it. A refused file leaves the project exactly as it was. */
+bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report);
+} // namespace InstrumentFileReader

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "device/DeviceInstrument.h"
+#include "device/KeyValueStorage.h"
+#include "model/InstrumentProject.h"
+
+/** Writes the project as one instrument file for the module: the key-value head, the sample
+    data area and the checksum trailer. */
+namespace InstrumentFileWriter
+{
+/** The most 8-bit characters of a name the module shows. */
+constexpr int maxNameBytes = 254;
+
+/** Fills the device instrument from the project for the given type entry: microphones,
+    names, articulations with their layers and waves (encoded here), zones and release times.
+    Returns an empty text, or why the project cannot become a module instrument (a layer of
+    more than 16 samples, an articulation the type has no zone for, a full wave table). */
+juce::String convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument);
+
+/** Puts every key of the instrument's head into the storage. The waves' preload counts must
+    be known (they are set while the sample data area is written). Returns an empty text, or
+    why the head cannot describe the instrument. */
+juce::String fillStorage (const DeviceInstrument& instrument, KeyValueStorage& storage);
+
+/** The instrument file and the temporary sample data file for an export path: its folder,
+    its name without extension, and ".zkb" or ".drd". */
+juce::File instrumentFileFor (const juce::File& exportPath);
+juce::File sampleDataFileFor (const juce::File& exportPath);
+
+/** Exports the project. The file is written under a temporary name in the target folder and
+    renamed into place only when complete, so an existing instrument is never left half
+    written; the temporary sample data file is removed on every path. Returns false with a
+    message when the project cannot be exported or any file operation fails. */
+bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
+                       const InstrumentTypeInfo& type, juce::String& message);
+} // namespace InstrumentFileWriter
