@@ -148,6 +148,15 @@ juce::String loadFileIntoCell (WaveCellData& cell, const juce::String& path)
     return {};
 }
 
+juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    installDecoded (cell, decoded, &path);
+    return {};
+}
+
 void loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))

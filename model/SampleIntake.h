@@ -43,6 +43,11 @@ bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& 
     The owner is notified after a load. Callers check isFileUsed themselves. */
 juce::String loadFileIntoCell (WaveCellData& cell, const juce::String& path);
 
+/** Places a sample that decodeAudioFile accepted into a cell as loadFileIntoCell would (same
+    budget rule, path, name and notification), for callers that decode ahead of placing, for
+    instance on other threads. Returns an empty text when placed; `decoded` is used up. */
+juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded);
+
 /** Places one wave of an imported instrument in a cell: `count` floats (interleaved when
     stereo) copied from `data`, analysed, named "ZKB wave <index + 1>", no file path. With
     null data the cell is left empty. An empty cell is left alone when the budget is used up. */
