@@ -3,6 +3,7 @@
 #include "analysis/VelocityCalculation.h"
 #include "model/SampleIntake.h"
 #include "project/ProjectPaths.h"
+#include "project/SampleDecodeQueue.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
@@ -208,29 +209,30 @@ int intAttribute (const juce::XmlElement& el, const juce::String& name)
     return ProjectPaths::parseDecimal (el.getStringAttribute (name));
 }
 
-/** Reads one articulation element into its slot, placing its samples. */
-void readArticulation (InstrumentProject& project, int slot, const juce::XmlElement& artEl,
-                       const juce::File& folder, int& loadedCells, ProjectLoadResult& result)
+/** A sample the file names, in reading order (slot, layer, round robin). */
+struct SampleEntry
 {
-    auto& art = *project.articulations[(size_t) slot];
+    int slot, layer, roundRobin;
+    juce::File file;
+    bool exists;
+};
+
+/** Reads the counts, name and velocities of one articulation element into its slot, and lists
+    the samples its layers name. */
+void readArticulation (ArticulationData& art, int slot, const juce::XmlElement& artEl,
+                       const juce::File& folder, std::vector<SampleEntry>& samples)
+{
     art.name = artEl.getStringAttribute ("name", "art name");
 
     if (artEl.hasAttribute ("vertical_layers"))
-    {
-        const int layers = juce::jlimit (0, ArticulationData::maxLayers, intAttribute (artEl, "vertical_layers"));
-        art.setLayerCount (layers);
-    }
+        art.setLayerCount (juce::jlimit (0, ArticulationData::maxLayers, intAttribute (artEl, "vertical_layers")));
     else
-    {
         art.layerCount = 0;
-    }
     art.setRoundRobinCount (juce::jlimit (0, ArticulationData::maxRoundRobins,
                                           intAttribute (artEl, "horizontal_layers")));
 
-    const int budget = project.currentType().cellBudget;
     const int layers = art.layerCount;
     const int rrs = art.roundRobinCount;
-
     for (int j = 0; j < layers; ++j)
     {
         // Without its element a layer keeps the velocity its count gave it, and no samples.
@@ -243,34 +245,57 @@ void readArticulation (InstrumentProject& project, int slot, const juce::XmlElem
         for (int k = 0; k < rrs; ++k)
         {
             const auto stored = layerEl->getStringAttribute (waveAttributePrefix + juce::String (k));
-            if (stored.isEmpty())
-                continue;
-
-            const auto file = ProjectPaths::resolveStoredPath (stored, folder);
-            const auto unplaced = [&] (const juce::String& reason)
-            { result.unplaced.push_back ({ file.getFullPathName(), reason, slot, j, k }); };
-
-            if (! file.existsAsFile())
+            if (stored.isNotEmpty())
             {
-                unplaced ("file not found");
-                continue;
+                const auto file = ProjectPaths::resolveStoredPath (stored, folder);
+                samples.push_back ({ slot, j, k, file, file.existsAsFile() });
             }
-            if (loadedCells >= budget)
-            {
-                unplaced (IntakeMessages::noFreeCells);
-                continue;
-            }
-
-            auto& cell = *art.cell (j, k);
-            const auto message = loadFileIntoCell (cell, file.getFullPathName());
-            if (cell.isLoaded)
-                ++loadedCells;
-            else
-                unplaced (message.isNotEmpty() ? message : juce::String (IntakeMessages::unreadable));
         }
     }
+}
 
-    updateLayerGains (art);
+/** Loads the listed samples into their cells in reading order, up to the type's budget, and
+    lists those left out. The files are decoded ahead on other threads; placing them, and so
+    every change of a cell and every notification, happens on this thread. */
+void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& samples, ProjectLoadResult& result)
+{
+    juce::StringArray paths;
+    for (const auto& s : samples)
+        paths.add (s.exists ? s.file.getFullPathName() : juce::String());
+    SampleDecodeQueue queue (paths, SampleDecodeQueue::defaultWorkerThreads());
+
+    // The project was reset, so every loaded cell is one placed here.
+    const int budget = project.currentType().cellBudget;
+    int loadedCells = 0;
+
+    for (int i = 0; i < (int) samples.size(); ++i)
+    {
+        const auto& s = samples[(size_t) i];
+        const auto unplaced = [&] (const juce::String& reason)
+        { result.unplaced.push_back ({ s.file.getFullPathName(), reason, s.slot, s.layer, s.roundRobin }); };
+
+        if (! s.exists)
+        {
+            unplaced ("file not found");
+            continue;
+        }
+        if (loadedCells >= budget)
+        {
+            queue.cancel();
+            unplaced (IntakeMessages::noFreeCells);
+            continue;
+        }
+
+        DecodedSample decoded;
+        auto message = queue.take (i, decoded);
+        if (message.isEmpty())
+            message = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
+                                          paths[i], decoded);
+        if (message.isEmpty())
+            ++loadedCells;
+        else
+            unplaced (message);
+    }
 }
 } // namespace
 
@@ -356,15 +381,20 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
             result.pictureProblem = pictureFile.getFullPathName() + ": not a readable picture";
     }
 
-    int loadedCells = 0;
-    for (int n = 0; n < project.articulationCount; ++n)
+    std::vector<SampleEntry> samples;
+    int slotsRead = 0;
+    for (; slotsRead < project.articulationCount; ++slotsRead)
     {
         // A missing articulation element ends the reading; later slots stay as reset.
-        const auto* artEl = findChild (*root, articulationTagPrefix + juce::String (n));
+        const auto* artEl = findChild (*root, articulationTagPrefix + juce::String (slotsRead));
         if (artEl == nullptr)
             break;
-        readArticulation (project, n, *artEl, folder, loadedCells, result);
+        readArticulation (*project.articulations[(size_t) slotsRead], slotsRead, *artEl, folder, samples);
     }
+
+    placeSamples (project, samples, result);
+    for (int n = 0; n < slotsRead; ++n)
+        updateLayerGains (*project.articulations[(size_t) n]);
 
     return result;
 }
