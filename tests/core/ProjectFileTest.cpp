@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
-#include "TestSupport.h"
+#include "InstrumentTestSupport.h"
+#include "device/InstrumentFileReader.h"
 #include "model/SampleIntake.h"
 #include "project/ProjectFile.h"
 #include <unistd.h>
@@ -571,6 +572,55 @@ TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExact
     ASSERT_EQ (saveProjectFile (loaded, file.getFullPathName()), "");
     EXPECT_EQ (waves.getNumberOfChildFiles (juce::File::findFiles), 3);
     EXPECT_EQ (waves.getChildFile ("ZKB wave 1.wav").getLastModificationTime(), before);
+}
+
+TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
+{
+    // A stereo Tom: three articulations with waves, exported, imported, saved, loaded.
+    auto source = instrumenttest::makeProject (2);
+    instrumenttest::shape (*source, 0, 2, 2);
+    instrumenttest::shape (*source, 2, 1, 3);
+    juce::uint32 seed = 1;
+    for (auto [art, layer, rr] : { std::tuple { 0, 0, 0 }, { 0, 0, 1 }, { 0, 1, 1 }, { 1, 0, 0 }, { 2, 0, 2 } })
+        instrumenttest::fill (*source, art, layer, rr, testsupport::makeHit (3000 + (int) seed * 7, 2, 0.3f * (float) seed, seed), true), ++seed;
+    const auto zkb = instrumenttest::exportTo (*source, tmp.file ("tom.zkb"));
+
+    InstrumentProject imported (nullptr);
+    InstrumentFileReader::ReadReport report;
+    ASSERT_TRUE (InstrumentFileReader::importInstrument (imported, zkb, report)) << report.message;
+    std::vector<std::vector<float>> before;
+    imported.forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
+                               {
+                                   if (c.isLoaded)
+                                       before.emplace_back (c.samples.get(), c.samples.get() + c.numSamples);
+                               });
+    ASSERT_EQ (before.size(), 5u);
+
+    const auto file = tmp.file ("kits/tom.zkprj");
+    file.getParentDirectory().createDirectory();
+    ASSERT_EQ (saveProjectFile (imported, file.getFullPathName()), "");
+    EXPECT_EQ (tmp.file ("kits/tom_waves").getNumberOfChildFiles (juce::File::findFiles), 5);
+
+    InstrumentProject loaded (nullptr);
+    const auto result = loadProjectFile (loaded, file.getFullPathName());
+    ASSERT_TRUE (result.complete()) << result.describe().joinIntoString ("\n");
+    EXPECT_EQ (loaded.instrumentType, "Tom");
+    size_t n = 0;
+    loaded.forEachCellInUse ([&] (int a, int i, int j, const WaveCellData& c)
+                             {
+                                 const auto& was = *imported.articulations[(size_t) a]->cell (i, j);
+                                 ASSERT_EQ (c.isLoaded, was.isLoaded) << a << " " << i << " " << j;
+                                 if (! c.isLoaded)
+                                     return;
+                                 ASSERT_LT (n, before.size());
+                                 ASSERT_TRUE (c.isStereo);
+                                 ASSERT_EQ ((size_t) c.numSamples, before[n].size());
+                                 EXPECT_EQ (std::memcmp (c.samples.get(), before[n].data(), sizeof (float) * before[n].size()), 0)
+                                     << a << " " << i << " " << j;
+                                 EXPECT_EQ (c.displayName, was.displayName);
+                                 ++n;
+                             });
+    EXPECT_EQ (n, 5u);
 }
 
 TEST_F (ProjectFileTest, PicturePathsResolveLikeSamplePaths)
