@@ -354,7 +354,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
     {
         const auto why = document.getLastParseError();
         result.error = "The project file \"" + file.getFullPathName() + "\" could not be read"
-                       + (why.isNotEmpty() ? ": " + why : juce::String (".")) ;
+                       + (why.isNotEmpty() ? ": " + why : juce::String ("."));
         return result;
     }
 
