@@ -17,9 +17,10 @@ struct Biquad
 
     float process (float x) noexcept
     {
-        float y = c.b0 * x + s1;
-        if (! (y < -1.0e-8f || y > 1.0e-8f))
-            y = 0.0f; // tiny outputs count as silence, which also keeps denormals out
+        // Tiny outputs (and NaN) count as silence, which also keeps denormals out. Written as a
+        // select: the sign of a noisy signal defeats branch prediction.
+        const float raw = c.b0 * x + s1;
+        const float y = std::abs (raw) > 1.0e-8f ? raw : 0.0f;
         s1 = c.b1 * x - c.a1 * y + s2;
         s2 = c.b2 * x - c.a2 * y;
         return y;
