@@ -1,0 +1,221 @@
+#include "FakeAudioDevices.h"
+#include "TestSupport.h"
+#include "app/Preferences.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+using testsupport::TempFolder;
+
+/** A settings file as JUCE writes it, with the given name/value pairs. */
+void writeSettings (const juce::File& file, std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::XmlElement root ("PROPERTIES");
+    for (auto& [name, value] : values)
+    {
+        auto* e = root.createNewChildElement ("VALUE");
+        e->setAttribute ("name", name);
+        e->setAttribute ("val", value);
+    }
+    ASSERT_TRUE (root.writeTo (file));
+}
+
+ino_t inodeOf (const juce::File& f)
+{
+    struct stat st {};
+    return ::stat (f.getFullPathName().toRawUTF8(), &st) == 0 ? st.st_ino : 0;
+}
+
+void expectDefaults (const Preferences& p)
+{
+    EXPECT_EQ (p.volumeDb, 0.0f);
+    EXPECT_TRUE (p.lastWorkPath.isEmpty());
+    EXPECT_TRUE (p.lastBrowserPath.isEmpty());
+    EXPECT_EQ (p.audioSettings, nullptr);
+    EXPECT_EQ (p.width, 1200);
+    EXPECT_EQ (p.height, 774);
+}
+} // namespace
+
+TEST (Preferences, LivesInTheUsersSettingsFolder)
+{
+    ScopedPreferencesFile useDefault ({});
+    const auto expected = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                              .getChildFile ("qrv_padsmith2/qrv_padsmith2.ini");
+    EXPECT_EQ (Preferences::settingsFile (true), expected);
+    EXPECT_EQ (Preferences::settingsFile (false), expected);
+
+    TempFolder tmp;
+    ScopedPreferencesFile elsewhere (tmp.file ("p.ini"));
+    EXPECT_EQ (Preferences::settingsFile (true), tmp.file ("p.ini"));
+}
+
+TEST (Preferences, FirstStartGivesDefaults)
+{
+    TempFolder tmp;
+    expectDefaults (Preferences::readFrom (tmp.file ("missing/qrv_padsmith2.ini")));
+}
+
+TEST (Preferences, StoresTheSixKeysAndReadsThemBack)
+{
+    TempFolder tmp;
+    const auto file = tmp.file ("qrv_padsmith2/qrv_padsmith2.ini");
+
+    Preferences p;
+    p.volumeDb = -3.5f;
+    p.lastWorkPath = tmp.file ("work/kit 1.zkprj").getFullPathName();
+    p.lastBrowserPath = tmp.file ("samples").getFullPathName();
+    p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:1\"/>");
+    p.width = 1500;
+    p.height = 900;
+    ASSERT_TRUE (p.writeTo (file));
+
+    // The file is JUCE's XML settings format, with the keys spelled exactly so.
+    auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+    juce::StringArray names;
+    for (auto* v : xml->getChildWithTagNameIterator ("VALUE"))
+        names.add (v->getStringAttribute ("name"));
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (","),
+               "audioSettings,currSize_h,currSize_w,last_browser_path,last_work_dir,volDb");
+    EXPECT_NE (xml->getChildByAttribute ("name", "audioSettings")->getChildByName ("DEVICESETUP"), nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("name", "currSize_w")->getStringAttribute ("val"), "1500");
+
+    const auto back = Preferences::readFrom (file);
+    EXPECT_EQ (back.volumeDb, -3.5f);
+    EXPECT_EQ (back.lastWorkPath, p.lastWorkPath);
+    EXPECT_EQ (back.lastBrowserPath, p.lastBrowserPath);
+    ASSERT_NE (back.audioSettings, nullptr);
+    EXPECT_TRUE (back.audioSettings->isEquivalentTo (p.audioSettings.get(), false));
+    EXPECT_EQ (back.width, 1500);
+    EXPECT_EQ (back.height, 900);
+}
+
+TEST (Preferences, UnreadableOrCorruptFilesGiveDefaults)
+{
+    const std::vector<std::pair<const char*, std::function<void (const juce::File&)>>> cases {
+        { "empty", [] (const juce::File& f) { f.create(); } },
+        { "not XML", [] (const juce::File& f) { f.replaceWithText ("volDb=6\ncurrSize_w=1500\n"); } },
+        { "cut off", [] (const juce::File& f)
+          { f.replaceWithText ("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"volDb\" val=\"-6.0\"/>\n  <VALUE na"); } },
+        { "other XML", [] (const juce::File& f) { f.replaceWithText ("<SETTINGS><VALUE name=\"volDb\" val=\"-6\"/></SETTINGS>"); } },
+        { "binary junk", [] (const juce::File& f)
+          { juce::MemoryBlock junk (300); junk.fillWith (0xa5); f.replaceWithData (junk.getData(), junk.getSize()); } },
+        { "a folder", [] (const juce::File& f) { f.createDirectory(); } },
+    };
+
+    for (auto& [name, make] : cases)
+    {
+        SCOPED_TRACE (name);
+        TempFolder tmp;
+        const auto file = tmp.file ("qrv_padsmith2.ini");
+        make (file);
+        expectDefaults (Preferences::readFrom (file));
+
+        // The next save replaces a broken file with a good one (a folder cannot be replaced).
+        Preferences p;
+        p.volumeDb = -2.0f;
+        const bool written = p.writeTo (file);
+        EXPECT_EQ (written, ! file.isDirectory());
+        if (written)
+        {
+            EXPECT_EQ (Preferences::readFrom (file).volumeDb, -2.0f);
+        }
+    }
+}
+
+TEST (Preferences, UnusableValuesFallBack)
+{
+    struct Case { const char* vol; const char* w; const char* h; float expVol; int expW; int expH; };
+    const Case cases[] = {
+        { "-100", "800", "600", -100.0f, 800, 600 },   // silent; the window enlarges the size later
+        { "-6.5", "5000", "5000", -6.5f, 5000, 5000 }, // the window reduces it later
+        { "40", "1300.9", "800.2", 12.0f, 1300, 800 }, // louder than the knob allows; sizes truncate
+        { "inf", "nan", "abc", 0.0f, 1200, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.vol);
+        TempFolder tmp;
+        const auto file = tmp.file ("p.ini");
+        writeSettings (file, { { "volDb", c.vol }, { "currSize_w", c.w }, { "currSize_h", c.h } });
+        const auto p = Preferences::readFrom (file);
+        EXPECT_EQ (p.volumeDb, c.expVol);
+        EXPECT_EQ (p.width, c.expW);
+        EXPECT_EQ (p.height, c.expH);
+    }
+}
+
+TEST (Preferences, AFolderThatNoLongerExistsIsKeptAsStored)
+{
+    TempFolder tmp;
+    const auto gone = tmp.file ("deleted samples").getFullPathName();
+    writeSettings (tmp.file ("p.ini"), { { "last_browser_path", gone.toRawUTF8() } });
+    EXPECT_EQ (Preferences::readFrom (tmp.file ("p.ini")).lastBrowserPath, gone);
+}
+
+TEST (Preferences, RewritesTheFileOnlyWhenAValueChanged)
+{
+    TempFolder tmp;
+    const auto file = tmp.file ("p.ini");
+
+    Preferences p;
+    p.lastWorkPath = tmp.file ("kit.zkprj").getFullPathName();
+    p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\"/>");
+    ASSERT_TRUE (p.writeTo (file));
+    const auto firstInode = inodeOf (file);
+    const auto firstTime = file.getLastModificationTime();
+    ASSERT_NE (firstInode, 0u);
+
+    // The same values again: the file is not touched.
+    juce::Thread::sleep (20);
+    auto same = Preferences::readFrom (file);
+    ASSERT_TRUE (same.writeTo (file));
+    EXPECT_EQ (inodeOf (file), firstInode);
+    EXPECT_EQ (file.getLastModificationTime(), firstTime);
+
+    // A changed size: a complete new file takes the old one's place (a rename, never a
+    // rewrite in place that a crash could leave half-written).
+    same.width = 1400;
+    ASSERT_TRUE (same.writeTo (file));
+    EXPECT_NE (inodeOf (file), firstInode);
+    EXPECT_EQ (Preferences::readFrom (file).width, 1400);
+    EXPECT_EQ (tmp.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST (Preferences, StoredAudioSettingsOpenTheirDeviceOrTheDefault)
+{
+    struct Case { const char* name; const char* stored; const char* expectedDevice; };
+    const Case cases[] = {
+        { "stored device", "<DEVICESETUP deviceType=\"Test Devices\" audioOutputDeviceName=\"Second\"/>", "Second" },
+        { "nothing stored", "", "First" },
+        { "not XML", "Second", "First" },
+        { "another element", "<SETUP deviceType=\"Test Devices\" audioOutputDeviceName=\"Second\"/>", "First" },
+        { "device gone", "<DEVICESETUP deviceType=\"Test Devices\" audioOutputDeviceName=\"Unplugged\"/>", "First" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder tmp;
+        writeSettings (tmp.file ("p.ini"), { { "audioSettings", c.stored } });
+        const auto p = Preferences::readFrom (tmp.file ("p.ini"));
+
+        juce::AudioDeviceManager manager;
+        manager.addAudioDeviceType (std::make_unique<testsupport::FakeAudioDeviceType> (
+            juce::StringArray { "First", "Second" }));
+        Preferences::applyAudioSettings (manager, p.audioSettings.get());
+
+        auto* device = manager.getCurrentAudioDevice();
+        ASSERT_NE (device, nullptr);
+        EXPECT_EQ (device->getName(), c.expectedDevice);
+        EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 0);
+        EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+        manager.closeAudioDevice();
+    }
+}
