@@ -119,7 +119,8 @@ void BM_LoadProjectFile (benchmark::State& state)
 } // namespace
 
 // Wall-clock time is compared (the loader decodes on every processor); the CPU column is the
-// whole process's.
+// whole process's. On a busy machine give the run its processors first (as root:
+// echo -20 > /proc/$$/autogroup in the shell that starts it), or the figures mean little.
 BENCHMARK (BM_JuceWavReaderAlone)->Unit (benchmark::kMillisecond)->MinTime (2.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (BM_JuceWavReaderKeepingEach)->Unit (benchmark::kMillisecond)->MinTime (2.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (BM_LoadProjectFile)->Unit (benchmark::kMillisecond)->MinTime (2.0)->UseRealTime()->MeasureProcessCPUTime();

@@ -217,32 +217,35 @@ struct SampleEntry
     bool exists;
 };
 
-/** Reads the counts, name and velocities of one articulation element into its slot, and lists
-    the samples its layers name. */
-void readArticulation (ArticulationData& art, int slot, const juce::XmlElement& artEl,
-                       const juce::File& folder, std::vector<SampleEntry>& samples)
+/** What the file says about one articulation slot. */
+struct ArticulationPlan
 {
-    art.name = artEl.getStringAttribute ("name", "art name");
+    juce::String name;
+    int layerCount = -1; ///< -1 when the element has no "vertical_layers"
+    int roundRobinCount = 0;
+    std::vector<std::pair<int, int>> layerVelocities; ///< (layer, velocity) of the layers that have an element
+};
 
+/** Reads one articulation element, listing the samples its layers name. */
+ArticulationPlan readArticulation (int slot, const juce::XmlElement& artEl, const juce::File& folder,
+                                   std::vector<SampleEntry>& samples)
+{
+    ArticulationPlan plan;
+    plan.name = artEl.getStringAttribute ("name", "art name");
     if (artEl.hasAttribute ("vertical_layers"))
-        art.setLayerCount (juce::jlimit (0, ArticulationData::maxLayers, intAttribute (artEl, "vertical_layers")));
-    else
-        art.layerCount = 0;
-    art.setRoundRobinCount (juce::jlimit (0, ArticulationData::maxRoundRobins,
-                                          intAttribute (artEl, "horizontal_layers")));
+        plan.layerCount = juce::jlimit (0, ArticulationData::maxLayers, intAttribute (artEl, "vertical_layers"));
+    plan.roundRobinCount = juce::jlimit (0, ArticulationData::maxRoundRobins, intAttribute (artEl, "horizontal_layers"));
 
-    const int layers = art.layerCount;
-    const int rrs = art.roundRobinCount;
-    for (int j = 0; j < layers; ++j)
+    for (int j = 0; j < plan.layerCount; ++j)
     {
         // Without its element a layer keeps the velocity its count gave it, and no samples.
         const auto* layerEl = findChild (artEl, layerTagPrefix + juce::String (j));
         if (layerEl == nullptr)
             continue;
 
-        art.velocities[(size_t) j] = intAttribute (*layerEl, "velocity");
+        plan.layerVelocities.emplace_back (j, intAttribute (*layerEl, "velocity"));
 
-        for (int k = 0; k < rrs; ++k)
+        for (int k = 0; k < plan.roundRobinCount; ++k)
         {
             const auto stored = layerEl->getStringAttribute (waveAttributePrefix + juce::String (k));
             if (stored.isNotEmpty())
@@ -252,18 +255,27 @@ void readArticulation (ArticulationData& art, int slot, const juce::XmlElement& 
             }
         }
     }
+    return plan;
+}
+
+void applyArticulation (ArticulationData& art, const ArticulationPlan& plan)
+{
+    art.name = plan.name;
+    if (plan.layerCount >= 0)
+        art.setLayerCount (plan.layerCount);
+    else
+        art.layerCount = 0;
+    art.setRoundRobinCount (plan.roundRobinCount);
+    for (const auto& [layer, velocity] : plan.layerVelocities)
+        art.velocities[(size_t) layer] = velocity;
 }
 
 /** Loads the listed samples into their cells in reading order, up to the type's budget, and
-    lists those left out. The files are decoded ahead on other threads; placing them, and so
-    every change of a cell and every notification, happens on this thread. */
-void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& samples, ProjectLoadResult& result)
+    lists those left out. The queue decodes ahead on other threads; placing, and so every
+    change of a cell and every notification, happens on this thread. */
+void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& samples,
+                   SampleDecodeQueue& queue, ProjectLoadResult& result)
 {
-    juce::StringArray paths;
-    for (const auto& s : samples)
-        paths.add (s.exists ? s.file.getFullPathName() : juce::String());
-    SampleDecodeQueue queue (paths, SampleDecodeQueue::defaultWorkerThreads());
-
     // The project was reset, so every loaded cell is one placed here.
     const int budget = project.currentType().cellBudget;
     int loadedCells = 0;
@@ -271,8 +283,9 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
     for (int i = 0; i < (int) samples.size(); ++i)
     {
         const auto& s = samples[(size_t) i];
+        const auto path = s.file.getFullPathName();
         const auto unplaced = [&] (const juce::String& reason)
-        { result.unplaced.push_back ({ s.file.getFullPathName(), reason, s.slot, s.layer, s.roundRobin }); };
+        { result.unplaced.push_back ({ path, reason, s.slot, s.layer, s.roundRobin }); };
 
         if (! s.exists)
         {
@@ -290,7 +303,7 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
         auto message = queue.take (i, decoded);
         if (message.isEmpty())
             message = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
-                                          paths[i], decoded);
+                                          path, decoded);
         if (message.isEmpty())
             ++loadedCells;
         else
@@ -360,14 +373,31 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
 
     // Any well-formed document is read; what it lacks keeps the values of a new project.
     const auto folder = file.getParentDirectory();
-    project.resetProject();
+    const int articulationCount = juce::jlimit (0, InstrumentProject::maxArticulations,
+                                                intAttribute (*root, "articulations_count"));
+    std::vector<ArticulationPlan> slots;
+    std::vector<SampleEntry> samples;
+    for (int n = 0; n < articulationCount; ++n)
+    {
+        // A missing articulation element ends the reading; later slots stay as reset.
+        const auto* artEl = findChild (*root, articulationTagPrefix + juce::String (n));
+        if (artEl == nullptr)
+            break;
+        slots.push_back (readArticulation (n, *artEl, folder, samples));
+    }
 
+    // The samples are being decoded while the old project is cleared away.
+    juce::StringArray paths;
+    for (const auto& s : samples)
+        paths.add (s.exists ? s.file.getFullPathName() : juce::String());
+    SampleDecodeQueue queue (paths, SampleDecodeQueue::defaultWorkerThreads());
+
+    project.resetProject();
     if (root->hasAttribute ("m_dispInstName"))
         project.instrumentName = root->getStringAttribute ("m_dispInstName");
     if (root->hasAttribute ("m_dispLibName"))
         project.libraryName = root->getStringAttribute ("m_dispLibName");
-    project.articulationCount = juce::jlimit (0, InstrumentProject::maxArticulations,
-                                              intAttribute (*root, "articulations_count"));
+    project.articulationCount = articulationCount;
     project.instrumentType = root->getStringAttribute ("instrumentType");
 
     const auto picture = root->getStringAttribute ("m_customImagePath");
@@ -381,20 +411,12 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
             result.pictureProblem = pictureFile.getFullPathName() + ": not a readable picture";
     }
 
-    std::vector<SampleEntry> samples;
-    int slotsRead = 0;
-    for (; slotsRead < project.articulationCount; ++slotsRead)
-    {
-        // A missing articulation element ends the reading; later slots stay as reset.
-        const auto* artEl = findChild (*root, articulationTagPrefix + juce::String (slotsRead));
-        if (artEl == nullptr)
-            break;
-        readArticulation (*project.articulations[(size_t) slotsRead], slotsRead, *artEl, folder, samples);
-    }
+    for (size_t n = 0; n < slots.size(); ++n)
+        applyArticulation (*project.articulations[n], slots[n]);
 
-    placeSamples (project, samples, result);
-    for (int n = 0; n < slotsRead; ++n)
-        updateLayerGains (*project.articulations[(size_t) n]);
+    placeSamples (project, samples, queue, result);
+    for (size_t n = 0; n < slots.size(); ++n)
+        updateLayerGains (*project.articulations[n]);
 
     return result;
 }
