@@ -179,24 +179,33 @@ bool InstrumentProject::mixCell (WaveCellData& cell, juce::AudioBuffer<float>& b
     float* left = numOut > 0 ? buffer.getWritePointer (0, startSample) : nullptr;
     float* right = numOut > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
 
+    // Each layout gets its own loop without tests inside, so the compiler can vectorise it.
     if (cell.isStereo)
     {
-        const float* src = cell.samples.get() + (size_t) cell.playPosition * 2;
-        for (int k = 0; k < n; ++k)
+        const float* __restrict src = cell.samples.get() + (size_t) cell.playPosition * 2;
+        if (right != nullptr)
         {
-            if (left != nullptr)  left[k] += src[2 * k] * factor;
-            if (right != nullptr) right[k] += src[2 * k + 1] * factor;
+            float* __restrict l = left;
+            float* __restrict r = right;
+            for (int k = 0; k < n; ++k)
+            {
+                l[k] += src[2 * k] * factor;
+                r[k] += src[2 * k + 1] * factor;
+            }
+        }
+        else if (left != nullptr)
+        {
+            for (int k = 0; k < n; ++k)
+                left[k] += src[2 * k] * factor;
         }
     }
     else
     {
         const float* src = cell.samples.get() + cell.playPosition;
-        for (int k = 0; k < n; ++k)
-        {
-            const float v = src[k] * factor;
-            if (left != nullptr)  left[k] += v;
-            if (right != nullptr) right[k] += v;
-        }
+        if (left != nullptr)
+            juce::FloatVectorOperations::addWithMultiply (left, src, factor, n);
+        if (right != nullptr)
+            juce::FloatVectorOperations::addWithMultiply (right, src, factor, n);
     }
 
     cell.playPosition += n;
