@@ -22,6 +22,17 @@ void load (InstrumentProject& p, int slot, int layer, int rr, const juce::String
     fillCell (*p.articulations[(size_t) slot]->cell (layer, rr), someFrames (numChannels), numChannels, path, peakAbs);
 }
 
+/** The whole-project fields of a new or reset project. */
+void expectNewProjectFields (const InstrumentProject& p)
+{
+    EXPECT_EQ (p.articulationCount, 0);
+    EXPECT_EQ (p.instrumentType, "Kick");
+    EXPECT_EQ (p.instrumentName, "Custom Instrument Name");
+    EXPECT_EQ (p.libraryName, "User");
+    EXPECT_FALSE (p.customImage.isValid());
+    EXPECT_TRUE (p.customImagePath.isEmpty());
+}
+
 /** A project whose slot 0 is 6 x 4 with every cell loaded ("/s/L<layer>R<rr>.wav"). */
 struct FullDefaultProject
 {
@@ -43,12 +54,7 @@ TEST (InstrumentProject, ConstructionBuildsEveryCellEmptyAndTheKickCatalogue)
     CountingCallback cb;
     InstrumentProject p (&cb);
 
-    EXPECT_EQ (p.articulationCount, 0);
-    EXPECT_EQ (p.instrumentType, "Kick");
-    EXPECT_EQ (p.instrumentName, "Custom Instrument Name");
-    EXPECT_EQ (p.libraryName, "User");
-    EXPECT_FALSE (p.customImage.isValid());
-    EXPECT_TRUE (p.customImagePath.isEmpty());
+    expectNewProjectFields (p);
     EXPECT_EQ (p.previewCell->changeCallback, nullptr);
     EXPECT_EQ (&p.currentType(), &p.catalogue[0]);
 
@@ -347,12 +353,7 @@ TEST (InstrumentProject, ResetProjectEmptiesEverySlotButKeepsNamesAndPreview)
 
     p.resetProject();
 
-    EXPECT_EQ (p.articulationCount, 0);
-    EXPECT_EQ (p.instrumentType, "Kick");
-    EXPECT_EQ (p.instrumentName, "Custom Instrument Name");
-    EXPECT_EQ (p.libraryName, "User");
-    EXPECT_FALSE (p.customImage.isValid());
-    EXPECT_TRUE (p.customImagePath.isEmpty());
+    expectNewProjectFields (p);
     for (const auto& a : p.articulations)
     {
         EXPECT_EQ (a->layerCount, 1);
