@@ -1,0 +1,179 @@
+// Audio stress run for the thread sanitizer: while a second thread keeps calling the main
+// component's audio callback, the message thread plays, stops, loads, clears and exchanges
+// cells, changes the counts, the instrument type and the volume, and previews files.
+// Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
+#include "app/MainComponent.h"
+#include "model/SampleIntake.h"
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+std::vector<float> noise (juce::Random& r, int frames, int channels)
+{
+    std::vector<float> v ((size_t) (frames * channels));
+    for (auto& x : v)
+        x = r.nextFloat() - 0.5f;
+    return v;
+}
+
+/** Writes a short noise file for the preview cell to read. */
+juce::File writeNoiseFile (const juce::File& file, juce::Random& r, int frames, int channels)
+{
+    juce::AudioBuffer<float> buffer (channels, frames);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int k = 0; k < frames; ++k)
+            buffer.setSample (ch, k, r.nextFloat() - 0.5f);
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> out (file.createOutputStream().release());
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (out.get(), 44100.0, (unsigned int) channels, 24, {}, 0));
+    if (writer != nullptr)
+    {
+        out.release(); // owned by the writer now
+        writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+    }
+    return file;
+}
+
+struct Counters
+{
+    int plays = 0, stops = 0, loads = 0, clears = 0, swaps = 0, counts = 0, types = 0, previews = 0, volumes = 0;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const double seconds = argc > 1 ? juce::jmax (0.1, std::atof (argv[1])) : 4.0;
+    juce::ScopedJuceInitialiser_GUI juceInit;
+
+    int exitCode = 0;
+    {
+        MainComponent main;
+        main.shutdownAudio(); // the stress thread below is the only audio thread
+        auto& project = *main.getProject();
+        project.setInstrumentType (project.catalogue[1]); // six articulations in use
+        for (int s = 0; s < 8; ++s)
+        {
+            project.articulations[(size_t) s]->setLayerCount (4);
+            project.articulations[(size_t) s]->setRoundRobinCount (4);
+        }
+
+        std::atomic<bool> stop { false };
+        std::atomic<long> blocks { 0 };
+        std::atomic<bool> badOutput { false };
+
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            int blockSize = 64;
+            while (! stop.load())
+            {
+                blockSize = blockSize == 256 ? 64 : blockSize * 2; // changing block sizes, one start offset
+                main.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 256 - blockSize, blockSize));
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int k = 256 - blockSize; k < 256; ++k)
+                        if (! std::isfinite (buffer.getSample (ch, k)))
+                            badOutput = true;
+                ++blocks;
+            }
+        });
+
+        juce::Random r (1234);
+        Counters n;
+        const auto folder = juce::File::createTempFile ("padsmith-stress");
+        folder.createDirectory();
+        const juce::File previews[] = { writeNoiseFile (folder.getChildFile ("mono.wav"), r, 3000, 1),
+                                        writeNoiseFile (folder.getChildFile ("stereo.wav"), r, 2000, 2) };
+        const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+        int step = 0;
+        double nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 500.0;
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+        {
+            auto& slot = *project.articulations[(size_t) r.nextInt (8)];
+            auto& cell = *slot.cell (r.nextInt (6), r.nextInt (6)); // inside and just outside the counts
+
+            switch (r.nextInt (20))
+            {
+                case 0: case 1: case 2: case 3: case 4:
+                    cell.play (r.nextFloat());
+                    ++n.plays;
+                    break;
+                case 5:
+                    cell.stop();
+                    ++n.stops;
+                    break;
+                case 6: case 7: case 8:
+                {
+                    // Decoded outside the lock and swapped in under it, as an instrument import does.
+                    const bool stereo = r.nextBool();
+                    const auto data = noise (r, 200 + r.nextInt (3000), stereo ? 2 : 1);
+                    loadWaveData (cell, data.data(), stereo, (int) data.size(), n.loads);
+                    const juce::ScopedLock sl (cell.lock);
+                    cell.gain = 0.5f + r.nextFloat();
+                    ++n.loads;
+                    break;
+                }
+                case 9:
+                    cell.clearCell();
+                    ++n.clears;
+                    break;
+                case 10: case 11: case 12:
+                    slot.swapCells (r.nextInt (6), r.nextInt (6), r.nextInt (6), r.nextInt (6));
+                    ++n.swaps;
+                    break;
+                case 13: case 14:
+                    if (r.nextBool())
+                        slot.setLayerCount (r.nextInt (7));
+                    else
+                        slot.setRoundRobinCount (r.nextInt (7));
+                    ++n.counts;
+                    break;
+                case 15:
+                    // Choosing a type empties every cell of the used slots, so it runs about once a second.
+                    if (juce::Time::getMillisecondCounterHiRes() > nextTypeChange)
+                    {
+                        project.setInstrumentType (project.catalogue[(size_t) r.nextInt (6)]);
+                        nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 1000.0;
+                        ++n.types;
+                    }
+                    break;
+                case 16: case 17:
+                    // Alternating files, so every preview reads and swaps in a new sample.
+                    previewFile (project, previews[n.previews % 2].getFullPathName());
+                    ++n.previews;
+                    break;
+                default:
+                    main.setListeningVolume (-110.0f + 116.0f * r.nextFloat());
+                    ++n.volumes;
+                    break;
+            }
+
+            if (++step % 64 == 0)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1); // the async repaints
+        }
+
+        stop = true;
+        audio.join();
+        folder.deleteRecursively();
+
+        std::printf ("%.1f s: %ld audio blocks; %d plays, %d stops, %d loads, %d clears, %d swaps, "
+                     "%d count changes, %d type changes, %d previews, %d volume changes\n",
+                     seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.types,
+                     n.previews, n.volumes);
+
+        if (badOutput)
+        {
+            std::printf ("FAILED: the mix produced a value that is not finite\n");
+            exitCode = 1;
+        }
+        if (blocks.load() < 100)
+        {
+            std::printf ("FAILED: the audio thread barely ran\n");
+            exitCode = 1;
+        }
+    }
+    return exitCode;
+}
