@@ -1,5 +1,7 @@
 #include "app/MainComponent.h"
 
+#include "app/Preferences.h"
+
 MainComponent::MainComponent()
 {
     colourScheme = std::make_unique<CColourScheme>();
@@ -14,8 +16,8 @@ MainComponent::MainComponent()
     // The editor pane is created here (with the project, this component and the colour
     // scheme) and added as a visible child; its construction applies the first instrument type.
 
-    // The audio settings pane is created here (with the device manager and the colour
-    // scheme), added as a child and hidden.
+    audioSettingsPane = std::make_unique<CAudioSettnigsPane> (deviceManager, colourScheme.get());
+    addChildComponent (*audioSettingsPane);
 
     addAndMakeVisible (shadeOverlay); // added last, so it lies above both panes
 
@@ -26,19 +28,18 @@ MainComponent::MainComponent()
     // No inputs, two outputs. Without a sound card no device opens and the editor works silently.
     setAudioChannels (0, 2);
 
-    // The preferences are loaded here (volume, last work file, browser folder, audio device
-    // state, size), then the editor pane's volume knob is set without a notification.
+    loadPreferences (*this);
 }
 
 MainComponent::~MainComponent()
 {
-    // The preferences are saved here, before the audio device closes.
+    savePreferences (*this);
 
     shutdownAudio(); // no audio callback runs from here on
     cancelPendingUpdate();
 
-    // The editor pane and the audio settings pane are released here: they point into the
-    // project and the colour scheme.
+    // The editor pane is released here: it points into the project and the colour scheme.
+    audioSettingsPane.reset();
 
     project.reset();
 
@@ -100,7 +101,8 @@ void MainComponent::applyColourScheme()
 
 void MainComponent::resized()
 {
-    // The editor pane covers (0, 0, width, height); the audio settings pane (0, 100, width, height - 100).
+    // The editor pane covers (0, 0, width, height).
+    audioSettingsPane->setBounds (0, 100, getWidth(), getHeight() - 100);
     shadeOverlay.setBounds (getLocalBounds());
 }
 

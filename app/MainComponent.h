@@ -2,6 +2,7 @@
 
 #include "app/CShadeOverlay.h"
 #include "look/CColourScheme.h"
+#include "side/CAudioSettnigsPane.h"
 #include "model/InstrumentProject.h"
 #include <atomic>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -39,6 +40,8 @@ public:
         without a look-and-feel of its own uses, and repaints the whole window. */
     void applyColourScheme();
     juce::AudioDeviceManager& getAudioDeviceManager() noexcept { return deviceManager; }
+    /** The audio device settings with the quick guide; hidden until the gear button shows it. */
+    CAudioSettnigsPane* getAudioSettingsPane() const noexcept { return audioSettingsPane.get(); }
 
     //==========================================================================
     void paint (juce::Graphics& g) override;
@@ -63,7 +66,7 @@ private:
     std::atomic<float> outputGain { 1.0f }; // written on the message thread, read by the audio thread
     std::unique_ptr<CColourScheme> colourScheme;
     CShadeOverlay shadeOverlay;
-    // The audio settings pane is held here.
+    std::unique_ptr<CAudioSettnigsPane> audioSettingsPane;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

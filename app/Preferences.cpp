@@ -1,5 +1,7 @@
 #include "app/Preferences.h"
 
+#include "app/MainComponent.h"
+
 #include <cmath>
 
 namespace
@@ -14,7 +16,7 @@ int readSize (const juce::PropertiesFile& props, const char* key, int fallback)
     if (! std::isfinite (v))
         return fallback;
 
-    return (int) juce::jlimit (-1.0e6, 1.0e6, v);
+    return (int) juce::jlimit (0.0, 1.0e6, v);
 }
 } // namespace
 
@@ -94,6 +96,26 @@ void Preferences::applyAudioSettings (juce::AudioDeviceManager& deviceManager, c
     const bool usable = stored != nullptr && stored->hasTagName ("DEVICESETUP");
     // Errors are not shown: a device that cannot be opened leaves the default one, or none.
     deviceManager.initialise (0, 2, usable ? stored : nullptr, true, {}, nullptr);
+}
+
+void loadPreferences (MainComponent& main)
+{
+    const auto stored = Preferences::readFrom (Preferences::settingsFile (true));
+
+    main.setListeningVolume (stored.volumeDb);
+    Preferences::applyAudioSettings (main.getAudioDeviceManager(), stored.audioSettings.get());
+    // The window limits the size to its own range afterwards.
+    main.setSize (stored.width, stored.height);
+}
+
+void savePreferences (MainComponent& main)
+{
+    Preferences current;
+    current.volumeDb = main.getListeningVolume();
+    current.width = main.getWidth();
+    current.height = main.getHeight();
+    current.audioSettings = main.getAudioDeviceManager().createStateXml();
+    current.writeTo (Preferences::settingsFile (false));
 }
 
 ScopedPreferencesFile::ScopedPreferencesFile (const juce::File& file) : previous (overrideFile)

@@ -56,6 +56,15 @@ public:
     static juce::File settingsFile (bool forReading);
 };
 
+class MainComponent;
+
+/** Reads the settings file and applies it to the main component: listening volume, audio
+    device state and size. */
+void loadPreferences (MainComponent& main);
+
+/** Stores the main component's state in the settings file; unchanged values are not rewritten. */
+void savePreferences (MainComponent& main);
+
 /** Puts the settings file somewhere else for its lifetime, so that tests never touch the
     user's own file. */
 class ScopedPreferencesFile final

@@ -1,3 +1,6 @@
+#include "TestSupport.h"
+#include "app/Preferences.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -5,6 +8,11 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInit;
+
+    // Main components read and write their settings file: never the user's own.
+    testsupport::TempFolder settingsFolder;
+    ScopedPreferencesFile settings (settingsFolder.file ("qrv_padsmith2.ini"));
+
     const int result = RUN_ALL_TESTS();
     juce::DeletedAtShutdown::deleteAll();
     return result;

@@ -1,6 +1,8 @@
 #include "FakeAudioDevices.h"
 #include "TestSupport.h"
+#include "app/MainComponent.h"
 #include "app/Preferences.h"
+#include "app/padsmithApplication.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@ void writeSettings (const juce::File& file, std::initializer_list<std::pair<cons
         e->setAttribute ("name", name);
         e->setAttribute ("val", value);
     }
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (root.writeTo (file));
 }
 
@@ -217,5 +220,67 @@ TEST (Preferences, StoredAudioSettingsOpenTheirDeviceOrTheDefault)
         EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 0);
         EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
         manager.closeAudioDevice();
+    }
+}
+
+TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
+{
+    TempFolder tmp;
+    const auto file = tmp.file ("qrv_padsmith2/qrv_padsmith2.ini");
+    ScopedPreferencesFile settings (file);
+    writeSettings (file, { { "volDb", "-6" }, { "currSize_w", "1300" }, { "currSize_h", "800" } });
+
+    {
+        MainComponent main;
+        EXPECT_EQ (main.getListeningVolume(), -6.0f);
+        EXPECT_NEAR (main.getOutputGain(), 0.501187f, 1.0e-5f);
+        EXPECT_EQ (main.getBounds(), juce::Rectangle<int> (0, 0, 1300, 800));
+        EXPECT_EQ (main.getAudioSettingsPane()->getBounds(), juce::Rectangle<int> (0, 100, 1300, 700));
+        EXPECT_FALSE (main.getAudioSettingsPane()->isVisible());
+
+        main.setListeningVolume (-1.5f);
+        main.setSize (1250, 780);
+    }
+
+    const auto saved = Preferences::readFrom (file);
+    EXPECT_EQ (saved.volumeDb, -1.5f);
+    EXPECT_EQ (saved.width, 1250);
+    EXPECT_EQ (saved.height, 780);
+
+    // A run that changes nothing leaves the file alone.
+    const auto inode = inodeOf (file);
+    { MainComponent main; }
+    EXPECT_EQ (inodeOf (file), inode);
+}
+
+TEST (Preferences, TheWindowBringsAStoredSizeIntoItsLimits)
+{
+    struct Case { const char* w; const char* h; int expW; int expH; };
+    const Case cases[] = {
+        { "800", "600", 1200, 774 },
+        { "5000", "5000", 4000, 4000 },
+        { "1600", "900", 1600, 900 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.w);
+        TempFolder tmp;
+        const auto file = tmp.file ("p.ini");
+        ScopedPreferencesFile settings (file);
+        writeSettings (file, { { "currSize_w", c.w }, { "currSize_h", c.h } });
+
+        {
+            padsmithApplication::MainWindow window ("padsmith");
+            auto* content = window.getContentComponent();
+            ASSERT_NE (content, nullptr);
+            EXPECT_EQ (content->getWidth(), c.expW);
+            EXPECT_EQ (content->getHeight(), c.expH);
+        }
+
+        // What the user saw is what is stored for the next start.
+        const auto saved = Preferences::readFrom (file);
+        EXPECT_EQ (saved.width, c.expW);
+        EXPECT_EQ (saved.height, c.expH);
     }
 }
