@@ -138,5 +138,5 @@ void MainComponent::handleAsyncUpdate()
 
 bool MainComponent::isCellBudgetExhausted()
 {
-    return project->countLoadedCells() >= project->currentType().cellBudget;
+    return project->isCellBudgetUsedUp();
 }

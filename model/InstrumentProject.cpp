@@ -109,6 +109,11 @@ int InstrumentProject::countLoadedCells() const
     return count;
 }
 
+bool InstrumentProject::isCellBudgetUsedUp() const
+{
+    return countLoadedCells() >= currentType().cellBudget;
+}
+
 bool InstrumentProject::isFileUsed (const juce::String& path) const
 {
     bool used = false;

@@ -47,6 +47,9 @@ public:
 
     /** Loaded cells over all 16 slots, inside each slot's counts. */
     int countLoadedCells() const;
+    /** Whether the loaded cells have reached the current type's cell budget, so that an empty
+        cell takes no new sample: the answer every owner gives to isCellBudgetExhausted. */
+    bool isCellBudgetUsedUp() const;
     /** Whether a loaded cell inside the used slots and counts has exactly this path. */
     bool isFileUsed (const juce::String& path) const;
     ChannelLayout channelLayout() const;

@@ -1,0 +1,45 @@
+#include "tools/AnalyseCommand.h"
+#include "analysis/LoudnessAnalysis.h"
+#include "model/SampleIntake.h"
+#include "model/WaveCellData.h"
+#include "tools/CommandLine.h"
+#include "tools/JsonBuilder.h"
+
+int AnalyseCommand::run (const juce::StringArray& args, Console& console)
+{
+    const CommandLine line (args, {});
+    if (line.error().isNotEmpty())
+        return console.usage (line.error(), synopsis);
+    if (line.positional().isEmpty())
+        return console.usage ("analyse needs at least one file", synopsis);
+
+    WaveCellData cell; // no owner: no cell budget applies
+    int status = Console::exitOk;
+    for (const auto& path : line.positional())
+    {
+        const auto file = CommandLine::fileArgument (path);
+        juce::String message = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName())
+                                                   : juce::String ("no such file");
+        if (message.isEmpty() && ! cell.isLoaded)
+            message = IntakeMessages::unreadable;
+        if (message.isNotEmpty())
+        {
+            status = console.fail (path + ": " + message);
+            cell.clearCell(); // the next file must not report this one's figures
+            continue;
+        }
+
+        console.print (JsonBuilder::object()
+                           .addString ("path", path)
+                           .addInt ("frames", cell.numFrames)
+                           .addInt ("channels", cell.numChannels)
+                           .addFloat ("pwr", cell.pwr)
+                           .addFloat ("rmsWeighted", cell.rmsWeighted)
+                           .addFloat ("peakWeighted", cell.peakWeighted)
+                           .addFloat ("peakAbs", cell.peakAbs)
+                           .addString ("readout", formatCellReadout (cell.pwr, 1.0f))
+                           .toString());
+    }
+
+    return status;
+}

@@ -1,0 +1,75 @@
+#include "tools/CommandLine.h"
+
+CommandLine::CommandLine (const juce::StringArray& args, std::initializer_list<Option> known)
+{
+    const auto find = [&known] (const juce::String& name) -> const Option* {
+        for (const auto& o : known)
+            if (name == o.name)
+                return &o;
+        return nullptr;
+    };
+
+    bool optionsEnded = false;
+    for (int i = 0; i < args.size() && problem.isEmpty(); ++i)
+    {
+        const auto& arg = args[i];
+        if (optionsEnded || arg == "-" || ! arg.startsWithChar ('-'))
+        {
+            plain.add (arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+
+        const bool hasInlineValue = arg.startsWith ("--") && arg.containsChar ('=');
+        const auto name = hasInlineValue ? arg.upToFirstOccurrenceOf ("=", false, false) : arg;
+        const auto* option = find (name);
+        if (option == nullptr)
+            problem = "unknown option " + name;
+        else if (options.count (name) != 0)
+            problem = name + " is given twice";
+        else if (! option->takesValue && hasInlineValue)
+            problem = name + " takes no value";
+        else if (! option->takesValue)
+            options[name] = {};
+        else if (hasInlineValue)
+            options[name] = arg.fromFirstOccurrenceOf ("=", false, false);
+        else if (i + 1 < args.size())
+            options[name] = args[++i];
+        else
+            problem = name + " needs a value";
+    }
+}
+
+bool CommandLine::has (const char* name) const
+{
+    return options.count (name) != 0;
+}
+
+juce::String CommandLine::value (const char* name) const
+{
+    const auto it = options.find (name);
+    return it != options.end() ? it->second : juce::String();
+}
+
+juce::String CommandLine::intValue (const char* name, int min, int max, int& out) const
+{
+    if (! has (name))
+        return {};
+    const auto text = value (name).trim();
+    const bool digitsOnly = text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 9;
+    const int parsed = digitsOnly ? text.getIntValue() : -1;
+    if (! digitsOnly || parsed < min || parsed > max)
+        return juce::String (name) + " must be a whole number from " + juce::String (min) + " to " + juce::String (max)
+               + " (not \"" + value (name) + "\")";
+    out = parsed;
+    return {};
+}
+
+juce::File CommandLine::fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}

@@ -1,0 +1,59 @@
+#include "tools/AnalyseCommand.h"
+#include "tools/BuildCommand.h"
+#include <iostream>
+#include <juce_events/juce_events.h>
+
+namespace
+{
+struct Command
+{
+    const char* name;
+    int (*run) (const juce::StringArray&, Console&);
+    const char* synopsis;
+    const char* summary;
+};
+
+const Command commands[] = {
+    { "analyse", AnalyseCommand::run, AnalyseCommand::synopsis, "loudness figures of sample files, one JSON line each" },
+    { "build", BuildCommand::run, BuildCommand::synopsis, "a new project from samples arranged by loudness" },
+};
+
+void printHelp (std::ostream& out)
+{
+    out << "padsmith-cli: batch work and inspection for Zelko instruments\n\n";
+    for (const auto& c : commands)
+        out << "  " << c.synopsis << "\n      " << c.summary << "\n";
+    out << "\nExit code 0 on success, 1 when the work failed, 2 for a wrong command line.\n";
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    // Picture decoding and some file helpers expect JUCE's message manager to exist;
+    // it needs no display.
+    juce::ScopedJuceInitialiser_GUI juce;
+    Console console (std::cout, std::cerr);
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty())
+    {
+        printHelp (std::cerr);
+        return Console::exitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+    {
+        printHelp (std::cout);
+        return Console::exitOk;
+    }
+
+    const auto name = args[0];
+    args.remove (0);
+    for (const auto& c : commands)
+        if (name == c.name)
+            return c.run (args, console);
+
+    return console.usage ("unknown command \"" + name + "\"; try padsmith-cli --help", {});
+}
