@@ -1,5 +1,9 @@
 #include "tools/AnalyseCommand.h"
 #include "tools/BuildCommand.h"
+#include "tools/ExportCommand.h"
+#include "tools/ImportCommand.h"
+#include "tools/InfoCommand.h"
+#include "tools/VerifyCommand.h"
 #include <iostream>
 #include <juce_events/juce_events.h>
 
@@ -15,6 +19,10 @@ struct Command
 
 const Command commands[] = {
     { "analyse", AnalyseCommand::run, AnalyseCommand::synopsis, "loudness figures of sample files, one JSON line each" },
+    { "export", ExportCommand::run, ExportCommand::synopsis, "a project as an instrument file for the module" },
+    { "import", ImportCommand::run, ImportCommand::synopsis, "an instrument file as a project, its waves as WAV files" },
+    { "info", InfoCommand::run, InfoCommand::synopsis, "what an instrument file holds" },
+    { "verify", VerifyCommand::run, VerifyCommand::synopsis, "check an instrument file before copying it to the module" },
     { "build", BuildCommand::run, BuildCommand::synopsis, "a new project from samples arranged by loudness" },
 };
 
@@ -39,10 +47,7 @@ int main (int argc, char* argv[])
         args.add (juce::String::fromUTF8 (argv[i]));
 
     if (args.isEmpty())
-    {
-        printHelp (std::cerr);
-        return Console::exitUsage;
-    }
+        return console.usage ("no command given; padsmith-cli --help lists them", {});
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help")
     {
         printHelp (std::cout);

@@ -1,0 +1,38 @@
+#include "tools/ExportCommand.h"
+#include "device/ExportChecks.h"
+#include "device/InstrumentFileWriter.h"
+#include "project/ProjectFile.h"
+#include "project/WorkFileNames.h"
+#include "tools/CliProject.h"
+#include "tools/CommandLine.h"
+
+int ExportCommand::run (const juce::StringArray& args, Console& console)
+{
+    const CommandLine line (args, {});
+    if (line.error().isNotEmpty())
+        return console.usage (line.error(), synopsis);
+    if (line.positional().size() != 2)
+        return console.usage ("export needs a project file and an instrument file", synopsis);
+
+    CliProject project;
+    const auto loaded = loadProjectFile (*project, CommandLine::fileArgument (line.positional()[0]).getFullPathName());
+    if (! loaded.loaded())
+        return console.fail (loaded.error);
+    for (const auto& problem : loaded.describe())
+        console.warn ("not in the instrument: " + problem);
+
+    const auto refusal = checkInstrumentExport (*project);
+    if (refusal.isNotEmpty())
+        return console.fail (refusal);
+
+    const auto target = workfiles::instrumentExportFile (CommandLine::fileArgument (line.positional()[1]));
+    if (! target.getParentDirectory().isDirectory())
+        return console.fail ("the folder " + target.getParentDirectory().getFullPathName() + " does not exist");
+    juce::String message;
+    if (! InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), message))
+        return console.fail (message);
+
+    console.print (target.getFullPathName() + ": " + project->currentType().typeName + " \"" + project->instrumentName
+                   + "\", " + juce::String (project->countLoadedCells()) + " samples");
+    return Console::exitOk;
+}

@@ -1,0 +1,31 @@
+#include "tools/ImportCommand.h"
+#include "device/InstrumentFileReader.h"
+#include "project/ProjectFile.h"
+#include "tools/CliProject.h"
+#include "tools/CommandLine.h"
+
+int ImportCommand::run (const juce::StringArray& args, Console& console)
+{
+    const CommandLine line (args, {});
+    if (line.error().isNotEmpty())
+        return console.usage (line.error(), synopsis);
+    if (line.positional().size() != 2)
+        return console.usage ("import needs an instrument file and a project file", synopsis);
+
+    CliProject project;
+    InstrumentFileReader::ReadReport report;
+    if (! InstrumentFileReader::importInstrument (*project, CommandLine::fileArgument (line.positional()[0]), report))
+        return console.fail (report.message);
+    if (report.trailer != ChecksumTrailer::Status::matches)
+        console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));
+
+    const auto output = CommandLine::fileArgument (line.positional()[1]);
+    const auto saveProblem = saveProjectFile (*project, output.getFullPathName());
+    if (saveProblem.isNotEmpty())
+        return console.fail (saveProblem);
+
+    console.print (output.getFullPathName() + ": " + project->instrumentType + " \"" + project->instrumentName + "\", "
+                   + juce::String (project->articulationCount) + " articulations, "
+                   + juce::String (project->countLoadedCells()) + " samples");
+    return Console::exitOk;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tools/Console.h"
+
+/** padsmith-cli import IN.zkb OUT.zkprj: reads an instrument file as the editor's "Load
+    Instrumet" does and saves it as a project; the waves are written as WAV files into a folder
+    beside the project, so that every sample can be edited again. */
+class ImportCommand final
+{
+public:
+    static constexpr const char* synopsis = "padsmith-cli import IN.zkb OUT.zkprj";
+
+    static int run (const juce::StringArray& args, Console& console);
+};

@@ -1,0 +1,23 @@
+#include "tools/VerifyCommand.h"
+#include "device/InstrumentFileReader.h"
+#include "tools/CommandLine.h"
+
+int VerifyCommand::run (const juce::StringArray& args, Console& console)
+{
+    const CommandLine line (args, {});
+    if (line.error().isNotEmpty())
+        return console.usage (line.error(), synopsis);
+    if (line.positional().size() != 1)
+        return console.usage ("verify needs one instrument file", synopsis);
+
+    const auto file = CommandLine::fileArgument (line.positional()[0]);
+    auto instrument = std::make_unique<DeviceInstrument>();
+    InstrumentFileReader::ReadReport report;
+    if (! InstrumentFileReader::readInstrument (file, *instrument, report))
+        return console.fail (line.positional()[0] + ": " + report.message);
+    if (report.trailer != ChecksumTrailer::Status::matches)
+        return console.fail (line.positional()[0] + ": the checksum trailer " + ChecksumTrailer::describe (report.trailer));
+
+    console.print (line.positional()[0] + ": ok, " + juce::String (instrument->waveCount) + " waves, checksum matches");
+    return Console::exitOk;
+}
