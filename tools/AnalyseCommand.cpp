@@ -8,10 +8,9 @@
 int AnalyseCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    if (line.error().isNotEmpty())
-        return console.usage (line.error(), synopsis);
-    if (line.positional().isEmpty())
-        return console.usage ("analyse needs at least one file", synopsis);
+    const auto problem = line.problem (1, std::numeric_limits<int>::max(), "analyse needs at least one file");
+    if (problem.isNotEmpty())
+        return console.usage (problem, synopsis);
 
     WaveCellData cell; // no owner: no cell budget applies
     int status = Console::exitOk;

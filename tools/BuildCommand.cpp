@@ -76,20 +76,19 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
                                     { "--layers", true },
                                     { "--round-robins", true },
                                     { "-o", true } });
-    if (line.error().isNotEmpty())
-        return console.usage (line.error(), synopsis);
+    const auto problem = line.problem (1, std::numeric_limits<int>::max(), "build needs at least one sample file");
+    if (problem.isNotEmpty())
+        return console.usage (problem, synopsis);
     for (const auto* required : { "--type", "--name", "--library", "-o" })
         if (! line.has (required))
             return console.usage ("build needs " + juce::String (required), synopsis);
     const auto& files = line.positional();
-    if (files.isEmpty())
-        return console.usage ("build needs at least one sample file", synopsis);
 
     int layers = 0, roundRobins = 0;
-    for (const auto& problem : { line.intValue ("--layers", 1, LayerArrangement::maxLayers, layers),
+    for (const auto& invalid : { line.intValue ("--layers", 1, LayerArrangement::maxLayers, layers),
                                  line.intValue ("--round-robins", 1, LayerArrangement::maxRoundRobins, roundRobins) })
-        if (problem.isNotEmpty())
-            return console.usage (problem, synopsis);
+        if (invalid.isNotEmpty())
+            return console.usage (invalid, synopsis);
 
     CliProject project;
     const auto* type = findType (*project, line.value ("--type"));

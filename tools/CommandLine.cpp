@@ -10,7 +10,7 @@ CommandLine::CommandLine (const juce::StringArray& args, std::initializer_list<O
     };
 
     bool optionsEnded = false;
-    for (int i = 0; i < args.size() && problem.isEmpty(); ++i)
+    for (int i = 0; i < args.size() && parseError.isEmpty(); ++i)
     {
         const auto& arg = args[i];
         if (optionsEnded || arg == "-" || ! arg.startsWithChar ('-'))
@@ -28,11 +28,11 @@ CommandLine::CommandLine (const juce::StringArray& args, std::initializer_list<O
         const auto name = hasInlineValue ? arg.upToFirstOccurrenceOf ("=", false, false) : arg;
         const auto* option = find (name);
         if (option == nullptr)
-            problem = "unknown option " + name;
+            parseError = "unknown option " + name;
         else if (options.count (name) != 0)
-            problem = name + " is given twice";
+            parseError = name + " is given twice";
         else if (! option->takesValue && hasInlineValue)
-            problem = name + " takes no value";
+            parseError = name + " takes no value";
         else if (! option->takesValue)
             options[name] = {};
         else if (hasInlineValue)
@@ -40,8 +40,17 @@ CommandLine::CommandLine (const juce::StringArray& args, std::initializer_list<O
         else if (i + 1 < args.size())
             options[name] = args[++i];
         else
-            problem = name + " needs a value";
+            parseError = name + " needs a value";
     }
+}
+
+juce::String CommandLine::problem (int minPositional, int maxPositional, const juce::String& needs) const
+{
+    if (parseError.isNotEmpty())
+        return parseError;
+    if (plain.size() < minPositional || plain.size() > maxPositional)
+        return needs;
+    return {};
 }
 
 bool CommandLine::has (const char* name) const

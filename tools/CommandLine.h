@@ -18,9 +18,13 @@ public:
     CommandLine (const juce::StringArray& args, std::initializer_list<Option> known);
 
     /** The first problem met while parsing (unknown or repeated option, missing value). */
-    const juce::String& error() const noexcept { return problem; }
+    const juce::String& error() const noexcept { return parseError; }
 
     const juce::StringArray& positional() const noexcept { return plain; }
+
+    /** The parse problem, or `needs` when the number of positional arguments is outside
+        min ... max; empty when the command line is usable. */
+    juce::String problem (int minPositional, int maxPositional, const juce::String& needs) const;
 
     bool has (const char* name) const;
     /** The option's value; empty when it was not given. */
@@ -34,7 +38,7 @@ public:
     static juce::File fileArgument (const juce::String& path);
 
 private:
-    juce::String problem;
+    juce::String parseError;
     juce::StringArray plain;
     std::map<juce::String, juce::String> options;
 };

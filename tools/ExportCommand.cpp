@@ -9,17 +9,16 @@
 int ExportCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    if (line.error().isNotEmpty())
-        return console.usage (line.error(), synopsis);
-    if (line.positional().size() != 2)
-        return console.usage ("export needs a project file and an instrument file", synopsis);
+    const auto problem = line.problem (2, 2, "export needs a project file and an instrument file");
+    if (problem.isNotEmpty())
+        return console.usage (problem, synopsis);
 
     CliProject project;
     const auto loaded = loadProjectFile (*project, CommandLine::fileArgument (line.positional()[0]).getFullPathName());
     if (! loaded.loaded())
         return console.fail (loaded.error);
-    for (const auto& problem : loaded.describe())
-        console.warn ("not in the instrument: " + problem);
+    for (const auto& missing : loaded.describe())
+        console.warn ("not in the instrument: " + missing);
 
     const auto refusal = checkInstrumentExport (*project);
     if (refusal.isNotEmpty())

@@ -7,10 +7,9 @@
 int ImportCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    if (line.error().isNotEmpty())
-        return console.usage (line.error(), synopsis);
-    if (line.positional().size() != 2)
-        return console.usage ("import needs an instrument file and a project file", synopsis);
+    const auto problem = line.problem (2, 2, "import needs an instrument file and a project file");
+    if (problem.isNotEmpty())
+        return console.usage (problem, synopsis);
 
     CliProject project;
     InstrumentFileReader::ReadReport report;

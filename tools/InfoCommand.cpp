@@ -165,10 +165,9 @@ void describeAsText (const DeviceInstrument& instrument, const InstrumentFileRea
 int InfoCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, { { "--json", false } });
-    if (line.error().isNotEmpty())
-        return console.usage (line.error(), synopsis);
-    if (line.positional().size() != 1)
-        return console.usage ("info needs one instrument file", synopsis);
+    const auto problem = line.problem (1, 1, "info needs one instrument file");
+    if (problem.isNotEmpty())
+        return console.usage (problem, synopsis);
 
     const auto& path = line.positional()[0];
     auto instrument = std::make_unique<DeviceInstrument>();

@@ -5,10 +5,9 @@
 int VerifyCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    if (line.error().isNotEmpty())
-        return console.usage (line.error(), synopsis);
-    if (line.positional().size() != 1)
-        return console.usage ("verify needs one instrument file", synopsis);
+    const auto problem = line.problem (1, 1, "verify needs one instrument file");
+    if (problem.isNotEmpty())
+        return console.usage (problem, synopsis);
 
     const auto file = CommandLine::fileArgument (line.positional()[0]);
     auto instrument = std::make_unique<DeviceInstrument>();
