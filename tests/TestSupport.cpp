@@ -5,8 +5,10 @@ namespace testsupport
 {
 TempFolder::TempFolder()
 {
+    // A unique name: test processes run side by side, and two of them probing for the same
+    // free name at once would share (and delete) one folder.
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("padsmith_test", "", false);
+                 .getChildFile ("padsmith_test_" + juce::Uuid().toDashedString());
     folder.createDirectory();
 }
 
