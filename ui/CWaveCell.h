@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ArticulationData;
+class CColourScheme;
+class CWaveCellPane;
+class InstrumentProject;
+class WaveCellData;
+
+/** The on-screen face of one grid position (layer, round robin) of one articulation.
+
+    The cell keeps no sample of its own: every paint and every action looks the cell data up
+    again through the project, since dragging one cell onto another exchanges the model's
+    cell pointers underneath. A click plays the sample and flashes the cell, a right click
+    offers to empty it, files dropped on it are loaded (several files fill the grid from here
+    onwards), and dragging it onto another cell swaps the two samples. */
+class CWaveCell final : public juce::Component,
+                        public juce::FileDragAndDropTarget,
+                        public juce::DragAndDropTarget,
+                        public juce::Timer
+{
+public:
+    /** Ticks of a click flash, and the time between them. */
+    static constexpr int flashSteps = 15;
+    static constexpr int flashIntervalMs = 50;
+
+    /** The drag description of a cell being dragged onto another cell. */
+    static const char* const dragDescription;
+
+    CWaveCell (int articulationIndex, int layer, int roundRobin, InstrumentProject* project,
+               CWaveCellPane* ownerPane, CColourScheme* colourScheme);
+    ~CWaveCell() override;
+
+    int getArticulationIndex() const noexcept { return articulationIndex; }
+    int getLayer() const noexcept { return layer; }
+    int getRoundRobin() const noexcept { return roundRobin; }
+    bool isDragOver() const noexcept { return dragOver; }
+    int getFlashCountdown() const noexcept { return flashCountdown; }
+
+    /** The cell data now held at this position. */
+    WaveCellData& getData() const noexcept;
+
+    /** Restarts the highlight flash: full highlight, fading out over 15 ticks of 50 ms. */
+    void startFlash();
+
+    /** Splits a browser drag description (paths in double quotes, separated by blanks) into paths. */
+    static juce::StringArray splitQuotedPaths (const juce::String& description);
+
+    //==========================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    void timerCallback() override;
+
+private:
+    ArticulationData& articulation() const noexcept;
+    void setDragOver (bool shouldBeOver);
+    void loadSingleFile (const juce::String& path);
+    void placeFiles (const juce::StringArray& files);
+    void loadInto (WaveCellData& target, const juce::String& path);
+    void showError (const juce::String& message) const;
+    void showAlreadyUsed (const juce::String& path) const;
+    void repaintOwner() const;
+
+    InstrumentProject* project;
+    bool dragOver = false;
+    int32_t articulationIndex;
+    int32_t layer;
+    int32_t roundRobin;
+    CWaveCellPane* ownerPane;
+    CColourScheme* colourScheme;
+    int32_t flashCountdown = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CWaveCell)
+};
