@@ -1,0 +1,198 @@
+// How quickly the grid answers the user: building the articulation editor, changing a count,
+// switching tabs and dropping 24 files, each measured up to a finished repaint of what the user
+// sees (a software render of the editor). The peers: making a pane's 16 384 cell components up
+// front (what a non-lazy grid pays per pane) and loading the same 24 files without the grid.
+#include "TestSupport.h"
+#include "look/CColourScheme.h"
+#include "model/InstrumentProject.h"
+#include "model/SampleIntake.h"
+#include "ui/CArtEditorPane.h"
+#include "ui/CWaveCell.h"
+#include "ui/CWaveCellPane.h"
+#include <benchmark/benchmark.h>
+#include <fstream>
+
+namespace
+{
+double residentMegabytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+/** A project and an editor the size it has in a 1200 x 774 window. */
+struct Grid
+{
+    Grid()
+    {
+        editor = std::make_unique<CArtEditorPane> (&project, &scheme);
+        editor->setSize (846, 522);
+    }
+
+    void setType (int catalogueIndex, int layers, int roundRobins)
+    {
+        project.setInstrumentType (project.catalogue[(size_t) catalogueIndex]);
+        for (int i = 0; i < project.articulationCount; ++i)
+        {
+            project.articulations[(size_t) i]->setLayerCount (layers);
+            project.articulations[(size_t) i]->setRoundRobinCount (roundRobins);
+        }
+        editor->rebuildTabs();
+    }
+
+    /** What the user sees: the editor rendered into an image. */
+    void render() { benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds(), false)); }
+
+    CColourScheme scheme;
+    InstrumentProject project { nullptr };
+    std::unique_ptr<CArtEditorPane> editor;
+};
+
+/** 24 half-second stereo 24-bit files, written once. */
+const juce::StringArray& dropFiles()
+{
+    static testsupport::TempFolder folder;
+    static juce::StringArray paths = []
+    {
+        juce::StringArray p;
+        for (int i = 0; i < 24; ++i)
+        {
+            const auto file = folder.file ("hit" + juce::String (i) + ".wav");
+            testsupport::writeAudioFile (file, testsupport::makeHit (22050, 2, 0.1f + 0.03f * (float) i, (juce::uint32) i), 2,
+                                         44100.0, 24);
+            p.add (file.getFullPathName());
+        }
+        return p;
+    }();
+    return paths;
+}
+
+void fillArticulation (InstrumentProject& project, int slot)
+{
+    auto& art = *project.articulations[(size_t) slot];
+    const auto& files = dropFiles();
+    for (int i = 0; i < art.layerCount; ++i)
+        for (int j = 0; j < art.roundRobinCount; ++j)
+            loadFileIntoCell (*art.cell (i, j), files[(i * art.roundRobinCount + j) % files.size()]);
+}
+
+void BM_BuildArticulationEditor (benchmark::State& state)
+{
+    CColourScheme scheme;
+    InstrumentProject project { nullptr };
+    project.setInstrumentType (project.catalogue[0]);
+    const double before = residentMegabytes();
+    double grown = 0;
+    for (auto _ : state)
+    {
+        auto editor = std::make_unique<CArtEditorPane> (&project, &scheme);
+        editor->setSize (846, 522);
+        editor->rebuildTabs();
+        grown = residentMegabytes() - before;
+        benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds(), false));
+    }
+    state.counters["rss_growth_MB"] = grown;
+}
+BENCHMARK (BM_BuildArticulationEditor)->Unit (benchmark::kMillisecond);
+
+/** The peer: one pane whose 128 x 128 cell components all exist, as a grid that makes them up
+    front would have them (sixteen times over for the whole editor). */
+void BM_PeerPaneWithAllCellComponents (benchmark::State& state)
+{
+    CColourScheme scheme;
+    InstrumentProject project { nullptr };
+    auto& art = *project.articulations[0];
+    const double before = residentMegabytes();
+    double grown = 0;
+    for (auto _ : state)
+    {
+        art.setLayerCount (128);
+        art.setRoundRobinCount (128);
+        auto pane = std::make_unique<CWaveCellPane> (0, &project, nullptr, &scheme);
+        pane->setSize (846, 492);
+        benchmark::DoNotOptimize (pane->getNumCellComponents());
+        grown = residentMegabytes() - before;
+    }
+    state.counters["rss_growth_MB"] = grown;
+}
+BENCHMARK (BM_PeerPaneWithAllCellComponents)->Unit (benchmark::kMillisecond);
+
+void BM_ChangeLayerCountAndRepaint (benchmark::State& state)
+{
+    Grid grid;
+    const int roundRobins = (int) state.range (1);
+    grid.setType (1, (int) state.range (0), roundRobins); // Snare: six tabbed panes
+    fillArticulation (grid.project, 0);
+    auto& box = grid.editor->getCellPane (0).getLayersBox();
+    int n = (int) state.range (0);
+    for (auto _ : state)
+    {
+        n = n == state.range (0) ? n - 1 : n + 1;
+        box.setValue ((float) n, true);
+        box.dispatchPendingMessages();
+        grid.render();
+    }
+}
+BENCHMARK (BM_ChangeLayerCountAndRepaint)->Args ({ 6, 4 })->Args ({ 24, 16 })->Args ({ 127, 128 })->Unit (benchmark::kMillisecond);
+
+void BM_SwitchTabAndRepaint (benchmark::State& state)
+{
+    Grid grid;
+    grid.setType (1, 6, 4);
+    for (int slot = 0; slot < grid.project.articulationCount; ++slot)
+        fillArticulation (grid.project, slot);
+    auto& tabs = grid.editor->getTabs();
+    int index = 0;
+    for (auto _ : state)
+    {
+        index = (index + 1) % tabs.getNumTabs();
+        tabs.setCurrentTabIndex (index);
+        grid.render();
+    }
+}
+BENCHMARK (BM_SwitchTabAndRepaint)->Unit (benchmark::kMillisecond);
+
+void BM_Drop24FilesAndRepaint (benchmark::State& state)
+{
+    Grid grid;
+    grid.setType (0, 6, 4);
+    const auto& files = dropFiles();
+    auto& art = *grid.project.articulations[0];
+    auto* target = grid.editor->getCellPane (0).getCellComponent (5, 0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 4; ++j)
+                art.cell (i, j)->clearCell();
+        state.ResumeTiming();
+
+        target->filesDropped (files, 10, 10);
+        grid.render();
+    }
+}
+BENCHMARK (BM_Drop24FilesAndRepaint)->Unit (benchmark::kMillisecond);
+
+/** The peer of the drop: the same 24 files read into cells directly. */
+void BM_PeerLoad24FilesDirectly (benchmark::State& state)
+{
+    InstrumentProject project { nullptr };
+    const auto& files = dropFiles();
+    for (auto _ : state)
+        for (int k = 0; k < files.size(); ++k)
+            loadFileIntoCell (*project.articulations[0]->cell (k / 4, k % 4), files[k]);
+}
+BENCHMARK (BM_PeerLoad24FilesDirectly)->Unit (benchmark::kMillisecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    juce::DeletedAtShutdown::deleteAll();
+    return 0;
+}
