@@ -84,16 +84,17 @@ void BM_BuildArticulationEditor (benchmark::State& state)
     InstrumentProject project { nullptr };
     project.setInstrumentType (project.catalogue[0]);
     const double before = residentMegabytes();
-    double grown = 0;
+    double grown = -1;
     for (auto _ : state)
     {
         auto editor = std::make_unique<CArtEditorPane> (&project, &scheme);
         editor->setSize (846, 522);
         editor->rebuildTabs();
-        grown = residentMegabytes() - before;
         benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds(), false));
+        if (grown < 0)
+            grown = residentMegabytes() - before; // the first editor: later ones reuse freed memory
     }
-    state.counters["rss_growth_MB"] = grown;
+    state.counters["first_rss_growth_MB"] = grown;
 }
 BENCHMARK (BM_BuildArticulationEditor)->Unit (benchmark::kMillisecond);
 
@@ -104,18 +105,20 @@ void BM_PeerPaneWithAllCellComponents (benchmark::State& state)
     CColourScheme scheme;
     InstrumentProject project { nullptr };
     auto& art = *project.articulations[0];
+    art.setLayerCount (128);
+    art.setRoundRobinCount (128);
     const double before = residentMegabytes();
-    double grown = 0;
+    double grown = -1;
     for (auto _ : state)
     {
-        art.setLayerCount (128);
-        art.setRoundRobinCount (128);
         auto pane = std::make_unique<CWaveCellPane> (0, &project, nullptr, &scheme);
         pane->setSize (846, 492);
         benchmark::DoNotOptimize (pane->getNumCellComponents());
-        grown = residentMegabytes() - before;
+        if (grown < 0)
+            grown = residentMegabytes() - before;
     }
-    state.counters["rss_growth_MB"] = grown;
+    state.counters["first_rss_growth_MB"] = grown;
+    state.counters["bytes_per_cell_component"] = (double) sizeof (CWaveCell);
 }
 BENCHMARK (BM_PeerPaneWithAllCellComponents)->Unit (benchmark::kMillisecond);
 

@@ -4,7 +4,6 @@
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
 #include "model/SampleIntake.h"
-#include "side/MyFileListComponent.h"
 #include "ui/CWaveCellPane.h"
 #include "ui/IUserDialogs.h"
 
@@ -209,8 +208,9 @@ void CWaveCell::itemDropped (const SourceDetails& details)
         articulation().swapCells (layer, roundRobin, sourceCell->getLayer(), sourceCell->getRoundRobin());
         repaintOwner();
     }
-    else if (dynamic_cast<myjuce::MyFileListComponent*> (source) != nullptr)
+    else if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (source) != nullptr)
     {
+        // The sample browser's file list: the selected paths, each in double quotes.
         filesDropped (splitQuotedPaths (details.description.toString()), 1, 1);
     }
 }

@@ -186,6 +186,24 @@ TEST_F (CWaveCellTest, DraggingACellOntoAnotherSwapsThemWithoutRecomputingGains)
     EXPECT_EQ (pathAt (3, 1), a);
 }
 
+TEST_F (CWaveCellTest, FilesDraggedFromTheBrowserListArePlacedLikeDroppedFiles)
+{
+    juce::TimeSliceThread thread ("scan");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+    const auto files = makeFiles (3, "with space ");
+    const auto description = files[0].quoted() + " " + files[1].quoted() + " " + files[2].quoted() + " ";
+
+    cell (2, 1).itemDragEnter ({ description, &list, { 3, 3 } });
+    EXPECT_TRUE (cell (2, 1).isDragOver());
+    cell (2, 1).itemDropped ({ description, &list, { 3, 3 } });
+
+    EXPECT_FALSE (cell (2, 1).isDragOver());
+    EXPECT_EQ (pathAt (2, 1), files[0]);
+    EXPECT_EQ (pathAt (1, 0), files[1]);
+    EXPECT_EQ (pathAt (1, 1), files[2]);
+}
+
 TEST_F (CWaveCellTest, ItemsFromUnknownSourcesChangeNothing)
 {
     DragSourceStub stub;
