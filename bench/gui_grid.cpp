@@ -2,6 +2,7 @@
 // switching tabs and dropping 24 files, each measured up to a finished repaint of what the user
 // sees (a software render of the editor). The peers: making a pane's 16 384 cell components up
 // front (what a non-lazy grid pays per pane) and loading the same 24 files without the grid.
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
@@ -10,16 +11,12 @@
 #include "ui/CWaveCell.h"
 #include "ui/CWaveCellPane.h"
 #include <benchmark/benchmark.h>
-#include <fstream>
 
 namespace
 {
 double residentMegabytes()
 {
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+    return (double) benchsupport::residentKilobytes() / 1024.0;
 }
 
 /** A project and an editor the size it has in a 1200 x 774 window. */
@@ -78,47 +75,81 @@ void fillArticulation (InstrumentProject& project, int slot)
             loadFileIntoCell (*art.cell (i, j), files[(i * art.roundRobinCount + j) % files.size()]);
 }
 
+/** Resident memory an object adds, measured once on fresh memory: the object is kept until exit
+    so that later measurements cannot reuse its pages. */
+template <typename MakeFn>
+double residentGrowthOf (MakeFn&& make)
+{
+    static std::vector<std::shared_ptr<void>> keptAlive;
+    const double before = residentMegabytes();
+    keptAlive.push_back (make());
+    return residentMegabytes() - before;
+}
+
+void BM_MemoryOfTheArticulationEditor (benchmark::State& state)
+{
+    static CColourScheme scheme;
+    static InstrumentProject project { nullptr };
+    for (auto _ : state)
+        state.counters["rss_growth_MB"] = residentGrowthOf ([]
+        {
+            project.setInstrumentType (project.catalogue[0]);
+            auto editor = std::make_shared<CArtEditorPane> (&project, &scheme);
+            editor->setSize (846, 522);
+            editor->rebuildTabs();
+            return editor;
+        });
+}
+BENCHMARK (BM_MemoryOfTheArticulationEditor)->Iterations (1);
+
+/** The peer: the memory of one pane whose 128 x 128 cell components all exist, as they would
+    in every one of the sixteen panes of a grid that makes them up front. */
+void BM_PeerMemoryOfAPaneWithAllCellComponents (benchmark::State& state)
+{
+    static CColourScheme scheme;
+    static InstrumentProject project { nullptr };
+    project.articulations[0]->setLayerCount (128);
+    project.articulations[0]->setRoundRobinCount (128);
+    for (auto _ : state)
+        state.counters["rss_growth_MB"] = residentGrowthOf ([]
+        {
+            auto pane = std::make_shared<CWaveCellPane> (0, &project, nullptr, &scheme);
+            pane->setSize (846, 492);
+            return pane;
+        });
+    state.counters["bytes_per_cell_component"] = (double) sizeof (CWaveCell);
+}
+BENCHMARK (BM_PeerMemoryOfAPaneWithAllCellComponents)->Iterations (1);
+
 void BM_BuildArticulationEditor (benchmark::State& state)
 {
     CColourScheme scheme;
     InstrumentProject project { nullptr };
     project.setInstrumentType (project.catalogue[0]);
-    const double before = residentMegabytes();
-    double grown = -1;
     for (auto _ : state)
     {
         auto editor = std::make_unique<CArtEditorPane> (&project, &scheme);
         editor->setSize (846, 522);
         editor->rebuildTabs();
         benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds(), false));
-        if (grown < 0)
-            grown = residentMegabytes() - before; // the first editor: later ones reuse freed memory
     }
-    state.counters["first_rss_growth_MB"] = grown;
 }
 BENCHMARK (BM_BuildArticulationEditor)->Unit (benchmark::kMillisecond);
 
-/** The peer: one pane whose 128 x 128 cell components all exist, as a grid that makes them up
-    front would have them (sixteen times over for the whole editor). */
+/** The peer: one pane whose 128 x 128 cell components are all made at once, as a grid that makes
+    them up front pays for each of its sixteen panes. */
 void BM_PeerPaneWithAllCellComponents (benchmark::State& state)
 {
     CColourScheme scheme;
     InstrumentProject project { nullptr };
-    auto& art = *project.articulations[0];
-    art.setLayerCount (128);
-    art.setRoundRobinCount (128);
-    const double before = residentMegabytes();
-    double grown = -1;
+    project.articulations[0]->setLayerCount (128);
+    project.articulations[0]->setRoundRobinCount (128);
     for (auto _ : state)
     {
         auto pane = std::make_unique<CWaveCellPane> (0, &project, nullptr, &scheme);
         pane->setSize (846, 492);
         benchmark::DoNotOptimize (pane->getNumCellComponents());
-        if (grown < 0)
-            grown = residentMegabytes() - before;
     }
-    state.counters["first_rss_growth_MB"] = grown;
-    state.counters["bytes_per_cell_component"] = (double) sizeof (CWaveCell);
 }
 BENCHMARK (BM_PeerPaneWithAllCellComponents)->Unit (benchmark::kMillisecond);
 

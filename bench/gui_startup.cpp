@@ -4,26 +4,18 @@
 // reports when the window's first paint has reached its topmost child. The peer: the same child
 // opening an empty JUCE window of the same size, i.e. what any JUCE program pays to get there.
 // Run under a display (scripts/with-display.sh).
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "app/padsmithApplication.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
 const char* const childFlag = "--startup-child";
 const char* const baselineFlag = "--empty-window";
-
-long residentKilobytes()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::stol (line.substr (6));
-    return -1;
-}
 
 /** Transparent, topmost: painted last in the window's first full paint. */
 class FirstPaintProbe final : public juce::Component
@@ -36,7 +28,7 @@ public:
         if (reported)
             return;
         reported = true;
-        std::printf ("painted %ld\n", residentKilobytes());
+        std::printf ("painted %ld\n", benchsupport::residentKilobytes());
         std::fflush (stdout);
         juce::MessageManager::callAsync ([] { juce::JUCEApplicationBase::quit(); });
     }
