@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "side/MyFileListComponent.h"
 
 using testsupport::GridFixture;
 
@@ -190,7 +191,7 @@ TEST_F (CWaveCellTest, FilesDraggedFromTheBrowserListArePlacedLikeDroppedFiles)
 {
     juce::TimeSliceThread thread ("scan");
     juce::DirectoryContentsList contents (nullptr, thread);
-    juce::FileListComponent list (contents);
+    myjuce::MyFileListComponent list (contents);
     const auto files = makeFiles (3, "with space ");
     const auto description = files[0].quoted() + " " + files[1].quoted() + " " + files[2].quoted() + " ";
 
