@@ -487,3 +487,26 @@ TEST_F (CliToolTest, WrongCommandLinesExitWithTwo)
     EXPECT_EQ (missing.exitCode, 1);
     EXPECT_EQ (juce::StringArray::fromLines (missing.err.trimEnd()).size(), 1);
 }
+
+TEST_F (CliToolTest, BuildKeepsTheCellBudgetOfTheType)
+{
+    // A Kick holds 64 samples: 64 files make 32 layers x 2 round robins, a 65th is refused.
+    juce::StringArray files;
+    for (int i = 0; i < 65; ++i)
+        files.add (writeHit ("k" + juce::String (i) + ".wav", 0.01f * (float) (i + 1), 1, 441));
+
+    const auto project = temp.file ("kick.zkprj");
+    juce::StringArray args { "build", "--type", "Kick", "--name", "N", "--library", "L", "-o", project.getFullPathName() };
+    auto full = args;
+    full.addArray (files, 0, 64);
+    const auto fits = cli (full);
+    ASSERT_EQ (fits.exitCode, 0) << fits.err;
+    EXPECT_EQ (readGrid (project).waves.size(), 64);
+    ASSERT_TRUE (project.deleteFile());
+
+    args.addArray (files);
+    const auto over = cli (args);
+    EXPECT_EQ (over.exitCode, 1);
+    EXPECT_TRUE (over.err.endsWith ("No More Free Cells For This Instrument Type\n")) << over.err;
+    EXPECT_FALSE (project.exists());
+}
