@@ -2,15 +2,67 @@
 #include "model/InstrumentProject.h"
 #include "model/WaveCellData.h"
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <cstdint>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
 constexpr int longestSampleSeconds = 20;
-constexpr int readChunkFrames = 8192;
+constexpr int readChunkFrames = 16384;
+constexpr int readBufferBytes = 1 << 16;
 
 juce::File fileForPath (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+/** The reader of the first registered format that claims the file by its extension and opens
+    it. The readers fetch a few kilobytes at a time, so the file is read through a buffer. */
+std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+        if (! format->canHandleFile (file))
+            continue;
+
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            continue;
+
+        // The format deletes the stream when it cannot read it.
+        auto* buffered = new juce::BufferedInputStream (stream.release(), readBufferBytes, true);
+        if (auto* reader = format->createReaderFor (buffered, true))
+            return std::unique_ptr<juce::AudioFormatReader> (reader);
+    }
+    return {};
+}
+
+/** left/right pairs into out. The whole sample is far larger than the caches, so where it can
+    the copy bypasses them rather than fetching every destination line first. */
+void interleave (const float* left, const float* right, float* out, int frames) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    if ((reinterpret_cast<std::uintptr_t> (out) & 15) == 0)
+    {
+        for (; k + 4 <= frames; k += 4)
+        {
+            const __m128 l = _mm_loadu_ps (left + k), r = _mm_loadu_ps (right + k);
+            _mm_stream_ps (out + 2 * k, _mm_unpacklo_ps (l, r));
+            _mm_stream_ps (out + 2 * k + 4, _mm_unpackhi_ps (l, r));
+        }
+    }
+#endif
+    for (; k < frames; ++k)
+    {
+        out[2 * k] = left[k];
+        out[2 * k + 1] = right[k];
+    }
 }
 
 /** Reads frames 0 ... numFrames - 1 of every channel into interleaved floats. */
@@ -29,15 +81,11 @@ bool readInterleaved (juce::AudioFormatReader& reader, int numChannels, int numF
         if (! reader.read (chunk.getArrayOfWritePointers(), 2, start, frames))
             return false;
 
-        const float* left = chunk.getReadPointer (0);
-        const float* right = chunk.getReadPointer (1);
-        float* out = dest + (size_t) start * 2;
-        for (int k = 0; k < frames; ++k)
-        {
-            out[2 * k] = left[k];
-            out[2 * k + 1] = right[k];
-        }
+        interleave (chunk.getReadPointer (0), chunk.getReadPointer (1), dest + (size_t) start * 2, frames);
     }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
     return true;
 }
 
@@ -91,9 +139,7 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 
 juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (fileForPath (path)));
+    const auto reader = openReader (fileForPath (path));
     if (reader == nullptr)
         return IntakeMessages::unreadable;
 

@@ -84,7 +84,7 @@ TEST_F (SampleIntakeTest, AcceptsMonoAndStereoFilesOfEveryWidth)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto data = makeHit (5000, c.channels, 0.8f, 3);
+        const auto data = makeHit (5003, c.channels, 0.8f, 3);
         const auto path = writeFile (c.name, data, c.channels, 44100.0, c.bits);
         const int changesBefore = owner.changes;
 
@@ -94,8 +94,8 @@ TEST_F (SampleIntakeTest, AcceptsMonoAndStereoFilesOfEveryWidth)
         EXPECT_EQ (cell.sampleRate, 44100.0f);
         EXPECT_EQ (cell.numChannels, c.channels);
         EXPECT_EQ (cell.isStereo, c.channels == 2);
-        EXPECT_EQ (cell.numFrames, 5000);
-        EXPECT_EQ (cell.numSamples, 5000 * c.channels);
+        EXPECT_EQ (cell.numFrames, 5003);
+        EXPECT_EQ (cell.numSamples, 5003 * c.channels);
         EXPECT_EQ (cell.filePath, path);
         EXPECT_EQ (cell.displayName, juce::File (path).getFileNameWithoutExtension());
         EXPECT_GT (owner.changes, changesBefore);
