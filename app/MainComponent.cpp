@@ -1,6 +1,8 @@
 #include "app/MainComponent.h"
 
 #include "app/Preferences.h"
+#include "ui/CArtEditorPane.h"
+#include "ui/CEditorPane.h"
 
 MainComponent::MainComponent()
 {
@@ -13,15 +15,16 @@ MainComponent::MainComponent()
 
     project->applyDefaultArticulation();
 
-    // The editor pane is created here (with the project, this component and the colour
-    // scheme) and added as a visible child; its construction applies the first instrument type.
+    // Applies the first instrument type: the project becomes a Kick.
+    editorPane = std::make_unique<CEditorPane> (project.get(), this, colourScheme.get());
+    addAndMakeVisible (*editorPane);
 
     audioSettingsPane = std::make_unique<CAudioSettnigsPane> (deviceManager, colourScheme.get());
     addChildComponent (*audioSettingsPane);
 
     addAndMakeVisible (shadeOverlay); // added last, so it lies above both panes
 
-    // The editor pane's articulation editor rebuilds its tabs from the project here.
+    editorPane->getArtEditor().rebuildTabs();
 
     setSize (defaultWidth, defaultHeight);
 
@@ -29,6 +32,7 @@ MainComponent::MainComponent()
     setAudioChannels (0, 2);
 
     loadPreferences (*this);
+    editorPane->getVolumeKnob().setValue (listeningVolumeDb, juce::dontSendNotification);
 }
 
 MainComponent::~MainComponent()
@@ -38,7 +42,8 @@ MainComponent::~MainComponent()
     shutdownAudio(); // no audio callback runs from here on
     cancelPendingUpdate();
 
-    // The editor pane is released here: it points into the project and the colour scheme.
+    // The panes point into the project and the colour scheme.
+    editorPane.reset();
     audioSettingsPane.reset();
 
     project.reset();
@@ -101,7 +106,7 @@ void MainComponent::applyColourScheme()
 
 void MainComponent::resized()
 {
-    // The editor pane covers (0, 0, width, height).
+    editorPane->setBounds (getLocalBounds());
     audioSettingsPane->setBounds (0, 100, getWidth(), getHeight() - 100);
     shadeOverlay.setBounds (getLocalBounds());
 }

@@ -8,6 +8,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class CEditorPane;
+
 /** The main window's content and the owner of everything else: the project, the colour
     scheme, the panes and the tint overlay. It is also the audio engine, mixing every playing
     cell and the preview cell into the output, the cells' change callback and the drag-and-drop
@@ -35,6 +37,8 @@ public:
 
     InstrumentProject* getProject() const noexcept { return project.get(); }
     CColourScheme* getColourScheme() const noexcept { return colourScheme.get(); }
+    /** The editing surface covering the whole component. */
+    CEditorPane* getEditorPane() const noexcept { return editorPane.get(); }
 
     /** Pushes the scheme's colours into the default look-and-feel, which every framework widget
         without a look-and-feel of its own uses, and repaints the whole window. */
@@ -61,7 +65,7 @@ private:
     void handleAsyncUpdate() override;
 
     std::unique_ptr<InstrumentProject> project;
-    // The editor pane (covering the whole component) is held here.
+    std::unique_ptr<CEditorPane> editorPane;
     float listeningVolumeDb = 0.0f;
     std::atomic<float> outputGain { 1.0f }; // written on the message thread, read by the audio thread
     std::unique_ptr<CColourScheme> colourScheme;

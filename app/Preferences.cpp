@@ -1,6 +1,8 @@
 #include "app/Preferences.h"
 
 #include "app/MainComponent.h"
+#include "side/CBrowserPane.h"
+#include "ui/CEditorPane.h"
 
 #include <cmath>
 
@@ -103,6 +105,10 @@ void loadPreferences (MainComponent& main)
     const auto stored = Preferences::readFrom (Preferences::settingsFile (true));
 
     main.setListeningVolume (stored.volumeDb);
+    auto& editor = *main.getEditorPane();
+    editor.setLastWorkPath (stored.lastWorkPath);
+    if (juce::File::isAbsolutePath (stored.lastBrowserPath))
+        editor.getBrowserPane().getBrowser().setRoot (juce::File (stored.lastBrowserPath));
     Preferences::applyAudioSettings (main.getAudioDeviceManager(), stored.audioSettings.get());
     // The window limits the size to its own range afterwards.
     main.setSize (stored.width, stored.height);
@@ -112,6 +118,9 @@ void savePreferences (MainComponent& main)
 {
     Preferences current;
     current.volumeDb = main.getListeningVolume();
+    auto& editor = *main.getEditorPane();
+    current.lastWorkPath = editor.getLastWorkPath();
+    current.lastBrowserPath = editor.getBrowserPane().getBrowser().getRoot().getFullPathName();
     current.width = main.getWidth();
     current.height = main.getHeight();
     current.audioSettings = main.getAudioDeviceManager().createStateXml();

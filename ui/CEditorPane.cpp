@@ -1,0 +1,483 @@
+#include "ui/CEditorPane.h"
+
+#include "PadsmithBinaryData.h"
+#include "app/MainComponent.h"
+#include "device/ExportChecks.h"
+#include "device/InstrumentFileReader.h"
+#include "device/InstrumentFileWriter.h"
+#include "look/CColourScheme.h"
+#include "model/InstrumentProject.h"
+#include "project/ProjectFile.h"
+#include "project/WorkFileNames.h"
+#include "side/CAudioSettnigsPane.h"
+#include "side/CBrowserPane.h"
+#include "ui/CArtEditorPane.h"
+#include "ui/IUserDialogs.h"
+
+namespace
+{
+const juce::String exportErrorTitle ("Zelko Instrument Export Error");
+const juce::String defaultInstrumentName ("Custom Instrument Name");
+
+/** Longest list of problems an error box shows before it only counts the rest. */
+constexpr int maxListedProblems = 12;
+
+juce::String listProblems (const juce::StringArray& lines)
+{
+    juce::StringArray shown;
+    for (int i = 0; i < juce::jmin (lines.size(), maxListedProblems); ++i)
+        shown.add (lines[i]);
+    if (lines.size() > maxListedProblems)
+        shown.add ("... and " + juce::String (lines.size() - maxListedProblems) + " more.");
+    return shown.joinIntoString ("\n");
+}
+
+juce::Font paneFont()
+{
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), 16.0f, juce::Font::bold);
+}
+} // namespace
+
+CEditorPane::CEditorPane (InstrumentProject* projectToEdit, MainComponent* owner, CColourScheme* scheme)
+    : project (projectToEdit),
+      mainComponent (owner),
+      colourScheme (scheme)
+{
+    knobLaf.colourScheme = colourScheme;
+    volumeKnob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    volumeKnob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+
+    logo = juce::Drawable::createFromImageData (PadsmithBinaryData::editor_logo_svg,
+                                                (size_t) PadsmithBinaryData::editor_logo_svgSize);
+
+    addCommandButton (saveProjectButton, [this] { saveProject(); });
+    addCommandButton (loadProjectButton, [this] { loadProject(); });
+    addCommandButton (saveInstrumentButton, [this] { saveInstrument(); });
+    addCommandButton (loadInstrumentButton, [this] { loadInstrument(); });
+    addCommandButton (newProjectButton, [this] { newProject(); });
+
+    audioSettingsButton.onClick = [this] { audioSettingsToggled(); };
+    audioSettingsButton.setClickingTogglesState (true);
+    audioSettingsButton.setLookAndFeel (&colourScheme->getBtnLafSettings());
+    addAndMakeVisible (audioSettingsButton);
+
+    browserPane = std::make_unique<CBrowserPane> (colourScheme, project, this);
+    addAndMakeVisible (*browserPane);
+
+    saveColourSchemeButton.onClick = [this] { saveColourScheme(); };
+    loadColourSchemeButton.onClick = [this] { loadColourScheme(); };
+    autoUpdateButton.onClick = [this] { autoUpdateToggled(); };
+    autoUpdateButton.setClickingTogglesState (true);
+    addAndMakeVisible (saveColourSchemeButton);
+    addAndMakeVisible (loadColourSchemeButton);
+    addAndMakeVisible (autoUpdateButton);
+
+    addAndMakeVisible (typeSelector);
+    for (size_t i = 0; i < project->catalogue.size(); ++i)
+        if (project->catalogue[i].typeName.isNotEmpty())
+            typeSelector.addItem (project->catalogue[i].typeName, (int) i + 1);
+    typeSelector.onChange = [this] { instrumentTypeChosen(); };
+    typeSelector.setSelectedItemIndex (0, juce::dontSendNotification);
+
+    addCommandButton (setInstrumentNameButton, [this] { editName (instrumentNameBox, project->instrumentName); });
+    addAndMakeVisible (instrumentNameBox);
+    instrumentNameBox.setVisible (false);
+    addAndMakeVisible (libraryNameBox);
+    libraryNameBox.setVisible (false);
+    addCommandButton (setLibraryNameButton, [this] { editName (libraryNameBox, project->libraryName); });
+    addCommandButton (setImageButton, [this] { setImage(); });
+    addCommandButton (defaultImageButton, [this] { resetImageToDefault(); });
+
+    // The colour scheme commands are for designing schemes; normal use never shows them.
+    saveColourSchemeButton.setVisible (false);
+    loadColourSchemeButton.setVisible (false);
+    autoUpdateButton.setVisible (false);
+
+    volumeKnob.setRange (-12.0, 12.0, 0.01);
+    volumeKnob.setLookAndFeel (&knobLaf);
+    volumeKnob.setDoubleClickReturnValue (true, 0.0);
+    addAndMakeVisible (volumeKnob);
+    volumeKnob.addListener (this);
+
+    artEditor = std::make_unique<CArtEditorPane> (project, colourScheme);
+    addAndMakeVisible (*artEditor);
+
+    applyInstrumentType();
+}
+
+CEditorPane::~CEditorPane()
+{
+    stopTimer();
+    volumeKnob.removeListener (this);
+    artEditor.reset();
+    browserPane.reset();
+    for (auto* b : getButtons())
+        b->setLookAndFeel (nullptr);
+    volumeKnob.setLookAndFeel (nullptr);
+}
+
+void CEditorPane::addCommandButton (juce::TextButton& button, std::function<void()> handler)
+{
+    button.onClick = std::move (handler);
+    button.setLookAndFeel (&colourScheme->getBtnLafV1());
+    addAndMakeVisible (button);
+}
+
+juce::Array<juce::TextButton*> CEditorPane::getButtons()
+{
+    return { &saveProjectButton, &loadProjectButton, &saveInstrumentButton, &loadInstrumentButton,
+             &newProjectButton, &audioSettingsButton, &setInstrumentNameButton, &setLibraryNameButton,
+             &setImageButton, &defaultImageButton, &saveColourSchemeButton, &loadColourSchemeButton,
+             &autoUpdateButton };
+}
+
+//==============================================================================
+void CEditorPane::resized()
+{
+    const int w = getWidth(), h = getHeight();
+
+    browserPane->setBounds (0, 100, 350, h - 102);
+    artEditor->setBounds (352, 250, w - 354, h - 252);
+    volumeKnob.setBounds (w - 205, 16, 80, 80);
+
+    newProjectButton.setBounds (w - 930, 27, 110, 40);
+    loadProjectButton.setBounds (w - 818, 27, 110, 40);
+    saveProjectButton.setBounds (w - 707, 27, 110, 40);
+    loadInstrumentButton.setBounds (w - 523, 27, 150, 40);
+    saveInstrumentButton.setBounds (w - 371, 27, 150, 40);
+    audioSettingsButton.setBounds (w - 70, 29, 35, 35);
+
+    saveColourSchemeButton.setBounds (310, 1, 150, 30);
+    loadColourSchemeButton.setBounds (310, 34, 150, 30);
+    autoUpdateButton.setBounds (310, 67, 150, 30);
+
+    typeSelector.setBounds (w - 155, 140, 150, 35);
+    setInstrumentNameButton.setBounds (370, 110, 250, 40);
+    instrumentNameBox.setBounds (320, 150, 350, 40);
+    setLibraryNameButton.setBounds (620, 110, 250, 40);
+    libraryNameBox.setBounds (570, 150, 350, 40);
+    setImageButton.setBounds (870, 108, 100, 23);
+    defaultImageButton.setBounds (870, 132, 100, 23);
+}
+
+juce::Colour CEditorPane::pictureFrameColour (juce::Colour editorBackground)
+{
+    return editorBackground.darker (0.1f);
+}
+
+juce::String CEditorPane::cellReadout() const
+{
+    return "WAVE CELLS USED: " + juce::String (project->countLoadedCells()) + " OF "
+           + juce::String (project->currentType().cellBudget) + " AVAILABLE";
+}
+
+void CEditorPane::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    auto colour = [this] (const char* key) { return colourScheme->getColour (key); };
+
+    g.fillAll (colour ("EditorBkg"));
+
+    if (w - 4 > 2)
+    {
+        g.setColour (colour ("SeparationLine"));
+        g.drawHorizontalLine (97, 2.0f, (float) (w - 4));
+        g.drawHorizontalLine (98, 2.0f, (float) (w - 4));
+        g.setColour (colour ("SeparationLine2"));
+        g.drawHorizontalLine (99, 2.0f, (float) (w - 4));
+    }
+    g.setColour (colour ("SeparationLine"));
+    g.drawHorizontalLine (197, 2.0f, 850.0f);
+    g.drawHorizontalLine (198, 2.0f, 850.0f);
+    g.setColour (colour ("SeparationLine2"));
+    g.drawHorizontalLine (199, 2.0f, 850.0f);
+
+    if (logo != nullptr)
+        logo->drawWithin (g, { 35.0f, 29.0f, 260.0f, 38.0f },
+                          juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid
+                              | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
+
+    g.setFont (paneFont());
+    g.setColour (colour ("BtnTextColourOff"));
+    g.drawText ("INSTRUMENT TYPE", w - 155, 100, 150, 40, juce::Justification::centred, true);
+
+    g.setColour (colour ("ArtTextOn"));
+    g.drawText (project->instrumentName, 370, 150, 250, 40, juce::Justification::centred, true);
+    g.drawText (project->libraryName, 620, 150, 250, 40, juce::Justification::centred, true);
+
+    g.setColour (colour ("BtnTextColourOff"));
+    g.drawText (cellReadout(), 370, 210, 400, 30, juce::Justification::centredLeft, true);
+
+    g.setColour (pictureFrameColour (colour ("EditorBkg")));
+    g.fillRect (870, 157, 98, 67);
+    g.drawImageAt (project->effectiveImage(), 872, 159);
+}
+
+//==============================================================================
+void CEditorPane::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == &volumeKnob)
+        mainComponent->setListeningVolume ((float) volumeKnob.getValue());
+}
+
+void CEditorPane::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &instrumentNameBox)
+        project->instrumentName = instrumentNameBox.text;
+    else if (source == &libraryNameBox)
+        project->libraryName = libraryNameBox.text;
+    else
+        return;
+    repaint();
+}
+
+void CEditorPane::timerCallback()
+{
+    colourScheme->loadFromFile (colourSchemePath);
+    mainComponent->applyColourScheme();
+    repaint();
+}
+
+//==============================================================================
+void CEditorPane::showProjectType()
+{
+    for (int i = 0; i < typeSelector.getNumItems(); ++i)
+    {
+        if (typeSelector.getItemText (i) == project->instrumentType)
+        {
+            typeSelector.setSelectedItemIndex (i, juce::dontSendNotification);
+            return;
+        }
+    }
+}
+
+void CEditorPane::applyInstrumentType()
+{
+    const int index = typeSelector.getSelectedItemIndex();
+    if (index >= 0 && index <= 5)
+    {
+        project->instrumentType = typeSelector.getText();
+        project->setInstrumentType (project->currentType());
+        artEditor->rebuildTabs();
+    }
+    repaint();
+}
+
+void CEditorPane::instrumentTypeChosen()
+{
+    if (IUserDialogs::get().askYesNo ({}, "Instrument Would Be Cleared", mainComponent))
+    {
+        project->clearCustomImage();
+        project->instrumentName = defaultInstrumentName;
+        applyInstrumentType();
+    }
+    else
+    {
+        showProjectType();
+    }
+}
+
+void CEditorPane::newProject()
+{
+    if (! IUserDialogs::get().askYesNo ({}, "Reset Instrument?", mainComponent))
+        return;
+
+    project->resetProject();
+    project->applyDefaultArticulation();
+    // The reset project is a Kick again; the selector says so instead of showing the old type.
+    showReplacedProject();
+}
+
+void CEditorPane::editName (CTextInputBox& box, const juce::String& currentName)
+{
+    box.setText (currentName, false);
+    box.repaint();
+    box.toFront (true);
+    box.showEditor();
+}
+
+void CEditorPane::setImage()
+{
+    const auto chosen = IUserDialogs::get().chooseFileToOpen ("Select Instrument Picture (94x63 pixels, PNG type)",
+                                                              workfiles::lastWorkLocation (lastWorkPath), "*.png");
+    if (chosen == juce::File())
+        return;
+
+    project->setCustomImageFromFile (chosen.getFullPathName());
+    repaint();
+    if (project->customImage.isNull())
+        showError ("The picture could not be read:\n" + chosen.getFullPathName()
+                   + "\nThe instrument keeps its type's picture.");
+}
+
+void CEditorPane::resetImageToDefault()
+{
+    if (! IUserDialogs::get().askYesNo ({}, "Reset Image To Default Instrument Image?", mainComponent))
+        return;
+
+    project->clearCustomImage();
+    repaint();
+}
+
+void CEditorPane::audioSettingsToggled()
+{
+    if (auto* pane = mainComponent->getAudioSettingsPane())
+        pane->setVisible (audioSettingsButton.getToggleState());
+}
+
+void CEditorPane::showError (const juce::String& text)
+{
+    IUserDialogs::get().showMessage ("Error", text, mainComponent);
+}
+
+//==============================================================================
+juce::File CEditorPane::chooseWorkFileToOpen (const juce::String& title, const juce::String& pattern)
+{
+    const auto chosen = IUserDialogs::get().chooseFileToOpen (title, workfiles::lastWorkLocation (lastWorkPath), pattern);
+    if (chosen != juce::File())
+        lastWorkPath = chosen.getFullPathName();
+    return chosen;
+}
+
+juce::File CEditorPane::chooseWorkFileToSave (const juce::String& title, const juce::String& pattern)
+{
+    const auto chosen = IUserDialogs::get().chooseFileToSave (title, workfiles::proposedSaveFile (lastWorkPath), pattern);
+    if (chosen != juce::File())
+        lastWorkPath = chosen.getFullPathName();
+    return chosen;
+}
+
+void CEditorPane::showReplacedProject()
+{
+    showProjectType();
+    artEditor->rebuildTabs();
+    repaint();
+}
+
+void CEditorPane::loadProject()
+{
+    const auto chosen = chooseWorkFileToOpen ("Select zelko instrument project file to load...", "*.zkprj");
+    if (chosen == juce::File())
+        return;
+
+    const auto result = loadProjectFile (*project, chosen.getFullPathName());
+    showReplacedProject();
+
+    if (! result.loaded())
+        showError ("The project could not be loaded.\n" + result.error);
+    else if (! result.complete())
+        showError ("The project was loaded, but not everything in it could be used:\n"
+                   + listProblems (result.describe()));
+}
+
+void CEditorPane::saveProject()
+{
+    const auto chosen = chooseWorkFileToSave ("Select zelko instrument project file to save...", "*.zkprj");
+    if (chosen == juce::File())
+        return;
+
+    const auto error = saveProjectFile (*project, chosen.getFullPathName());
+    repaint();
+    if (error.isNotEmpty())
+        showError ("The project could not be saved.\n" + error);
+}
+
+//==============================================================================
+void CEditorPane::saveInstrument()
+{
+    auto& dialogs = IUserDialogs::get();
+
+    const auto refusal = checkInstrumentExport (*project);
+    if (refusal.isNotEmpty())
+    {
+        dialogs.showMessage (exportErrorTitle, refusal, mainComponent);
+        return;
+    }
+
+    const auto chosen = chooseWorkFileToSave ("Select zelko instrument file to save...", "*.zkb");
+    if (chosen == juce::File())
+        return;
+
+    const auto target = workfiles::instrumentExportFile (chosen);
+
+    // The chooser only warned about the name as typed; the file written may be another one.
+    if (target != chosen && target.exists()
+        && ! dialogs.askYesNo ({}, target.getFileName() + " already exists.\nDo you want to replace it?", mainComponent))
+        return;
+
+    auto& type = project->currentType();
+    type.mics[0].isStereo = exportChannelCount (*project) == 2;
+
+    juce::String error;
+    juce::MouseCursor::showWaitCursor();
+    const bool written = InstrumentFileWriter::exportInstrument (*project, target, type, error);
+    juce::MouseCursor::hideWaitCursor();
+
+    if (! written)
+        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + error);
+    else
+        dialogs.showInfo ("Notification", "The instrument was saved to\n" + target.getFullPathName(), mainComponent);
+}
+
+void CEditorPane::loadInstrument()
+{
+    const auto chosen = chooseWorkFileToOpen ("Select zelko instrument file to load...", "*.zkb");
+    if (chosen == juce::File())
+        return;
+
+    // The file is read completely first: a refused file leaves the project as it was.
+    InstrumentFileReader::ReadReport report;
+    juce::MouseCursor::showWaitCursor();
+    const bool accepted = InstrumentFileReader::importInstrument (*project, chosen, report);
+    juce::MouseCursor::hideWaitCursor();
+
+    if (! accepted)
+    {
+        showError ("The instrument file could not be loaded.\n" + report.message);
+        return;
+    }
+
+    showReplacedProject();
+
+    if (report.trailer != ChecksumTrailer::Status::matches)
+        showError ("The instrument file may be damaged: "
+                   + juce::String (report.trailer == ChecksumTrailer::Status::missing
+                                       ? "it does not end with its checksum."
+                                       : "its checksum does not match its contents.")
+                   + "\nIt was loaded; check its samples before you use it.");
+}
+
+//==============================================================================
+void CEditorPane::saveColourScheme()
+{
+    const auto chosen = IUserDialogs::get().chooseFileToSave ("Select Colour Scheme file to save...",
+                                                              workfiles::lastWorkLocation (colourSchemePath), "*.pdclr");
+    if (chosen == juce::File())
+        return;
+
+    colourSchemePath = chosen.getFullPathName();
+    if (! colourScheme->saveToFile (colourSchemePath))
+        showError ("The colour scheme could not be saved to " + colourSchemePath + ".");
+}
+
+void CEditorPane::loadColourScheme()
+{
+    const auto chosen = IUserDialogs::get().chooseFileToOpen ("Select Colour Scheme file to load...",
+                                                              workfiles::lastWorkLocation (colourSchemePath), "*.pdclr");
+    if (chosen == juce::File())
+        return;
+
+    colourSchemePath = chosen.getFullPathName();
+    colourScheme->loadFromFile (colourSchemePath);
+    mainComponent->applyColourScheme();
+    repaint();
+}
+
+void CEditorPane::autoUpdateToggled()
+{
+    if (autoUpdateButton.getToggleState())
+        startTimer (500);
+    else
+        stopTimer();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "look/SliderLaf_V1.h"
+#include "ui/CTextInputBox.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+class CArtEditorPane;
+class CBrowserPane;
+class CColourScheme;
+class InstrumentProject;
+class MainComponent;
+
+/** The working area of the main window: the command strip (projects, instruments, audio
+    settings, listening volume), the instrument type, the displayed names, the picture, the
+    cell budget readout, the sample browser on the left and the articulation editor below.
+    It remembers the last project or instrument file the user worked with. */
+class CEditorPane final : public juce::Component,
+                          public juce::Slider::Listener,
+                          public juce::Timer,
+                          public juce::ChangeListener
+{
+public:
+    CEditorPane (InstrumentProject* project, MainComponent* mainComponent, CColourScheme* colourScheme);
+    ~CEditorPane() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The volume knob sets the main component's listening volume. */
+    void sliderValueChanged (juce::Slider* slider) override;
+    /** A confirmed name from one of the two name boxes. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** "Auto Update": re-reads the colour scheme file and applies it. */
+    void timerCallback() override;
+
+    /** Makes the type selected in the type selector the project's type: its articulations
+        replace the project's, each 1 x 1 and empty. */
+    void applyInstrumentType();
+
+    //==========================================================================
+    // The commands behind the buttons; each asks its questions and reports its failures
+    // through IUserDialogs.
+
+    /** "New Project": after "Reset Instrument?", the default articulation of 6 x 4 cells. */
+    void newProject();
+    void loadProject();
+    void saveProject();
+    /** "Save Instrument": checks, a chooser, then the instrument file for the module. */
+    void saveInstrument();
+    /** "Load Instrumet": reads an instrument file and, when it is accepted, replaces the project. */
+    void loadInstrument();
+    void setImage();
+    void resetImageToDefault();
+    /** The type selector's change: asks before the instrument is cleared. */
+    void instrumentTypeChosen();
+    void saveColourScheme();
+    void loadColourScheme();
+
+    //==========================================================================
+    const juce::String& getLastWorkPath() const noexcept { return lastWorkPath; }
+    void setLastWorkPath (const juce::String& fullPath) { lastWorkPath = fullPath; }
+
+    juce::Slider& getVolumeKnob() noexcept { return volumeKnob; }
+    juce::ComboBox& getTypeSelector() noexcept { return typeSelector; }
+    CArtEditorPane& getArtEditor() noexcept { return *artEditor; }
+    CBrowserPane& getBrowserPane() noexcept { return *browserPane; }
+    CTextInputBox& getInstrumentNameBox() noexcept { return instrumentNameBox; }
+    CTextInputBox& getLibraryNameBox() noexcept { return libraryNameBox; }
+
+    /** Every button of the pane, for the window's tests: "Save Project", "Load Project",
+        "Save Instrument", "Load Instrumet", "New Project", the audio settings toggle (empty
+        text), "Set Displayed Instrument Name", "Set Displayed Library Name", "Set Image",
+        "To Default", "Save ColourSchm", "Load ColourSchm", "Auto Update". */
+    juce::Array<juce::TextButton*> getButtons();
+
+    /** The text of the cell budget readout, e.g. "WAVE CELLS USED: 10 OF 64 AVAILABLE". */
+    juce::String cellReadout() const;
+
+    /** The colour of the picture frame behind the instrument picture. */
+    static juce::Colour pictureFrameColour (juce::Colour editorBackground);
+
+private:
+    /** Shows the project's type in the selector, without a change notification. */
+    void showProjectType();
+    /** Shows a project that was replaced as a whole: its type, its tabs, its names and picture. */
+    void showReplacedProject();
+    /** Asks for a project or instrument file, starting at the last one; a chosen file becomes
+        the last one. A default File when the user cancels. */
+    juce::File chooseWorkFileToOpen (const juce::String& title, const juce::String& pattern);
+    /** The same for a file to write, proposing the last one's folder and name without extension. */
+    juce::File chooseWorkFileToSave (const juce::String& title, const juce::String& pattern);
+    /** Opens a name box over the name it edits. */
+    void editName (CTextInputBox& box, const juce::String& currentName);
+    void audioSettingsToggled();
+    void autoUpdateToggled();
+    void showError (const juce::String& text);
+    void addCommandButton (juce::TextButton& button, std::function<void()> handler);
+
+    SliderLaf_V1 knobLaf;
+    InstrumentProject* project;
+    std::unique_ptr<CArtEditorPane> artEditor;
+    std::unique_ptr<CBrowserPane> browserPane;
+    MainComponent* mainComponent;
+    juce::Slider volumeKnob;
+    juce::TextButton saveProjectButton { "Save Project" };
+    juce::TextButton loadProjectButton { "Load Project" };
+    juce::TextButton saveInstrumentButton { "Save Instrument" };
+    juce::TextButton loadInstrumentButton { "Load Instrumet" };
+    juce::TextButton newProjectButton { "New Project" };
+    juce::TextButton audioSettingsButton;
+    juce::ComboBox typeSelector;
+    juce::TextButton setInstrumentNameButton { "Set Displayed Instrument Name" };
+    juce::TextButton setLibraryNameButton { "Set Displayed Library Name" };
+    juce::TextButton setImageButton { "Set Image" };
+    juce::TextButton defaultImageButton { "To Default" };
+    juce::TextButton saveColourSchemeButton { "Save ColourSchm" };
+    juce::TextButton loadColourSchemeButton { "Load ColourSchm" };
+    juce::TextButton autoUpdateButton { "Auto Update" };
+    CColourScheme* colourScheme;
+    std::unique_ptr<juce::Drawable> logo;
+    CTextInputBox instrumentNameBox { this };
+    CTextInputBox libraryNameBox { this };
+    juce::String lastWorkPath;
+    juce::String colourSchemePath;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CEditorPane)
+};
