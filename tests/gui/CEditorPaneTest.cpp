@@ -259,7 +259,7 @@ TEST_F (EditorPaneTest, PictureCommands)
 {
     const auto picture = folder.file ("pic.png");
     {
-        juce::Image img (juce::Image::ARGB, 94, 63, true);
+        juce::Image img (juce::Image::ARGB, 200, 100, true); // larger than the frame
         img.clear (img.getBounds(), juce::Colours::orange);
         juce::FileOutputStream out (picture);
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (img, out));
@@ -272,6 +272,11 @@ TEST_F (EditorPaneTest, PictureCommands)
     EXPECT_EQ (dialogs.shown.back().initial, folder.file ("kit.zkprj"));
     EXPECT_EQ (project().customImagePath, picture.getFullPathName());
     EXPECT_EQ (pane().getLastWorkPath(), folder.file ("kit.zkprj").getFullPathName()); // not changed
+    // Drawn at its own size from (872, 159), past the frame.
+    const auto shown = pane().createComponentSnapshot ({ 872, 159, 200, 100 }, true);
+    EXPECT_EQ (shown.getPixelAt (0, 0), juce::Colours::orange);
+    EXPECT_EQ (shown.getPixelAt (128, 41), juce::Colours::orange);
+    EXPECT_NE (shown.getPixelAt (199, 99), juce::Colours::orange); // the articulation editor lies above it
 
     dialogs.answers = { false };
     click ("To Default");
