@@ -1,25 +1,14 @@
 // Building the project model at full capacity: 16 slots of 128 x 128 cells.
 #include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 #include "model/InstrumentProject.h"
 #include <juce_events/juce_events.h>
-#include <unistd.h>
 
 namespace
 {
-double residentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (auto* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (f);
-    }
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
 void BM_ConstructProject (benchmark::State& state)
 {
+    const auto residentMegabytes = [] { return (double) benchsupport::residentKilobytes() / 1024.0; };
     const double before = residentMegabytes();
     double grown = 0.0;
     for (auto _ : state)

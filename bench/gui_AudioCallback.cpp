@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include "CellFill.h"
 #include "app/MainComponent.h"
+#include "app/Preferences.h"
 
 namespace
 {
@@ -157,9 +158,13 @@ BENCHMARK (BM_Callback_16Slots128x128_64Voices)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
+    // The main component reads and writes its settings file: never the user's own.
+    const auto settings = juce::File::createTempFile (".ini");
+    const ScopedPreferencesFile scopedSettings (settings);
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     mainComponent.reset();
+    settings.deleteFile();
     return 0;
 }

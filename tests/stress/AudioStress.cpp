@@ -3,6 +3,7 @@
 // cells, changes the counts, the instrument type and the volume, and previews files.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
+#include "app/Preferences.h"
 #include "model/SampleIntake.h"
 #include <atomic>
 #include <cmath>
@@ -48,6 +49,10 @@ int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? juce::jmax (0.1, std::atof (argv[1])) : 4.0;
     juce::ScopedJuceInitialiser_GUI juceInit;
+    // The main component reads and writes its settings file (the stress changes the volume):
+    // never the user's own.
+    const auto settings = juce::File::createTempFile (".ini");
+    const ScopedPreferencesFile scopedSettings (settings);
 
     int exitCode = 0;
     {
@@ -175,5 +180,6 @@ int main (int argc, char** argv)
             exitCode = 1;
         }
     }
+    settings.deleteFile();
     return exitCode;
 }
