@@ -4,6 +4,9 @@
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
 #include "side/CBrowserPane.h"
+#include "ui/CArtEditorPane.h"
+#include "ui/CWaveCell.h"
+#include "ui/CWaveCellPane.h"
 
 #include <gtest/gtest.h>
 
@@ -329,4 +332,38 @@ TEST (CBrowserPane, LaysOutPathBoxArrowAndList)
     EXPECT_EQ (b.getGoUpButton().getTooltip(), "Go up to parent directory");
     EXPECT_EQ (b.getFileListComponent().getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId),
                w.scheme.getColour ("ScrollBar"));
+}
+
+TEST (CBrowserPane, DraggedPathsWithSpacesLoadWholeIntoTheWaveCells)
+{
+    TempFolder tmp;
+    for (auto name : { "Snare hit 1.wav", "Snare hit 2.wav" })
+        writeHit (tmp.file (name));
+
+    BrowserWindow w;
+    w.project.applyDefaultArticulation(); // 6 layers x 4 round robins
+    CArtEditorPane art (&w.project, &w.scheme);
+    w.setSize (1100, 600);
+    w.addAndMakeVisible (art);
+    art.setBounds (352, 0, 740, 600);
+    art.rebuildTabs();
+
+    w.open (tmp.get(), 2);
+    MouseDriver mouse (w);
+    mouse.clickCentre (w.row ("Snare hit 1.wav"));
+    mouse.clickCentre (w.row ("Snare hit 2.wav"), juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+
+    auto& row = w.row ("Snare hit 1.wav");
+    auto* cell = art.getCellPane (0).getCellComponent (5, 0);
+    ASSERT_TRUE (cell != nullptr && cell->isShowing());
+    auto& target = *cell;
+    mouse.press (row, row.getLocalBounds().getCentre());
+    mouse.dragTo (target, target.getLocalBounds().getCentre());
+    mouse.release (target, target.getLocalBounds().getCentre());
+
+    const auto& slot = *w.project.articulations[0];
+    EXPECT_EQ (slot.cell (5, 0)->filePath, tmp.file ("Snare hit 1.wav").getFullPathName());
+    EXPECT_EQ (slot.cell (5, 1)->filePath, tmp.file ("Snare hit 2.wav").getFullPathName());
+    EXPECT_TRUE (slot.cell (5, 1)->isLoaded);
+    EXPECT_EQ (slot.cell (5, 1)->displayName, "Snare hit 2");
 }
