@@ -58,7 +58,8 @@ public:
 
 class MainComponent;
 
-/** Reads the settings file and applies it to the main component: listening volume, audio
+/** Reads the settings file and applies it to the main component: listening volume, the editor
+    pane's last work file, the browser's folder (as stored, even if it no longer exists), audio
     device state and size. */
 void loadPreferences (MainComponent& main);
 

@@ -3,6 +3,8 @@
 #include "app/MainComponent.h"
 #include "app/Preferences.h"
 #include "app/padsmithApplication.h"
+#include "side/CBrowserPane.h"
+#include "ui/CEditorPane.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -228,12 +230,19 @@ TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
     TempFolder tmp;
     const auto file = tmp.file ("qrv_padsmith2/qrv_padsmith2.ini");
     ScopedPreferencesFile settings (file);
-    writeSettings (file, { { "volDb", "-6" }, { "currSize_w", "1300" }, { "currSize_h", "800" } });
+    const auto work = tmp.file ("work/kit 1.zkprj").getFullPathName();
+    const auto gone = tmp.file ("deleted samples").getFullPathName();
+    writeSettings (file, { { "volDb", "-6" }, { "currSize_w", "1300" }, { "currSize_h", "800" },
+                           { "last_work_dir", work.toRawUTF8() }, { "last_browser_path", gone.toRawUTF8() } });
 
     {
         MainComponent main;
         EXPECT_EQ (main.getListeningVolume(), -6.0f);
         EXPECT_NEAR (main.getOutputGain(), 0.501187f, 1.0e-5f);
+        EXPECT_EQ (main.getEditorPane()->getVolumeKnob().getValue(), -6.0);
+        EXPECT_EQ (main.getEditorPane()->getLastWorkPath(), work);
+        // The folder is gone, but the browser is handed it as it was stored.
+        EXPECT_EQ (main.getEditorPane()->getBrowserPane().getBrowser().getRoot().getFullPathName(), gone);
         EXPECT_EQ (main.getBounds(), juce::Rectangle<int> (0, 0, 1300, 800));
         EXPECT_EQ (main.getAudioSettingsPane()->getBounds(), juce::Rectangle<int> (0, 100, 1300, 700));
         EXPECT_FALSE (main.getAudioSettingsPane()->isVisible());
@@ -243,6 +252,8 @@ TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
     }
 
     const auto saved = Preferences::readFrom (file);
+    EXPECT_EQ (saved.lastWorkPath, work);
+    EXPECT_EQ (saved.lastBrowserPath, gone);
     EXPECT_EQ (saved.volumeDb, -1.5f);
     EXPECT_EQ (saved.width, 1250);
     EXPECT_EQ (saved.height, 780);
