@@ -1,13 +1,19 @@
 #include "device/WaveBlockCodec.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
+#include <utility>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace WaveBlockCodec
 {
 namespace
 {
-constexpr int chunk = 16;
+constexpr int chunk = 32;
+std::atomic<bool> simdAllowed { true };
 
 inline int32_t clampValue (int32_t v) noexcept
 {
@@ -22,72 +28,79 @@ inline int bitLength (uint32_t m) noexcept
 
 inline uint32_t magnitude (int32_t d) noexcept
 {
-    return d < 0 ? (uint32_t) -(int64_t) d : (uint32_t) d;
+    // differences of clamped values stay below 2^24 in magnitude
+    return (uint32_t) (d < 0 ? -d : d);
 }
 
-/** Writes one block: header, count and the differences packed at the given width. */
-void writeBlock (int32_t* block, int width, int32_t start, const int32_t* diffs, int count) noexcept
-{
-    std::memset (block, 0, blockBytes);
-    block[0] = (int32_t) (((uint32_t) start << 8) | (uint32_t) width);
-    block[1] = count;
+//==============================================================================
+// Groups of 32 values of width W fill exactly W words, so inside a group every value's word
+// and shift are compile-time constants; the packing and unpacking below are unrolled per
+// width and have no dependency from one value to the next.
+constexpr int group = 32;
 
-    auto* area = reinterpret_cast<uint32_t*> (block + 2);
-    const uint64_t mask = (1u << width) - 1u;
-    uint64_t acc = 0;
-    int bits = 0;
-    int word = 0;
-    for (int k = 0; k < count; ++k)
+template <int W, int Bit>
+inline void place (int32_t d, uint32_t* words) noexcept
+{
+    constexpr int word = Bit >> 5;
+    constexpr int shift = Bit & 31;
+    const uint64_t v = ((uint64_t) (uint32_t) d & ((1ull << W) - 1)) << (64 - W - shift);
+    words[word] |= (uint32_t) (v >> 32);
+    if constexpr (W + shift > 32)
+        words[word + 1] |= (uint32_t) v;
+}
+
+template <int W, int... J>
+inline void packGroup (const int32_t* diffs, uint32_t* words, std::integer_sequence<int, J...>) noexcept
+{
+    (place<W, J * W> (diffs[J], words), ...);
+}
+
+template <int W, int Bit>
+inline int32_t extract (const uint32_t* words) noexcept
+{
+    constexpr int word = Bit >> 5;
+    constexpr int shift = Bit & 31;
+    const uint64_t pair = ((uint64_t) words[word] << 32) | words[word + 1];
+    return (int32_t) ((int64_t) (pair << shift) >> (64 - W));
+}
+
+template <int W, int... J>
+inline void unpackGroup (const uint32_t* words, int32_t* diffs, std::integer_sequence<int, J...>) noexcept
+{
+    ((diffs[J] = extract<W, J * W> (words)), ...);
+}
+
+/** Packs count differences at width W into words (zeroed, with one spare word). */
+template <int W>
+void pack (const int32_t* diffs, int count, uint32_t* words) noexcept
+{
+    int k = 0;
+    uint32_t* w = words;
+    for (; k + group <= count; k += group, w += W)
+        packGroup<W> (diffs + k, w, std::make_integer_sequence<int, group>());
+
+    const uint64_t mask = (1ull << W) - 1;
+    for (int bit = 0; k < count; ++k, bit += W)
     {
-        acc = (acc << width) | ((uint64_t) (uint32_t) diffs[k] & mask);
-        bits += width;
-        if (bits >= 32)
-        {
-            bits -= 32;
-            area[word++] = (uint32_t) (acc >> bits);
-        }
+        const uint64_t v = ((uint64_t) (uint32_t) diffs[k] & mask) << (64 - W - (bit & 31));
+        w[bit >> 5] |= (uint32_t) (v >> 32);
+        w[(bit >> 5) + 1] |= (uint32_t) v;
     }
-    if (bits > 0)
-        area[word] = (uint32_t) (acc << (32 - bits));
 }
 
-void appendBlock (std::vector<int32_t>& out, int width, int32_t start, const int32_t* diffs, int count)
+/** Reads count differences of width W from words (with one spare word). */
+template <int W>
+void unpack (const uint32_t* words, int count, int32_t* diffs) noexcept
 {
-    const size_t at = out.size();
-    out.resize (at + blockWords);
-    writeBlock (out.data() + at, width, start, diffs, count);
-}
+    int k = 0;
+    const uint32_t* w = words;
+    for (; k + group <= count; k += group, w += W)
+        unpackGroup<W> (w, diffs + k, std::make_integer_sequence<int, group>());
 
-/** Differences of values[from ... from + n - 1] against their (clamped) predecessors,
-    returning the OR of their magnitudes. */
-inline uint32_t differences (const int32_t* values, int from, int n, int32_t previous, int32_t* diffs) noexcept
-{
-    uint32_t any = 0;
-    for (int k = 0; k < n; ++k)
+    for (int bit = 0; k < count; ++k, bit += W)
     {
-        const int32_t v = clampValue (values[from + k]);
-        const int32_t p = k == 0 ? previous : clampValue (values[from + k - 1]);
-        diffs[k] = v - p;
-        any |= magnitude (diffs[k]);
-    }
-    return any;
-}
-
-/** Reads count differences of W bits, adds them up from acc and stores the running values
-    (as samples for float destinations). */
-template <int W, typename Out>
-inline void unpack (const uint32_t* area, int count, int32_t acc, Out* dest) noexcept
-{
-    for (int k = 0; k < count; ++k)
-    {
-        const int bit = k * W;
-        const uint64_t pair = ((uint64_t) area[bit >> 5] << 32) | area[(bit >> 5) + 1];
-        const auto d = (int32_t) ((int64_t) (pair << (bit & 31)) >> (64 - W));
-        acc = (int32_t) ((uint32_t) acc + (uint32_t) d);
-        if constexpr (std::is_same_v<Out, float>)
-            dest[k] = (float) acc * valueScale;
-        else
-            dest[k] = acc;
+        const uint64_t pair = ((uint64_t) w[bit >> 5] << 32) | w[(bit >> 5) + 1];
+        diffs[k] = (int32_t) ((int64_t) (pair << (bit & 31)) >> (64 - W));
     }
 }
 
@@ -108,17 +121,212 @@ inline void unpack (const uint32_t* area, int count, int32_t acc, Out* dest) noe
         default: break; \
     }
 
-/** The bit area with one spare zero word, so a value in the last word can be read as a pair. */
-struct PaddedArea
+/** Running sums of the differences from acc, stored as values or as samples. */
+template <typename Out>
+void accumulate (const int32_t* diffs, int count, int32_t acc, Out* dest) noexcept
 {
-    explicit PaddedArea (const int32_t* block) noexcept
+    int k = 0;
+#if defined(__SSE2__)
+    __m128i carry = _mm_set1_epi32 (acc);
+    const __m128 scale = _mm_set1_ps (valueScale);
+    for (; k + 4 <= count; k += 4)
     {
-        std::memcpy (words, block + 2, areaWords * 4);
-        words[areaWords] = 0;
+        __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (diffs + k));
+        x = _mm_add_epi32 (x, _mm_slli_si128 (x, 4));
+        x = _mm_add_epi32 (x, _mm_slli_si128 (x, 8));
+        x = _mm_add_epi32 (x, carry);
+        if constexpr (std::is_same_v<Out, float>)
+            _mm_storeu_ps (dest + k, _mm_mul_ps (_mm_cvtepi32_ps (x), scale));
+        else
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + k), x);
+        carry = _mm_shuffle_epi32 (x, 0xFF);
     }
-    uint32_t words[areaWords + 1];
+    acc = _mm_cvtsi128_si32 (carry);
+#endif
+    for (; k < count; ++k)
+    {
+        acc = (int32_t) ((uint32_t) acc + (uint32_t) diffs[k]);
+        if constexpr (std::is_same_v<Out, float>)
+            dest[k] = (float) acc * valueScale;
+        else
+            dest[k] = acc;
+    }
+}
+
+/** Writes one block: header, count and the differences packed at the given width. */
+void writeBlock (int32_t* block, int width, int32_t start, const int32_t* diffs, int count) noexcept
+{
+    uint32_t words[areaWords + 2] = {};
+    PADSMITH_WIDTH_CASES (pack, diffs, count, words)
+
+    block[0] = (int32_t) (((uint32_t) start << 8) | (uint32_t) width);
+    block[1] = count;
+    std::memcpy (block + 2, words, areaWords * 4);
+}
+
+void appendBlock (std::vector<int32_t>& out, int width, int32_t start, const int32_t* diffs, int count)
+{
+    const size_t at = out.size();
+    out.resize (at + blockWords);
+    writeBlock (out.data() + at, width, start, diffs, count);
+}
+
+/** Differences of n values from `from` on against their (clamped) predecessors, the first
+    against `previous`; returns the OR of their magnitudes. */
+inline uint32_t differences (const int32_t* values, int from, int n, int32_t previous, int32_t* diffs) noexcept
+{
+    diffs[0] = clampValue (values[from]) - previous;
+    for (int k = 1; k < n; ++k)
+        diffs[k] = clampValue (values[from + k]) - clampValue (values[from + k - 1]);
+    uint32_t any = 0;
+    for (int k = 0; k < n; ++k)
+        any |= magnitude (diffs[k]);
+    return any;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+ #define PADSMITH_X86_DECODER 1
+ #include <immintrin.h>
+
+/** For each width: the byte shuffle that gathers, and the left shift that aligns, each of
+    eight values (two runs of four, one per 128-bit lane, each loaded from its own first byte)
+    from the big-endian bit stream. */
+struct SimdTables
+{
+    alignas (32) uint8_t shuffle[maxWidth + 1][32];
+    alignas (32) uint32_t shift[maxWidth + 1][8];
+
+    SimdTables() noexcept
+    {
+        for (int w = minWidth; w <= maxWidth; ++w)
+            for (int run = 0; run < 2; ++run)
+                for (int i = 0; i < 4; ++i)
+                {
+                    const int bit = ((4 * run * w) & 7) + i * w;
+                    const int byte = bit >> 3;
+                    for (int j = 0; j < 4; ++j)
+                        shuffle[w][16 * run + 4 * i + j] = (uint8_t) (byte + 3 - j); // most significant byte last
+                    shift[w][4 * run + i] = (uint32_t) (bit & 7);
+                }
+    }
 };
+
+const SimdTables& simdTables() noexcept
+{
+    static const SimdTables tables;
+    return tables;
+}
+
+bool cpuHasAvx2() noexcept
+{
+    static const bool supported = __builtin_cpu_supports ("avx2");
+    return supported;
+}
+
+/** Eight values (exactly `width` bytes of the stream) per round: two unaligned loads, a byte
+    shuffle that gathers each value's four bytes, a per-lane shift that puts its first bit on
+    top and an arithmetic shift that sign-extends it; then the running sum across the lanes. */
+template <typename Out>
+__attribute__ ((target ("avx2"))) int decodeSimd (const int32_t* block, const BlockHeader& h, Out* dest) noexcept
+{
+    // the bit area as one big-endian byte stream, with room for the last unaligned load
+    alignas (32) uint8_t stream[areaWords * 4 + 32];
+    const __m128i swap = _mm_setr_epi8 (3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    const auto* area = reinterpret_cast<const uint8_t*> (block + 2);
+    constexpr int areaBytes = areaWords * 4;
+    for (int i = 0; i + 16 <= areaBytes; i += 16)
+        _mm_store_si128 (reinterpret_cast<__m128i*> (stream + i),
+                         _mm_shuffle_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (area + i)), swap));
+    for (int i = areaBytes & ~15; i < areaBytes; i += 4)
+    {
+        uint32_t w;
+        std::memcpy (&w, area + i, 4);
+        w = __builtin_bswap32 (w);
+        std::memcpy (stream + i, &w, 4);
+    }
+    std::memset (stream + areaBytes, 0, 32);
+
+    const int width = h.width;
+    const auto& tables = simdTables();
+    const __m256i shuffle = _mm256_load_si256 (reinterpret_cast<const __m256i*> (tables.shuffle[width]));
+    const __m256i shift = _mm256_load_si256 (reinterpret_cast<const __m256i*> (tables.shift[width]));
+    const __m128i rightShift = _mm_cvtsi32_si128 (32 - width);
+    const __m256 scale = _mm256_set1_ps (valueScale);
+    const __m256i last = _mm256_set1_epi32 (7);
+    const int secondRun = (4 * width) >> 3;
+    __m256i carry = _mm256_set1_epi32 (h.start);
+
+    int k = 0;
+    const uint8_t* in = stream;
+    for (; k + 8 <= h.count; k += 8, in += width)
+    {
+        __m256i x = _mm256_loadu2_m128i (reinterpret_cast<const __m128i*> (in + secondRun),
+                                         reinterpret_cast<const __m128i*> (in));
+        x = _mm256_shuffle_epi8 (x, shuffle);
+        x = _mm256_sra_epi32 (_mm256_sllv_epi32 (x, shift), rightShift);
+
+        x = _mm256_add_epi32 (x, _mm256_slli_si256 (x, 4));
+        x = _mm256_add_epi32 (x, _mm256_slli_si256 (x, 8));
+        x = _mm256_add_epi32 (x, _mm256_shuffle_epi32 (_mm256_permute2x128_si256 (x, x, 0x08), 0xFF));
+        x = _mm256_add_epi32 (x, carry);
+        if constexpr (std::is_same_v<Out, float>)
+            _mm256_storeu_ps (dest + k, _mm256_mul_ps (_mm256_cvtepi32_ps (x), scale));
+        else
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + k), x);
+        carry = _mm256_permutevar8x32_epi32 (x, last);
+    }
+
+    int32_t acc = _mm256_cvtsi256_si32 (carry);
+    for (; k < h.count; ++k)
+    {
+        const int bit = k * width;
+        uint32_t be;
+        std::memcpy (&be, stream + (bit >> 3), 4);
+        const auto d = (int32_t) (__builtin_bswap32 (be) << (bit & 7)) >> (32 - width);
+        acc = (int32_t) ((uint32_t) acc + (uint32_t) d);
+        if constexpr (std::is_same_v<Out, float>)
+            dest[k] = (float) acc * valueScale;
+        else
+            dest[k] = acc;
+    }
+    return h.count;
+}
+#endif
+
+/** Decodes one block whose header is valid. */
+template <typename Out>
+int decodeValid (const int32_t* block, const BlockHeader& h, Out* dest) noexcept
+{
+   #if PADSMITH_X86_DECODER
+    if (cpuHasAvx2() && simdAllowed)
+        return decodeSimd (block, h, dest);
+   #endif
+
+    uint32_t words[areaWords + 1];
+    std::memcpy (words, block + 2, areaWords * 4);
+    words[areaWords] = 0;
+
+    int32_t diffs[maxValuesPerBlock];
+    const int width = h.width;
+    PADSMITH_WIDTH_CASES (unpack, words, h.count, diffs)
+    accumulate (diffs, h.count, h.start, dest);
+    return h.count;
+}
 } // namespace
+
+bool vectorDecoderAvailable() noexcept
+{
+   #if PADSMITH_X86_DECODER
+    return cpuHasAvx2();
+   #else
+    return false;
+   #endif
+}
+
+void useVectorDecoder (bool enabled) noexcept
+{
+    simdAllowed = enabled;
+}
 
 bool BlockHeader::isValid() const noexcept
 {
@@ -208,23 +416,13 @@ int compressValues (const int32_t* values, int count, std::vector<int32_t>& out)
 int decodeBlock (const int32_t* block, float* dest) noexcept
 {
     const auto h = readHeader (block);
-    if (! h.isValid())
-        return -1;
-    const PaddedArea area (block);
-    const int width = h.width;
-    PADSMITH_WIDTH_CASES (unpack, area.words, h.count, h.start, dest)
-    return h.count;
+    return h.isValid() ? decodeValid (block, h, dest) : -1;
 }
 
 int decodeBlockValues (const int32_t* block, int32_t* dest) noexcept
 {
     const auto h = readHeader (block);
-    if (! h.isValid())
-        return -1;
-    const PaddedArea area (block);
-    const int width = h.width;
-    PADSMITH_WIDTH_CASES (unpack, area.words, h.count, h.start, dest)
-    return h.count;
+    return h.isValid() ? decodeValid (block, h, dest) : -1;
 }
 
 int64_t countValues (const int32_t* blocks, int numBlocks) noexcept

@@ -145,18 +145,18 @@ TEST (WaveBlockCodec, RejectsBadHeaders)
     }
 }
 
-TEST (WaveBlockCodec, RoundTripsEveryWidth)
+TEST (WaveBlockCodec, RoundTripsEveryWidthWithBothDecoders)
 {
-    juce::Random random (7);
-    for (int bits = 0; bits <= 24; ++bits)
-    {
+    const auto roundTrip = [] (int bits) {
         // steps of up to 2^bits - 1 between neighbours, staying inside the 24-bit range
+        juce::Random random (7 + bits);
         std::vector<int32_t> values (5000);
         int32_t v = 0;
         for (auto& x : values)
         {
             const int32_t step = bits == 0 ? 0 : (int32_t) (random.nextInt64() % (1ll << bits));
-            v = (int32_t) juce::jlimit<int64_t> (WaveBlockCodec::minValue, WaveBlockCodec::maxValue, (int64_t) v + (random.nextBool() ? step : -step));
+            v = (int32_t) juce::jlimit<int64_t> (WaveBlockCodec::minValue, WaveBlockCodec::maxValue,
+                                                 (int64_t) v + (random.nextBool() ? step : -step));
             x = v;
         }
         const auto out = encode (values);
@@ -166,14 +166,29 @@ TEST (WaveBlockCodec, RoundTripsEveryWidth)
             maxWidth = juce::jmax (maxWidth, WaveBlockCodec::readHeader (out.data() + b * 256).width);
         EXPECT_LE (maxWidth, juce::jmax (4, bits + 1));
 
-        ASSERT_EQ (WaveBlockCodec::countValues (out.data(), blocks), 5000) << bits;
-        std::vector<int32_t> back;
-        std::vector<int32_t> ints (2032);
+        ASSERT_EQ (WaveBlockCodec::countValues (out.data(), blocks), 5000);
+        std::vector<int32_t> back, ints (2032);
         for (int b = 0; b < blocks; ++b)
         {
             const int n = WaveBlockCodec::decodeBlockValues (out.data() + b * 256, ints.data());
             back.insert (back.end(), ints.begin(), ints.begin() + n);
         }
-        ASSERT_EQ (back, values) << bits;
+        ASSERT_EQ (back, values);
+
+        std::vector<float> samples (5000);
+        ASSERT_TRUE (WaveBlockCodec::decodeBlocks (out.data(), blocks, samples.data()));
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ (samples[i], (float) values[i] * WaveBlockCodec::valueScale) << i;
+    };
+
+    for (const bool vector : { true, false })
+    {
+        WaveBlockCodec::useVectorDecoder (vector);
+        for (int bits = 0; bits <= 24; ++bits)
+        {
+            SCOPED_TRACE ((vector ? "vector decoder, " : "portable decoder, ") + std::to_string (bits) + " bits");
+            roundTrip (bits);
+        }
     }
+    WaveBlockCodec::useVectorDecoder (true);
 }

@@ -1,0 +1,164 @@
+// Throughput of the module's wave block code against libFLAC at compression level 0, on the
+// same realistic drum audio: decaying noisy stereo hits on the 24-bit scale.
+#include "TestSupport.h"
+#include "device/WaveBlockCodec.h"
+
+#include <FLAC/stream_decoder.h>
+#include <FLAC/stream_encoder.h>
+#include <benchmark/benchmark.h>
+#include <cstring>
+
+namespace
+{
+constexpr int channels = 2;
+constexpr int framesPerHit = 88200; // two seconds
+
+/** Eight two-second stereo hits of different strength, as interleaved 24-bit values. */
+const std::vector<int32_t>& drumAudio()
+{
+    static const std::vector<int32_t> values = [] {
+        std::vector<int32_t> v;
+        for (juce::uint32 seed = 1; seed <= 8; ++seed)
+        {
+            const auto hit = testsupport::makeHit (framesPerHit, channels, 0.1f + 0.11f * (float) seed, seed);
+            for (float x : hit)
+                v.push_back ((int32_t) juce::jlimit (-8388608.0, 8388607.0, std::trunc ((double) x * 8388608.0)));
+        }
+        return v;
+    }();
+    return values;
+}
+
+//==============================================================================
+void BlockCodeEncode (benchmark::State& state)
+{
+    const auto& values = drumAudio();
+    std::vector<int32_t> blocks;
+    blocks.reserve (values.size());
+    for (auto _ : state)
+    {
+        blocks.clear();
+        WaveBlockCodec::compressValues (values.data(), (int) values.size(), blocks);
+        benchmark::DoNotOptimize (blocks.data());
+    }
+    state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
+    state.counters["ratio"] = (double) (blocks.size() * 4) / (double) (values.size() * 3);
+}
+BENCHMARK (BlockCodeEncode)->Unit (benchmark::kMillisecond);
+
+void BlockCodeDecode (benchmark::State& state)
+{
+    const auto& values = drumAudio();
+    std::vector<int32_t> blocks;
+    const int numBlocks = WaveBlockCodec::compressValues (values.data(), (int) values.size(), blocks);
+    std::vector<float> out (values.size());
+    for (auto _ : state)
+    {
+        WaveBlockCodec::decodeBlocks (blocks.data(), numBlocks, out.data());
+        benchmark::DoNotOptimize (out.data());
+    }
+    state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
+}
+BENCHMARK (BlockCodeDecode)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+FLAC__StreamEncoderWriteStatus appendBytes (const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
+                                            uint32_t, uint32_t, void* clientData)
+{
+    auto& out = *static_cast<std::vector<uint8_t>*> (clientData);
+    out.insert (out.end(), buffer, buffer + bytes);
+    return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+}
+
+std::vector<uint8_t> flacEncode (const std::vector<int32_t>& values)
+{
+    std::vector<uint8_t> out;
+    out.reserve (values.size() * 3);
+    auto* enc = FLAC__stream_encoder_new();
+    FLAC__stream_encoder_set_channels (enc, channels);
+    FLAC__stream_encoder_set_bits_per_sample (enc, 24);
+    FLAC__stream_encoder_set_sample_rate (enc, 44100);
+    FLAC__stream_encoder_set_compression_level (enc, 0);
+    FLAC__stream_encoder_set_total_samples_estimate (enc, values.size() / channels);
+    FLAC__stream_encoder_init_stream (enc, appendBytes, nullptr, nullptr, nullptr, &out);
+    FLAC__stream_encoder_process_interleaved (enc, values.data(), (uint32_t) (values.size() / channels));
+    FLAC__stream_encoder_finish (enc);
+    FLAC__stream_encoder_delete (enc);
+    return out;
+}
+
+void FlacLevel0Encode (benchmark::State& state)
+{
+    const auto& values = drumAudio();
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        const auto out = flacEncode (values);
+        bytes = out.size();
+        benchmark::DoNotOptimize (out.data());
+    }
+    state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
+    state.counters["ratio"] = (double) bytes / (double) (values.size() * 3);
+}
+BENCHMARK (FlacLevel0Encode)->Unit (benchmark::kMillisecond);
+
+struct FlacSource
+{
+    const std::vector<uint8_t>* data = nullptr;
+    size_t position = 0;
+    float* out = nullptr;
+    size_t written = 0;
+};
+
+FLAC__StreamDecoderReadStatus readBytes (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* clientData)
+{
+    auto& src = *static_cast<FlacSource*> (clientData);
+    const size_t n = std::min (*bytes, src.data->size() - src.position);
+    std::memcpy (buffer, src.data->data() + src.position, n);
+    src.position += n;
+    *bytes = n;
+    return n == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+}
+
+/** Delivers the decoded frames as interleaved floats, as the block decoder does. */
+FLAC__StreamDecoderWriteStatus takeFrame (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                          const FLAC__int32* const buffer[], void* clientData)
+{
+    auto& src = *static_cast<FlacSource*> (clientData);
+    const uint32_t n = frame->header.blocksize;
+    float* dst = src.out + src.written;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        dst[2 * i] = (float) buffer[0][i] * WaveBlockCodec::valueScale;
+        dst[2 * i + 1] = (float) buffer[1][i] * WaveBlockCodec::valueScale;
+    }
+    src.written += (size_t) n * 2;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void ignoreError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+
+void FlacDecode (benchmark::State& state)
+{
+    const auto& values = drumAudio();
+    const auto encoded = flacEncode (values);
+    std::vector<float> out (values.size());
+    for (auto _ : state)
+    {
+        FlacSource src { &encoded, 0, out.data(), 0 };
+        auto* dec = FLAC__stream_decoder_new();
+        FLAC__stream_decoder_set_md5_checking (dec, false);
+        FLAC__stream_decoder_init_stream (dec, readBytes, nullptr, nullptr, nullptr, nullptr, takeFrame, nullptr,
+                                          ignoreError, &src);
+        FLAC__stream_decoder_process_until_end_of_stream (dec);
+        FLAC__stream_decoder_delete (dec);
+        if (src.written != values.size())
+            state.SkipWithError ("FLAC decoded a different number of values");
+        benchmark::DoNotOptimize (out.data());
+    }
+    state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
+}
+BENCHMARK (FlacDecode)->Unit (benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
