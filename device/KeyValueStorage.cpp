@@ -80,23 +80,24 @@ uint32_t getLE32 (const uint8_t* src)
     return (uint32_t) src[0] | ((uint32_t) src[1] << 8) | ((uint32_t) src[2] << 16) | ((uint32_t) src[3] << 24);
 }
 
-/** Reads payload fields; bytes between the payload's end and the bound read as zeros, as
-    they would from the module's zero-filled payload buffer. */
+/** Reads payload fields. A field must end within the payload and within the bound; a payload
+    that announces more than it holds is damaged. */
 class PayloadReader
 {
 public:
     PayloadReader (const uint8_t* d, size_t n) : data (d), size (n) {}
 
+    bool fits (uint64_t n) const noexcept
+    {
+        return pos + n <= (uint64_t) size && pos + n <= (uint64_t) KeyValueStorage::lastPayloadPosition;
+    }
+
     bool read (void* dst, uint64_t n)
     {
-        if (pos + n > (uint64_t) KeyValueStorage::lastPayloadPosition)
+        if (! fits (n))
             return false;
-        auto* out = static_cast<uint8_t*> (dst);
-        const uint64_t available = pos < size ? juce::jmin ((uint64_t) size - pos, n) : 0;
-        if (available > 0)
-            std::memcpy (out, data + pos, (size_t) available);
-        if (available < n)
-            std::memset (out + available, 0, (size_t) (n - available));
+        if (n > 0)
+            std::memcpy (dst, data + pos, (size_t) n);
         pos += n;
         return true;
     }
@@ -132,7 +133,7 @@ public:
         if (! u32 (count))
             return false;
         const uint64_t n = (uint64_t) count * bytesPerValue;
-        if (pos + n > (uint64_t) KeyValueStorage::lastPayloadPosition)
+        if (! fits (n))
             return false;
         std::vector<uint8_t> temp ((size_t) n);
         if (! read (temp.data(), n))
@@ -499,7 +500,7 @@ bool KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
     uint32_t blobBytes = 0;
     if (! r.u32 (blobBytes))
         return fail ("blob size beyond the payload");
-    if (blobBytes > maxBlobSize || r.pos + blobBytes > (uint64_t) lastPayloadPosition)
+    if (blobBytes > maxBlobSize || ! r.fits (blobBytes))
         return fail ("blob of " + juce::String ((juce::int64) blobBytes) + " bytes does not fit");
     blob.resize (blobBytes);
     if (blobBytes > 0)

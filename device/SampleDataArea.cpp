@@ -42,14 +42,18 @@ std::vector<bool> preloadFlags (const DeviceInstrument& instrument, int numWaves
 
 int32_t toWaveValue (float x) noexcept
 {
-    const double v = std::trunc ((double) x * 8388608.0);
-    if (! (v == v))
-        return 0;
-    if (v < (double) WaveBlockCodec::minValue)
-        return WaveBlockCodec::minValue;
-    if (v > (double) WaveBlockCodec::maxValue)
-        return WaveBlockCodec::maxValue;
+    // x * 2^23 is exact in single precision; after clamping, the conversion truncates
+    float v = x * 8388608.0f;
+    v = v > 8388607.0f ? 8388607.0f : v;
+    v = v < -8388608.0f ? -8388608.0f : v;
+    v = v == v ? v : 0.0f;
     return (int32_t) v;
+}
+
+void toWaveValues (const float* samples, int count, int32_t* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = toWaveValue (samples[i]);
 }
 
 std::vector<int32_t> levelEnvelope (const int32_t* values, int numSamples, int numChannels)
@@ -80,8 +84,7 @@ int encodeWave (DeviceInstrument& instrument, const float* samples, int numSampl
     if (numSamples < 0 || numChannels < 1 || (numSamples > 0 && samples == nullptr))
         return -1;
     std::vector<int32_t> values ((size_t) numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        values[(size_t) i] = toWaveValue (samples[i]);
+    toWaveValues (samples, numSamples, values.data());
 
     const int index = instrument.firstFreeWave();
     if (index < 0)

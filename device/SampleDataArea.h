@@ -12,6 +12,7 @@ namespace SampleDataArea
 /** A sample on the module's 24-bit scale: trunc (x * 2^23), clamped to -8388608 ... 8388607
     (NaN gives 0). */
 int32_t toWaveValue (float x) noexcept;
+void toWaveValues (const float* samples, int count, int32_t* values) noexcept;
 
 /** Mean absolute level of the first channel per full 1024 frames, each entry then averaged
     with the (already smoothed) entry before it. */

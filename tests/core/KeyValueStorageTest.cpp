@@ -305,16 +305,24 @@ TEST (KeyValueStorage, RefusesPayloadsBreakingTheLimits)
         EXPECT_FALSE (readBytes (s, handMadeFile (p))) << name;
     }
 
-    // a short payload reads zeros up to the bound: sections beyond its end are simply empty
+    // a payload that ends before its sections do is damaged, as is one cut inside a field
     std::vector<uint8_t> shortPayload = le32 (1);
     append (shortPayload, le32 (2));
     append (shortPayload, { 'x', 0 });
     append (shortPayload, le32 (7));
     KeyValueStorage s;
-    ASSERT_TRUE (s.parsePayload (shortPayload.data(), shortPayload.size()));
+    EXPECT_FALSE (s.parsePayload (shortPayload.data(), shortPayload.size()));
+    EXPECT_FALSE (s.parsePayload (shortPayload.data(), 9));
+
+    auto complete = payloadWithInts (shortPayload);
+    ASSERT_TRUE (s.parsePayload (complete.data(), complete.size()));
     int32_t v = 0;
     EXPECT_TRUE (s.getInt ("x", v));
     EXPECT_EQ (v, 7);
+
+    // bytes after the blob are ignored
+    complete.push_back (0xAB);
+    EXPECT_TRUE (s.parsePayload (complete.data(), complete.size()));
 }
 
 TEST (KeyValueStorage, ReportsFieldsThatDoNotFit)

@@ -1,0 +1,34 @@
+// The whole instrument file reader: head, markers, every key, the wave table and the decoding
+// of every wave, as the import runs it before the project is touched.
+#include "device/InstrumentFileReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    juce::MemoryInputStream in (data, size, false);
+    auto instrument = std::make_unique<DeviceInstrument>();
+    InstrumentFileReader::ReadReport report;
+    if (InstrumentFileReader::readInstrument (in, *instrument, report))
+    {
+        // a file that reads must describe an instrument the records can hold
+        if (instrument->articulationCount > DeviceInstrument::maxArticulations || instrument->waveCount > DeviceInstrument::maxWaves)
+            __builtin_trap();
+        for (int k = 0; k < instrument->waveCount; ++k)
+        {
+            const auto* w = instrument->wave (k);
+            if (w == nullptr || (size_t) w->sampleCount != w->decodedSamples.size())
+                __builtin_trap();
+        }
+        // and the conversion into a project must cope with whatever the file says
+        if (InstrumentFileReader::checkConvertible (*instrument).isEmpty())
+        {
+            static InstrumentProject project (nullptr);
+            project.resetProject();
+            InstrumentFileReader::convertToProject (*instrument, project);
+        }
+    }
+    else if (report.message.isEmpty())
+    {
+        __builtin_trap();
+    }
+    return 0;
+}

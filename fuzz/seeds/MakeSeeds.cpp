@@ -1,0 +1,124 @@
+// Writes the seed corpora of the fuzz harnesses: small valid inputs of every kind, so that
+// fuzzing starts from files that reach deep into each reader.
+#include "device/InstrumentFileWriter.h"
+#include "device/KeyValueStorage.h"
+#include "device/WaveBlockCodec.h"
+#include "model/SampleIntake.h"
+#include <cmath>
+
+namespace
+{
+void save (const juce::File& folder, const juce::String& name, const void* data, size_t size, uint8_t modeByte, bool withMode)
+{
+    juce::MemoryOutputStream out;
+    if (withMode)
+        out.writeByte ((char) modeByte);
+    out.write (data, size);
+    folder.createDirectory();
+    folder.getChildFile (name).replaceWithData (out.getData(), out.getDataSize());
+}
+
+std::vector<float> hit (int frames, int channels, float peak, int seed)
+{
+    std::vector<float> v ((size_t) (frames * channels));
+    juce::Random random (seed);
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            v[(size_t) (f * channels + c)] = peak * std::exp (-5.0f * (float) f / (float) frames) * (random.nextFloat() * 2.0f - 1.0f);
+    return v;
+}
+
+void storageSeeds (const juce::File& folder)
+{
+    KeyValueStorage s;
+    s.setInt ("INST0numart", 2);
+    s.setFloat ("INST0artic0vol", 1.0f);
+    s.setBool ("INSTedtr", true);
+    s.setString ("INST0insnam", "Seed");
+    const int32_t ints[] = { 1, -2, 3 };
+    s.setIntArray ("INST0pool0dlen", ints, 3);
+    const float floats[] = { 0.5f, 2.0f };
+    s.setFloatArray ("INST0pool0svol", floats, 2);
+    const bool bools[] = { true, false };
+    s.setBoolArray ("flags", bools, 2);
+    s.setBlob ("blob", 4);
+
+    bool fit = false;
+    const auto payload = s.serialisePayload (fit);
+    save (folder, "payload", payload.data(), payload.size(), 0, true);
+
+    juce::MemoryOutputStream file;
+    s.writeToStream (file);
+    file.write ("data after the head", 19);
+    save (folder, "file", file.getData(), file.getDataSize(), 1, true);
+
+    KeyValueStorage empty;
+    juce::MemoryOutputStream emptyFile;
+    empty.writeToStream (emptyFile);
+    save (folder, "empty", emptyFile.getData(), emptyFile.getDataSize(), 1, true);
+}
+
+void codecSeeds (const juce::File& folder)
+{
+    const auto samples = hit (3000, 2, 0.8f, 1);
+    std::vector<int32_t> values;
+    for (float x : samples)
+        values.push_back ((int32_t) (x * 8388607.0f));
+    std::vector<int32_t> blocks;
+    WaveBlockCodec::compressValues (values.data(), (int) values.size(), blocks);
+    save (folder, "blocks", blocks.data(), blocks.size() * 4, 0, true);
+    save (folder, "blocks-portable", blocks.data(), juce::jmin ((size_t) 2048, blocks.size() * 4), 2, true);
+
+    std::vector<uint8_t> raw;
+    for (size_t i = 0; i < 600; ++i)
+        for (int b = 0; b < 3; ++b)
+            raw.push_back ((uint8_t) (values[i] >> (8 * b)));
+    save (folder, "values", raw.data(), raw.size(), 1, true);
+    const std::vector<uint8_t> silence (2032 * 3, 0);
+    save (folder, "silence", silence.data(), silence.size(), 3, true);
+}
+
+void instrumentSeeds (const juce::File& folder)
+{
+    folder.createDirectory();
+    InstrumentProject project (nullptr);
+
+    // a Kick of two layers, mono
+    project.setInstrumentType (project.catalogue[0]);
+    project.instrumentName = "Seed Kick";
+    project.libraryName = "Seeds";
+    project.customImage = juce::Image (juce::Image::ARGB, 4, 3, true);
+    auto& kick = *project.articulations[0];
+    kick.setLayerCount (2);
+    kick.setRoundRobinCount (2);
+    for (int l = 0; l < 2; ++l)
+        for (int r = 0; r < 2; ++r)
+        {
+            const auto v = hit (300 + 50 * r, 1, 0.3f + 0.3f * (float) l, l * 2 + r);
+            loadWaveData (*kick.cell (l, r), v.data(), false, (int) v.size(), 0);
+        }
+    juce::String message;
+    InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("kick.zkb"), project.currentType(), message);
+
+    // a Ride with a borrowed and a choke articulation, stereo
+    project.resetProject();
+    project.setInstrumentType (project.catalogue[4]);
+    project.instrumentName = "Seed Ride";
+    project.libraryName = "Seeds";
+    const auto v = hit (1200, 2, 0.5f, 9);
+    loadWaveData (*project.articulations[0]->cell (0, 0), v.data(), true, (int) v.size(), 0);
+    loadWaveData (*project.articulations[2]->cell (0, 0), v.data(), true, 200, 0);
+    InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType(), message);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+        return 1;
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    storageSeeds (root.getChildFile ("storage_reader"));
+    codecSeeds (root.getChildFile ("block_decoder"));
+    instrumentSeeds (root.getChildFile ("instrument_reader"));
+    return 0;
+}
