@@ -1,9 +1,7 @@
 #include "device/DeviceInstrument.h"
 
 DeviceInstrument::DeviceInstrument()
-    : articulations ((size_t) maxArticulations),
-      preloadList ((size_t) maxWaves, 0),
-      waves ((size_t) maxWaves)
+    : articulations ((size_t) maxArticulations)
 {
 }
 
@@ -11,15 +9,22 @@ DeviceInstrument::~DeviceInstrument() = default;
 
 DeviceWave* DeviceInstrument::wave (int index) const noexcept
 {
-    if (index < 0 || index >= maxWaves)
+    if (index < 0 || (size_t) index >= waves.size())
         return nullptr;
     return waves[(size_t) index].get();
 }
 
-DeviceWave& DeviceInstrument::waveSlot (int index)
+std::unique_ptr<DeviceWave>& DeviceInstrument::slotAt (int index)
 {
     jassert (index >= 0 && index < maxWaves);
-    auto& slot = waves[(size_t) index];
+    if ((size_t) index >= waves.size())
+        waves.resize ((size_t) index + 1);
+    return waves[(size_t) index];
+}
+
+DeviceWave& DeviceInstrument::waveSlot (int index)
+{
+    auto& slot = slotAt (index);
     if (slot == nullptr)
         slot = std::make_unique<DeviceWave>();
     return *slot;
@@ -27,8 +32,7 @@ DeviceWave& DeviceInstrument::waveSlot (int index)
 
 DeviceWave& DeviceInstrument::resetWave (int index)
 {
-    jassert (index >= 0 && index < maxWaves);
-    auto& slot = waves[(size_t) index];
+    auto& slot = slotAt (index);
     slot = std::make_unique<DeviceWave>();
     return *slot;
 }
@@ -41,10 +45,10 @@ bool DeviceInstrument::hasWaveData (int index) const noexcept
 
 int DeviceInstrument::firstFreeWave() const noexcept
 {
-    for (int i = 0; i < maxWaves; ++i)
+    for (int i = 0; i < (int) waves.size(); ++i)
         if (! hasWaveData (i))
             return i;
-    return -1;
+    return waves.size() < (size_t) maxWaves ? (int) waves.size() : -1;
 }
 
 int DeviceInstrument::countLeadingWaves() const noexcept
@@ -84,14 +88,15 @@ bool DeviceInstrument::addZone (int32_t zoneType, int32_t articulationId) noexce
 
 bool DeviceInstrument::isPreloaded (int waveIndex) const noexcept
 {
-    for (int i = 0; i < preloadListCount; ++i)
+    for (int i = 0; i < preloadListCount && i < (int) preloadList.size(); ++i)
         if (preloadList[(size_t) i] == waveIndex)
             return true;
     return false;
 }
 
-void DeviceInstrument::buildPreloadList() noexcept
+void DeviceInstrument::buildPreloadList()
 {
+    preloadList.clear();
     preloadListCount = 0;
     const int arts = juce::jlimit (0, maxArticulations, articulationCount);
     for (int a = 0; a < arts; ++a)
@@ -102,7 +107,10 @@ void DeviceInstrument::buildPreloadList() noexcept
         {
             const auto& layer = art.layers[(size_t) l];
             if (layer.sampleCount > 0 && preloadListCount < maxWaves)
-                preloadList[(size_t) preloadListCount++] = layer.sampleIndices[0];
+            {
+                preloadList.push_back (layer.sampleIndices[0]);
+                ++preloadListCount;
+            }
         }
     }
 }

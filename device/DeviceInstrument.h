@@ -44,7 +44,7 @@ public:
     CEString sourcePath;
     int32_t zoneCount = 0;                                 // "zonecnt"
     std::array<DeviceZoneEntry, maxZones> zones;           // "zoneType", "zoneArtId"
-    std::vector<int32_t> preloadList;                      // maxWaves entries
+    std::vector<int32_t> preloadList;                      // at most maxWaves entries
     int32_t preloadListCount = 0;
     juce::Image image;                                     // PNG blob
     std::array<DeviceControlZone, maxControlZones> controlZones; // "hctrlzn"
@@ -77,7 +77,7 @@ public:
     bool isPreloaded (int waveIndex) const noexcept;
 
     /** The first wave of every used layer of every articulation, in that order. */
-    void buildPreloadList() noexcept;
+    void buildPreloadList();
 
     /** Derives maxVelocity of every layer and the velocity map, clamping minVelocity to
         0 ... 127. Velocity 127 itself is never mapped. */
@@ -88,6 +88,9 @@ public:
     void copyLayersFromFirst (int index) noexcept;
 
 private:
+    std::unique_ptr<DeviceWave>& slotAt (int index);
+
+    /** Grows up to maxWaves slots as waves are stored. */
     std::vector<std::unique_ptr<DeviceWave>> waves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceInstrument)

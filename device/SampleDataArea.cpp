@@ -30,7 +30,7 @@ bool writeWords (juce::OutputStream& out, const T* words, size_t count)
 std::vector<bool> preloadFlags (const DeviceInstrument& instrument, int numWaves)
 {
     std::vector<bool> flags ((size_t) numWaves, false);
-    for (int i = 0; i < instrument.preloadListCount; ++i)
+    for (int i = 0; i < instrument.preloadListCount && i < (int) instrument.preloadList.size(); ++i)
     {
         const int w = instrument.preloadList[(size_t) i];
         if (w >= 0 && w < numWaves)

@@ -18,11 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             if (w == nullptr || (size_t) w->sampleCount != w->decodedSamples.size())
                 __builtin_trap();
         }
-        // and the conversion into a project must cope with whatever the file says
+        // and the conversion into a project must cope with whatever the file says (the project
+        // is not reset between runs: that would dominate the time, and every cell the
+        // conversion touches is emptied first anyway)
         if (InstrumentFileReader::checkConvertible (*instrument).isEmpty())
         {
             static InstrumentProject project (nullptr);
-            project.resetProject();
             InstrumentFileReader::convertToProject (*instrument, project);
         }
     }
