@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "MouseDriver.h"
 #include "side/MyFileListComponent.h"
 
 using testsupport::GridFixture;
@@ -27,6 +28,21 @@ protected:
 
 struct DragSourceStub final : public juce::Component
 {
+};
+
+/** A window on the desktop that carries the editor and is the drag container, as the main
+    component is in the program. */
+struct GridWindow final : public juce::Component, public juce::DragAndDropContainer
+{
+    explicit GridWindow (juce::Component& content)
+    {
+        addAndMakeVisible (content);
+        setBounds (40, 40, content.getWidth(), content.getHeight());
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~GridWindow() override { removeFromDesktop(); }
 };
 } // namespace
 
@@ -305,4 +321,27 @@ TEST_F (CWaveCellTest, FillFollowsDragAndFlashState)
     EXPECT_EQ (fillAt(), highlight);
     target.fileDragExit ({ "/x.wav" });
     EXPECT_EQ (fillAt(), normal.interpolatedWith (highlight, 10.0f / 15.0f));
+}
+
+TEST_F (CWaveCellTest, DraggingACellWithTheMouseSwapsItWithTheCellItIsDroppedOn)
+{
+    const auto a = makeFile ("a.wav"), b = makeFile ("b.wav");
+    drop ({ a }, 3, 0);
+    drop ({ b }, 2, 1);
+    GridWindow window (*editor);
+    testsupport::MouseDriver mouse (window);
+    auto& from = cell (3, 0);
+    auto& to = cell (2, 1);
+
+    mouse.press (from, { 75, 40 });
+    mouse.dragTo (to, { 75, 40 });
+    EXPECT_TRUE (window.isDragAndDropActive());
+    EXPECT_EQ (window.getCurrentDragDescription().toString(), "waveCell");
+    EXPECT_TRUE (to.isDragOver());
+    mouse.release (to, { 75, 40 });
+
+    EXPECT_EQ (pathAt (2, 1), a);
+    EXPECT_EQ (pathAt (3, 0), b);
+    EXPECT_FALSE (to.isDragOver());
+    testsupport::pumpUntil ([&] { return ! window.isDragAndDropActive(); });
 }
