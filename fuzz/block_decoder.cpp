@@ -10,6 +10,8 @@ namespace
 void decodeRaw (const uint8_t* data, size_t size)
 {
     const int numBlocks = (int) ((size + WaveBlockCodec::blockBytes - 1) / WaveBlockCodec::blockBytes);
+    if (numBlocks == 0)
+        return;
     std::vector<int32_t> blocks ((size_t) numBlocks * WaveBlockCodec::blockWords, 0);
     std::memcpy (blocks.data(), data, size);
 
@@ -45,7 +47,8 @@ void roundTrip (const uint8_t* data, size_t size)
     for (int b = 0; b < numBlocks; ++b)
     {
         const int n = WaveBlockCodec::decodeBlockValues (blocks.data() + (size_t) b * WaveBlockCodec::blockWords, back.data());
-        if (n < 0 || at + (size_t) n > values.size() || std::memcmp (back.data(), values.data() + at, (size_t) n * 4) != 0)
+        if (n < 0 || at + (size_t) n > values.size()
+            || (n > 0 && std::memcmp (back.data(), values.data() + at, (size_t) n * 4) != 0))
             __builtin_trap();
         at += (size_t) n;
     }

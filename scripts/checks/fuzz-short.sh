@@ -28,7 +28,7 @@ for harness in "$build"/fuzz/fuzz_*; do
         tail -40 "$work/log.txt" >&2
         status=1
     else
-        grep -E "stat::number_of_executed_units|cov:" "$work/log.txt" | tail -2
+        grep -E "stat::number_of_executed_units|cov:" "$work/log.txt" | tail -2 || true
     fi
 done
 exit $status
