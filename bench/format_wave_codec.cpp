@@ -61,6 +61,15 @@ void BlockCodeDecode (benchmark::State& state)
 }
 BENCHMARK (BlockCodeDecode)->Unit (benchmark::kMillisecond);
 
+/** The decoder used where the vector one is not available. */
+void BlockCodeDecodePortable (benchmark::State& state)
+{
+    WaveBlockCodec::useVectorDecoder (false);
+    BlockCodeDecode (state);
+    WaveBlockCodec::useVectorDecoder (true);
+}
+BENCHMARK (BlockCodeDecodePortable)->Unit (benchmark::kMillisecond);
+
 //==============================================================================
 FLAC__StreamEncoderWriteStatus appendBytes (const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
                                             uint32_t, uint32_t, void* clientData)
