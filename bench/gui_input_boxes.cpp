@@ -3,25 +3,13 @@
 #include "look/CColourScheme.h"
 #include "ui/ScrollBoxSlider.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <string>
 
 namespace
 {
 constexpr int boxesInTheProgram = 16 * 128;
-
-long residentKb()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-
-    while (std::getline (status, line))
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::stol (line.substr (6));
-
-    return 0;
-}
 
 /** The peer: a box that owns a ready text field from its construction on. */
 struct EagerBox final : public juce::Component
@@ -48,7 +36,7 @@ void buildAndTearDown (benchmark::State& state, MakeBox makeBox)
 
     for (auto _ : state)
     {
-        const long before = residentKb();
+        const long before = benchsupport::residentKilobytes();
         juce::Component holder;
         std::vector<std::unique_ptr<juce::Component>> boxes;
         boxes.reserve (boxesInTheProgram);
@@ -60,7 +48,7 @@ void buildAndTearDown (benchmark::State& state, MakeBox makeBox)
             boxes.back()->setBounds (1, 30 * (i % 128), 56, 30);
         }
 
-        peakGrowthKb = std::max (peakGrowthKb, residentKb() - before);
+        peakGrowthKb = std::max (peakGrowthKb, benchsupport::residentKilobytes() - before);
         holder.removeAllChildren();
         boxes.clear();
     }
