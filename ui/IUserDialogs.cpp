@@ -34,6 +34,11 @@ void JuceUserDialogs::showMessage (const juce::String& title, const juce::String
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "Ok", owner);
 }
 
+void JuceUserDialogs::showMessageAndWait (const juce::String& title, const juce::String& message, juce::Component* owner)
+{
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, "Ok", owner);
+}
+
 void JuceUserDialogs::showInfo (const juce::String& title, const juce::String& message, juce::Component* owner)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, message, "Ok", owner);
