@@ -35,7 +35,8 @@ public:
     static IUserDialogs& get();
 };
 
-/** Native JUCE alert windows and file choosers. */
+/** JUCE alert windows, and the platform's file choosers (the framework's own ones when the
+    environment variable PADSMITH_OWN_FILE_CHOOSERS is 1, as the whole-program test sets it). */
 class JuceUserDialogs final : public IUserDialogs
 {
 public:
