@@ -1,6 +1,8 @@
 #include "app/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <cstdlib>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xlib.h>
@@ -8,9 +10,11 @@
 
 namespace
 {
-// Every name the framework's X11 windowing asks for with "only if it exists": its atom table
-// (protocols, window state, window type) and the lookups made when a window is created, shown,
-// resized or measured.
+// The names the framework's X11 windowing looks up with "only if it exists" and then relies on:
+// its atom table (protocols, window state, window type), read once when it first connects, and
+// the hints and extents it reads or writes for every window. The remaining such lookups (KDE and
+// GNOME decoration hints, single allowed actions, combo windows, taskbar and stacking states)
+// are skipped when missing and are left to a window manager.
 const char* const atomNames[] = {
     "WM_PROTOCOLS",
     "WM_DELETE_WINDOW",
