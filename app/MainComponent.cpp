@@ -4,8 +4,12 @@
 #include "ui/CArtEditorPane.h"
 #include "ui/CEditorPane.h"
 
-MainComponent::MainComponent()
+MainComponent::MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDeviceType)
 {
+    // Before anything asks the manager for its device types (the settings pane does).
+    if (onlyDeviceType != nullptr)
+        deviceManager.addAudioDeviceType (std::move (onlyDeviceType));
+
     colourScheme = std::make_unique<CColourScheme>();
 
     project = std::make_unique<InstrumentProject> (this);
@@ -28,9 +32,7 @@ MainComponent::MainComponent()
 
     setSize (defaultWidth, defaultHeight);
 
-    // No inputs, two outputs. Without a sound card no device opens and the editor works silently.
-    setAudioChannels (0, 2);
-
+    // Also opens the audio device, once, with the stored device state when there is one.
     loadPreferences (*this);
     editorPane->getVolumeKnob().setValue (listeningVolumeDb, juce::dontSendNotification);
 }
@@ -49,6 +51,12 @@ MainComponent::~MainComponent()
     project.reset();
 
     colourScheme.reset();
+}
+
+void MainComponent::openAudioDevice (const juce::XmlElement* storedState)
+{
+    // Errors are not shown: a device that cannot be opened leaves the default one, or none.
+    setAudioChannels (0, 2, storedState != nullptr && storedState->hasTagName ("DEVICESETUP") ? storedState : nullptr);
 }
 
 //==============================================================================

@@ -22,7 +22,9 @@ class MainComponent final : public juce::AudioAppComponent,
 public:
     static constexpr int defaultWidth = 1200, defaultHeight = 774;
 
-    MainComponent();
+    /** Builds everything, reads the preferences and opens the audio output. With a device type
+        given, the audio device manager knows only that type (tests); otherwise the system's. */
+    explicit MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDeviceType = {});
     ~MainComponent() override;
 
     //==========================================================================
@@ -44,6 +46,11 @@ public:
         without a look-and-feel of its own uses, and repaints the whole window. */
     void applyColourScheme();
     juce::AudioDeviceManager& getAudioDeviceManager() noexcept { return deviceManager; }
+    /** Opens the output, no inputs and two outputs, and plays the mix through it: the device of
+        a stored device state ("DEVICESETUP" element) when it opens, the default device otherwise
+        or when nothing is stored. Without a sound card no device opens and the editor works
+        silently. */
+    void openAudioDevice (const juce::XmlElement* storedState);
     /** The audio device settings with the quick guide; hidden until the gear button shows it. */
     CAudioSettnigsPane* getAudioSettingsPane() const noexcept { return audioSettingsPane.get(); }
 

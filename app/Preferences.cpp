@@ -93,13 +93,6 @@ bool Preferences::writeTo (const juce::File& file) const
     return ok;
 }
 
-void Preferences::applyAudioSettings (juce::AudioDeviceManager& deviceManager, const juce::XmlElement* stored)
-{
-    const bool usable = stored != nullptr && stored->hasTagName ("DEVICESETUP");
-    // Errors are not shown: a device that cannot be opened leaves the default one, or none.
-    deviceManager.initialise (0, 2, usable ? stored : nullptr, true, {}, nullptr);
-}
-
 void loadPreferences (MainComponent& main)
 {
     const auto stored = Preferences::readFrom (Preferences::settingsFile (true));
@@ -109,7 +102,7 @@ void loadPreferences (MainComponent& main)
     editor.setLastWorkPath (stored.lastWorkPath);
     if (juce::File::isAbsolutePath (stored.lastBrowserPath))
         editor.getBrowserPane().getBrowser().setRoot (juce::File (stored.lastBrowserPath));
-    Preferences::applyAudioSettings (main.getAudioDeviceManager(), stored.audioSettings.get());
+    main.openAudioDevice (stored.audioSettings.get());
     // The window limits the size to its own range afterwards.
     main.setSize (stored.width, stored.height);
 }

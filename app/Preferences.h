@@ -42,11 +42,6 @@ public:
         False when the file could not be written (the old one then stays as it was). */
     bool writeTo (const juce::File& settingsFile) const;
 
-    /** Re-opens the device manager for two outputs and no inputs from a stored state: the
-        stored device when the state is a "DEVICESETUP" element and that device opens, the
-        default device otherwise. */
-    static void applyAudioSettings (juce::AudioDeviceManager& deviceManager, const juce::XmlElement* stored);
-
     /** The settings file's options (the macOS library folder as given). */
     static juce::PropertiesFile::Options fileOptions (const juce::String& macLibrarySubFolder = "Application Support");
 
@@ -59,8 +54,8 @@ public:
 class MainComponent;
 
 /** Reads the settings file and applies it to the main component: listening volume, the editor
-    pane's last work file, the browser's folder (as stored, even if it no longer exists), audio
-    device state and size. */
+    pane's last work file, the browser's folder (as stored, even if it no longer exists), size,
+    and opens the audio device with the stored device state. */
 void loadPreferences (MainComponent& main);
 
 /** Stores the main component's state in the settings file; unchanged values are not rewritten. */

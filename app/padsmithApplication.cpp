@@ -1,5 +1,6 @@
 #include "app/padsmithApplication.h"
 #include "app/MainComponent.h"
+#include "app/WindowManagerAtoms.h"
 
 padsmithApplication::padsmithApplication() = default;
 
@@ -13,6 +14,9 @@ bool padsmithApplication::moreThanOneInstanceAllowed() { return true; }
 
 void padsmithApplication::initialise (const juce::String&)
 {
+    // Before the framework looks them up, which it does once, when it first meets the X server.
+    WindowManagerAtoms::createBeforeFirstWindow();
+
     mainWindow.reset(); // a previous window goes before the new one is built
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }

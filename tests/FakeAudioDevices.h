@@ -4,12 +4,14 @@
 
 namespace testsupport
 {
-/** An output device that opens without hardware and never calls back. */
+/** An output device that opens without hardware and never calls back. Each open adds the
+    device's name to the open log, when there is one. */
 class FakeAudioDevice final : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName)
-        : juce::AudioIODevice (deviceName, deviceTypeName) {}
+    FakeAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName,
+                     juce::StringArray* openLogToUse = nullptr)
+        : juce::AudioIODevice (deviceName, deviceTypeName), openLog (openLogToUse) {}
 
     juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
     juce::StringArray getInputChannelNames() override { return {}; }
@@ -19,6 +21,8 @@ public:
 
     juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double rate, int bufferSize) override
     {
+        if (openLog != nullptr)
+            openLog->add (getName());
         opened = true;
         activeOutputs = outputs;
         sampleRate = rate > 0 ? rate : 44100.0;
@@ -51,6 +55,7 @@ public:
     int getInputLatencyInSamples() override { return 0; }
 
 private:
+    juce::StringArray* openLog;
     bool opened = false;
     juce::BigInteger activeOutputs;
     double sampleRate = 44100.0;
@@ -59,12 +64,14 @@ private:
 };
 
 /** A device type with the named output devices; the first one is the default. Added to a device
-    manager before it is initialised, it is the only type the manager knows. */
+    manager before it is initialised, it is the only type the manager knows. Its devices note
+    every open in the given log (which must outlive them). */
 class FakeAudioDeviceType final : public juce::AudioIODeviceType
 {
 public:
-    explicit FakeAudioDeviceType (juce::StringArray deviceNames, const juce::String& deviceTypeName = "Test Devices")
-        : juce::AudioIODeviceType (deviceTypeName), names (std::move (deviceNames)) {}
+    explicit FakeAudioDeviceType (juce::StringArray deviceNames, const juce::String& deviceTypeName = "Test Devices",
+                                  juce::StringArray* openLogToUse = nullptr)
+        : juce::AudioIODeviceType (deviceTypeName), names (std::move (deviceNames)), openLog (openLogToUse) {}
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputNames) const override
@@ -80,10 +87,11 @@ public:
 
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
     {
-        return names.contains (outputName) ? new FakeAudioDevice (outputName, getTypeName()) : nullptr;
+        return names.contains (outputName) ? new FakeAudioDevice (outputName, getTypeName(), openLog) : nullptr;
     }
 
 private:
     juce::StringArray names;
+    juce::StringArray* openLog;
 };
 } // namespace testsupport

@@ -6,7 +6,12 @@
 namespace testsupport
 {
 /** Answers the editor's questions and choosers from a script and records everything shown.
-    Installs itself as the dialogs in use for its lifetime. */
+    Installs itself as the dialogs in use for its lifetime.
+
+    `shown` keeps the calls in their order; `transcript` gives the order in which a user meets
+    and answers them, which differs for boxes that do not wait: such a box stays open beneath
+    every dialog the operation goes on to show, and is answered only after the operation has
+    returned, the newest (topmost) first. */
 class ScriptedDialogs final : public IUserDialogs
 {
 public:
@@ -16,6 +21,7 @@ public:
         juce::String title;
         juce::String text;  // question or message text; for choosers their patterns
         juce::File initial; // choosers only
+        bool waits = true;  // false for the boxes that return before they are answered
     };
 
     ScriptedDialogs() : scope (*this) {}
@@ -36,12 +42,17 @@ public:
 
     void showMessage (const juce::String& title, const juce::String& message, juce::Component*) override
     {
-        shown.push_back ({ "message", title, message, {} });
+        shown.push_back ({ "message", title, message, {}, false });
+    }
+
+    void showMessageAndWait (const juce::String& title, const juce::String& message, juce::Component*) override
+    {
+        shown.push_back ({ "message", title, message, {}, true });
     }
 
     void showInfo (const juce::String& title, const juce::String& message, juce::Component*) override
     {
-        shown.push_back ({ "info", title, message, {} });
+        shown.push_back ({ "info", title, message, {}, false });
     }
 
     juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override
@@ -64,6 +75,24 @@ public:
             if (s.kind == "message" || s.kind == "info")
                 out.add (s.text);
         return out;
+    }
+
+    /** Everything shown so far as one operation, one line per dialog ("kind title: text"), in the
+        order a user answers it: the dialogs that wait in their turn, then the boxes that do not
+        wait, newest first. */
+    juce::StringArray transcript() const
+    {
+        juce::StringArray answered, leftOpen;
+        for (const auto& s : shown)
+        {
+            const auto line = s.kind + " " + s.title + ": " + s.text;
+            if (s.waits)
+                answered.add (line);
+            else
+                leftOpen.insert (0, line);
+        }
+        answered.addArray (leftOpen);
+        return answered;
     }
 
 private:

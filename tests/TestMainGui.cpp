@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/Preferences.h"
+#include "app/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,6 +9,8 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInit;
+    // The tests put windows on the desktop, as the editor does: the same atoms are needed.
+    WindowManagerAtoms::createBeforeFirstWindow();
 
     // Main components read and write their settings file: never the user's own.
     testsupport::TempFolder settingsFolder;

@@ -1,7 +1,17 @@
 #pragma once
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <ostream>
 #include <vector>
+
+namespace juce
+{
+/** Shows string lists as text in failed test expectations. */
+inline void PrintTo (const StringArray& strings, std::ostream* os)
+{
+    *os << "{ \"" << strings.joinIntoString ("\", \"") << "\" }";
+}
+} // namespace juce
 
 namespace testsupport
 {

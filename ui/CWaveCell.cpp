@@ -240,7 +240,7 @@ void CWaveCell::loadSingleFile (const juce::String& path)
     loadInto (getData(), path);
 }
 
-void CWaveCell::loadInto (WaveCellData& target, const juce::String& path)
+bool CWaveCell::loadInto (WaveCellData& target, const juce::String& path)
 {
     const auto message = loadFileIntoCell (target, path);
     if (message.isNotEmpty())
@@ -248,9 +248,27 @@ void CWaveCell::loadInto (WaveCellData& target, const juce::String& path)
 
     updateLayerGains (articulation());
     repaintOwner();
+    return message.isEmpty();
 }
 
 void CWaveCell::placeFiles (const juce::StringArray& files)
+{
+    juce::StringArray notPlaced;
+    const int reached = placeFilesFromHere (files, notPlaced);
+
+    for (int k = reached; k < files.size(); ++k)
+        notPlaced.add (files[k]);
+
+    if (! notPlaced.isEmpty())
+    {
+        juce::StringArray names;
+        for (const auto& path : notPlaced)
+            names.add (fileNameOf (path));
+        showError ("These files could not be placed:\n" + names.joinIntoString ("\n"));
+    }
+}
+
+int CWaveCell::placeFilesFromHere (const juce::StringArray& files, juce::StringArray& notPlaced)
 {
     auto& art = articulation();
     juce::StringArray reportedUsed;
@@ -264,6 +282,7 @@ void CWaveCell::placeFiles (const juce::StringArray& files)
         if (project->isFileUsed (path))
         {
             reportedUsed.add (path);
+            notPlaced.add (path);
             showAlreadyUsed (path);
             ++k;
             continue;
@@ -271,7 +290,7 @@ void CWaveCell::placeFiles (const juce::StringArray& files)
 
         const int numLayers = art.layerCount, numRoundRobins = art.roundRobinCount;
         if (numLayers < 1 || numRoundRobins < 1)
-            return; // no grid on screen to fill
+            return k; // no grid on screen to fill
 
         auto* target = art.cell (row, column);
         if (target->isLoaded)
@@ -281,7 +300,7 @@ void CWaveCell::placeFiles (const juce::StringArray& files)
                 if (! findEmptyCell (art, row, column, numLayers, numRoundRobins))
                 {
                     showError ("No more empty cells in this articulation.");
-                    return;
+                    return k;
                 }
                 target = art.cell (row, column);
             }
@@ -290,27 +309,36 @@ void CWaveCell::placeFiles (const juce::StringArray& files)
                 advancePosition (row, column, numLayers, numRoundRobins);
                 // Every cell holds a file this drop reported as used: nothing can be placed.
                 if (++passedOver >= numLayers * numRoundRobins)
-                    return;
+                    return k;
                 continue;
             }
         }
 
         passedOver = 0;
-        loadInto (*target, path);
+        if (! loadInto (*target, path))
+            notPlaced.add (path);
         ++k;
         advancePosition (row, column, numLayers, numRoundRobins);
     }
+
+    return files.size();
+}
+
+juce::String CWaveCell::fileNameOf (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
 }
 
 void CWaveCell::showError (const juce::String& message) const
 {
-    IUserDialogs::get().showMessage ("Error", message, ownerPane);
+    // The drop goes on only once the user has answered, so its messages and questions are
+    // met in the order the drop reaches them.
+    IUserDialogs::get().showMessageAndWait ("Error", message, ownerPane);
 }
 
 void CWaveCell::showAlreadyUsed (const juce::String& path) const
 {
-    showError (path.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false)
-               + " is already used in this instrument!");
+    showError (fileNameOf (path) + " is already used in this instrument!");
 }
 
 void CWaveCell::repaintOwner() const

@@ -69,8 +69,15 @@ private:
     ArticulationData& articulation() const noexcept;
     void setDragOver (bool shouldBeOver);
     void loadSingleFile (const juce::String& path);
+    /** Places several files from this cell onwards; ends with one message naming every file
+        that did not get a cell. */
     void placeFiles (const juce::StringArray& files);
-    void loadInto (WaveCellData& target, const juce::String& path);
+    /** The placement itself: adds the files it refused or could not load to `notPlaced` and
+        returns how many files it reached (all of them unless it ended early). */
+    int placeFilesFromHere (const juce::StringArray& files, juce::StringArray& notPlaced);
+    /** Loads the file, shows why when it is refused; true when the cell now holds it. */
+    bool loadInto (WaveCellData& target, const juce::String& path);
+    static juce::String fileNameOf (const juce::String& path);
     void showError (const juce::String& message) const;
     void showAlreadyUsed (const juce::String& path) const;
     void repaintOwner() const;

@@ -3,7 +3,15 @@
 namespace
 {
 IUserDialogs* overrideDialogs = nullptr;
+
+/** The platform's file dialogs (zenity or kdialog on Linux, when installed), unless the
+    environment variable PADSMITH_OWN_FILE_CHOOSERS is 1: then the framework's own choosers,
+    which look the same on every machine. The whole-program test sets it to drive them. */
+bool useNativeFileChoosers()
+{
+    return juce::SystemStats::getEnvironmentVariable ("PADSMITH_OWN_FILE_CHOOSERS", {}) != "1";
 }
+} // namespace
 
 IUserDialogs& IUserDialogs::get()
 {
@@ -34,6 +42,11 @@ void JuceUserDialogs::showMessage (const juce::String& title, const juce::String
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "Ok", owner);
 }
 
+void JuceUserDialogs::showMessageAndWait (const juce::String& title, const juce::String& message, juce::Component* owner)
+{
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, "Ok", owner);
+}
+
 void JuceUserDialogs::showInfo (const juce::String& title, const juce::String& message, juce::Component* owner)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, message, "Ok", owner);
@@ -42,13 +55,13 @@ void JuceUserDialogs::showInfo (const juce::String& title, const juce::String& m
 juce::File JuceUserDialogs::chooseFileToOpen (const juce::String& title, const juce::File& initial,
                                               const juce::String& patterns)
 {
-    juce::FileChooser chooser (title, initial, patterns, true);
+    juce::FileChooser chooser (title, initial, patterns, useNativeFileChoosers());
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 
 juce::File JuceUserDialogs::chooseFileToSave (const juce::String& title, const juce::File& initial,
                                               const juce::String& patterns)
 {
-    juce::FileChooser chooser (title, initial, patterns, true);
+    juce::FileChooser chooser (title, initial, patterns, useNativeFileChoosers());
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }

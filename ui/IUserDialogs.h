@@ -16,6 +16,10 @@ public:
     /** A message with a warning icon and one "Ok" button; does not wait for the answer. */
     virtual void showMessage (const juce::String& title, const juce::String& message, juce::Component* owner) = 0;
 
+    /** A modal message with a warning icon and one "Ok" button: returns once the user has
+        answered it, so that messages and questions of one operation are met in their order. */
+    virtual void showMessageAndWait (const juce::String& title, const juce::String& message, juce::Component* owner) = 0;
+
     /** An information box (icon: info) with one "Ok" button; does not wait for the answer. */
     virtual void showInfo (const juce::String& title, const juce::String& message, juce::Component* owner) = 0;
 
@@ -31,12 +35,14 @@ public:
     static IUserDialogs& get();
 };
 
-/** Native JUCE alert windows and file choosers. */
+/** JUCE alert windows, and the platform's file choosers (the framework's own ones when the
+    environment variable PADSMITH_OWN_FILE_CHOOSERS is 1, as the whole-program test sets it). */
 class JuceUserDialogs final : public IUserDialogs
 {
 public:
     bool askYesNo (const juce::String& title, const juce::String& question, juce::Component* owner) override;
     void showMessage (const juce::String& title, const juce::String& message, juce::Component* owner) override;
+    void showMessageAndWait (const juce::String& title, const juce::String& message, juce::Component* owner) override;
     void showInfo (const juce::String& title, const juce::String& message, juce::Component* owner) override;
     juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
     juce::File chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;

@@ -3,11 +3,37 @@
 #include "device/InstrumentFileReader.h"
 #include "model/SampleIntake.h"
 #include "project/ProjectFile.h"
-#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace
 {
 using testsupport::TempFolder;
+
+/** Lowers this process's file-size limit for its lifetime, as a full disk would: writing past it
+    fails (EFBIG), for the superuser too. */
+class ScopedFileSizeLimit final
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        auto lowered = previous;
+        lowered.rlim_cur = bytes;
+        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &lowered), 0);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = SIG_DFL;
+};
 
 /** Stands in for the main component: the budget rule of the cells' owner. */
 class BudgetOwner final : public IWaveCellChangeCallback
@@ -474,25 +500,31 @@ TEST_F (ProjectFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ (readText (file), "old contents");
     EXPECT_EQ (project.articulations[0]->cell (0, 0)->filePath, "");
 
-    // The target is a folder, or its folder does not exist.
-    proj.getChildFile ("folder.zkprj").createDirectory();
-    EXPECT_NE (saveProjectFile (project, proj.getChildFile ("folder.zkprj").getFullPathName()), "");
-    EXPECT_TRUE (proj.getChildFile ("folder.zkprj").isDirectory());
+    // The target is a folder with files in it, or its folder does not exist.
+    const auto folderTarget = proj.getChildFile ("folder.zkprj");
+    writeText (folderTarget.getChildFile ("mine.txt"), "mine");
+    EXPECT_NE (saveProjectFile (project, folderTarget.getFullPathName()), "");
+    EXPECT_EQ (readText (folderTarget.getChildFile ("mine.txt")), "mine");
+    EXPECT_EQ (folderTarget.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_NE (saveProjectFile (project, tmp.file ("nowhere/kit.zkprj").getFullPathName()), "");
     EXPECT_FALSE (tmp.file ("nowhere").exists());
 
     // No temporary files are left behind.
     EXPECT_EQ (proj.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
 
-    // A folder that cannot be written to (permissions do not bind the superuser).
-    if (geteuid() != 0)
+    // The disk fills up while the project itself is written (a file-size limit, which binds the
+    // superuser too): the save fails at its last file and leaves the old one as it was.
+    proj.getChildFile ("kit_waves").deleteFile();
+    project.resetProject();
+    project.applyDefaultArticulation();
+    project.instrumentName = "New Name";
     {
-        proj.getChildFile ("kit_waves").deleteFile();
-        proj.setReadOnly (true, false);
-        EXPECT_NE (saveProjectFile (project, file.getFullPathName()), "");
-        proj.setReadOnly (false, false);
-        EXPECT_EQ (readText (file), "old contents");
+        ScopedFileSizeLimit diskFull (0);
+        error = saveProjectFile (project, file.getFullPathName());
     }
+    EXPECT_TRUE (error.contains ("kit.zkprj")) << error;
+    EXPECT_EQ (readText (file), "old contents");
+    EXPECT_EQ (proj.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
 
 TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExactly)

@@ -381,6 +381,18 @@ TEST_F (EditorPaneTest, ExportFailureIsReported)
     EXPECT_EQ (dialogs.shown.back().title, "Error");
     EXPECT_TRUE (dialogs.shown.back().text.contains ("kit.zkb"));
     EXPECT_FALSE (folder.file ("no such folder/kit.zkb").exists());
+
+    // The last step, replacing the target by the finished file, fails (for the superuser too)
+    // when the target is a folder with files in it: the folder stays as it was.
+    const auto blocked = folder.file ("blocked/kit.zkb");
+    ASSERT_TRUE (blocked.getChildFile ("mine.txt").create().wasOk());
+    dialogs.choices = { blocked };
+    click ("Save Instrument");
+    EXPECT_EQ (dialogs.shown.back().kind, "message");
+    EXPECT_EQ (dialogs.shown.back().title, "Error");
+    EXPECT_TRUE (dialogs.shown.back().text.contains ("could not be replaced")) << dialogs.shown.back().text;
+    EXPECT_TRUE (blocked.getChildFile ("mine.txt").existsAsFile());
+    EXPECT_EQ (blocked.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
 TEST_F (EditorPaneTest, ExportAndImportRoundTripThroughTheFlows)

@@ -23,6 +23,13 @@ protected:
                 ASSERT_TRUE (loadFileIntoCell (data (i, j), makeFile (prefix + juce::String (i) + "_" + juce::String (j) + ".wav")).isEmpty());
     }
 
+    void clearAll()
+    {
+        for (int i = 0; i < art().layerCount; ++i)
+            for (int j = 0; j < art().roundRobinCount; ++j)
+                data (i, j).clearCell();
+    }
+
     static juce::MouseEvent click (CWaveCell& target, juce::ModifierKeys mods) { return mouseAt (target, { 5.0f, 5.0f }, mods); }
 };
 
@@ -75,13 +82,58 @@ TEST_F (CWaveCellTest, AnsweringNoOnAFullArticulationEndsThePlacement)
 
     drop (makeFiles (2), 2, 1);
 
-    ASSERT_EQ (dialogs.shown.size(), 2u);
-    EXPECT_EQ (dialogs.shown[0].kind, "question");
-    EXPECT_EQ (dialogs.shown[0].title, "File Load");
-    EXPECT_EQ (dialogs.shown[0].text, "Overwrite already loaded cells?");
-    EXPECT_EQ (dialogs.shown[1].title, "Error");
-    EXPECT_EQ (dialogs.shown[1].text, "No more empty cells in this articulation.");
+    EXPECT_EQ (dialogs.transcript(), juce::StringArray ({ "question File Load: Overwrite already loaded cells?",
+                                                          "message Error: No more empty cells in this articulation.",
+                                                          "message Error: These files could not be placed:\nhit0.wav\nhit1.wav" }));
     EXPECT_EQ (pathAt (2, 1), before);
+}
+
+TEST_F (CWaveCellTest, MessagesAndQuestionsAreAnsweredInTheOrderTheDropReachesThem)
+{
+    const auto used = makeFile ("used.wav");
+    ASSERT_TRUE (loadFileIntoCell (data (3, 0), used).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (2, 1), makeFile ("old1.wav")).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("old2.wav")).isEmpty());
+    const auto a = makeFile ("a.wav"), b = makeFile ("b.wav");
+    const auto wrongRate = makeFile ("fast.wav", 0.5f, 48000.0);
+    dialogs.answers = { true, true };
+
+    drop ({ used, a, wrongRate, b }, 2, 1);
+
+    // Each message waits for its answer before the drop goes on to the next file.
+    EXPECT_EQ (dialogs.transcript(), juce::StringArray ({ "message Error: used.wav is already used in this instrument!",
+                                                          "question File Load: Overwrite already loaded cells?",
+                                                          "message Error: only 44100hz sample rate files are supported",
+                                                          "question File Load: Overwrite already loaded cells?",
+                                                          "message Error: These files could not be placed:\nused.wav\nfast.wav" }));
+    EXPECT_EQ (pathAt (2, 1), a);
+    EXPECT_EQ (pathAt (1, 0), "-");
+    EXPECT_EQ (pathAt (1, 1), b);
+}
+
+TEST_F (CWaveCellTest, FilesLeftOverAtTheEndOfADropAreNamedInOneMessage)
+{
+    fillAll ("old");
+    data (2, 1).clearCell();
+    const auto junk = folder.file ("junk.wav");
+    ASSERT_TRUE (junk.replaceWithText ("this is not a sound\n"));
+    const auto files = makeFiles (3);
+    dialogs.answers = { false, false };
+
+    // The junk file is refused and leaves (2, 1) empty, so the first "No" finds it again for hit0;
+    // after that no cell is empty and the drop ends.
+    drop ({ junk.getFullPathName(), files[0], files[1], files[2] }, 2, 1);
+
+    EXPECT_EQ (pathAt (2, 1), files[0]);
+    const auto shown = dialogs.transcript();
+    ASSERT_EQ (shown.size(), 5);
+    EXPECT_EQ (shown[4], "message Error: These files could not be placed:\njunk.wav\nhit1.wav\nhit2.wav");
+
+    // A drop that places everything ends without that message.
+    dialogs.shown.clear();
+    clearAll();
+    drop (makeFiles (2, "new"), 2, 1);
+    EXPECT_TRUE (dialogs.shown.empty());
 }
 
 TEST_F (CWaveCellTest, AnsweringNoSearchesRightAndDownwardsFirstThenFromTheTop)
@@ -121,8 +173,8 @@ TEST_F (CWaveCellTest, AFileAlreadyUsedIsReportedAndTheOthersArePlaced)
 
     drop ({ fresh[0], used, fresh[1] }, 2, 0);
 
-    ASSERT_EQ (dialogs.messages().size(), 1);
-    EXPECT_EQ (dialogs.messages()[0], "used one.wav is already used in this instrument!");
+    EXPECT_EQ (dialogs.messages(), juce::StringArray ({ "used one.wav is already used in this instrument!",
+                                                        "These files could not be placed:\nused one.wav" }));
     EXPECT_EQ (pathAt (2, 0), fresh[0]);
     EXPECT_EQ (pathAt (2, 1), fresh[1]); // the used file did not move the position
     EXPECT_EQ (pathAt (3, 1), used);
@@ -139,7 +191,7 @@ TEST_F (CWaveCellTest, ACellHoldingAFileReportedAsUsedIsPassedOverEvenAfterYes)
 
     EXPECT_EQ (pathAt (2, 1), used);
     EXPECT_EQ (pathAt (1, 0), fresh);
-    ASSERT_EQ (dialogs.shown.size(), 2u);
+    ASSERT_EQ (dialogs.shown.size(), 3u);
     EXPECT_EQ (dialogs.shown[1].kind, "question");
 }
 

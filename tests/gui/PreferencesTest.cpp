@@ -193,7 +193,7 @@ TEST (Preferences, RewritesTheFileOnlyWhenAValueChanged)
     EXPECT_EQ (tmp.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
-TEST (Preferences, StoredAudioSettingsOpenTheirDeviceOrTheDefault)
+TEST (Preferences, TheAudioDeviceOpensOnceWithTheStoredSettingsOrTheDefault)
 {
     struct Case { const char* name; const char* stored; const char* expectedDevice; };
     const Case cases[] = {
@@ -208,20 +208,21 @@ TEST (Preferences, StoredAudioSettingsOpenTheirDeviceOrTheDefault)
     {
         SCOPED_TRACE (c.name);
         TempFolder tmp;
+        ScopedPreferencesFile settings (tmp.file ("p.ini"));
         writeSettings (tmp.file ("p.ini"), { { "audioSettings", c.stored } });
-        const auto p = Preferences::readFrom (tmp.file ("p.ini"));
 
-        juce::AudioDeviceManager manager;
-        manager.addAudioDeviceType (std::make_unique<testsupport::FakeAudioDeviceType> (
-            juce::StringArray { "First", "Second" }));
-        Preferences::applyAudioSettings (manager, p.audioSettings.get());
+        juce::StringArray opened;
+        MainComponent main (std::make_unique<testsupport::FakeAudioDeviceType> (
+            juce::StringArray { "First", "Second" }, "Test Devices", &opened));
 
-        auto* device = manager.getCurrentAudioDevice();
+        // One open at start, of the device that stays open.
+        EXPECT_EQ (opened, juce::StringArray (c.expectedDevice));
+        auto* device = main.getAudioDeviceManager().getCurrentAudioDevice();
         ASSERT_NE (device, nullptr);
         EXPECT_EQ (device->getName(), c.expectedDevice);
+        EXPECT_TRUE (device->isOpen());
         EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 0);
         EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
-        manager.closeAudioDevice();
     }
 }
 

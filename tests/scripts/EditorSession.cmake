@@ -5,5 +5,5 @@ if(TARGET padsmith)
              COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY
                      ${CMAKE_SOURCE_DIR}/scripts/with-display.sh
                      python3 ${CMAKE_CURRENT_LIST_DIR}/editor_session.py $<TARGET_FILE:padsmith>)
-    set_tests_properties(EditorSession PROPERTIES LABELS session TIMEOUT 300 SKIP_RETURN_CODE 77)
+    set_tests_properties(EditorSession PROPERTIES LABELS session TIMEOUT 300)
 endif()

@@ -10,8 +10,9 @@ file, the project and the instrument file, starts the editor again and checks th
 in the same state and leaves the settings file alone when nothing changed.
 
 Needs an X display without a window manager (scripts/with-display.sh gives one) and xdotool.
-The editor's own file dialogs are driven; with zenity or kdialog installed JUCE would show native
-ones instead, and the session is skipped (exit code 77).
+The editor's own file dialogs are driven: the editor is started with PADSMITH_OWN_FILE_CHOOSERS=1,
+which makes it use them even where a native helper (zenity, kdialog) is installed. Stand-ins for
+both helpers lie first on the editor's PATH, so every machine checks that none of them is started.
 
 SESSION_SHOTS=folder saves a screenshot after each step; SESSION_KEEP=1 keeps the work folder.
 """
@@ -123,11 +124,27 @@ class Display:
             self.x11.XCloseDisplay(self.display)
 
 
+def native_dialog_stand_ins(work):
+    """A folder with stand-ins for zenity and kdialog that note each start in a log and cancel."""
+    folder = os.path.join(work, "native dialogs")
+    os.makedirs(folder, exist_ok=True)
+    log = os.path.join(folder, "started.log")
+    for name in ("zenity", "kdialog"):
+        path = os.path.join(folder, name)
+        with open(path, "w") as f:
+            f.write('#!/bin/sh\necho "%s $*" >> "%s"\nexit 1\n' % (name, log))
+        os.chmod(path, 0o755)
+    return folder, log
+
+
 class Editor:
     """The running editor and its main window; positions are relative to the window."""
 
     def __init__(self, exe, home, cwd, log):
-        env = dict(os.environ, HOME=home)
+        stand_ins, _ = native_dialog_stand_ins(cwd)
+        # The editor's own choosers, whatever native helpers the machine has.
+        env = dict(os.environ, HOME=home, PADSMITH_OWN_FILE_CHOOSERS="1",
+                   PATH=stand_ins + os.pathsep + os.environ.get("PATH", ""))
         self.before = set(visible_windows())
         self.process = subprocess.Popen([exe], cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
         self.wid = self._wait_for_main_window()
@@ -453,9 +470,6 @@ def main():
         print(__doc__)
         return 2
     exe = os.path.abspath(sys.argv[1])
-    if shutil.which("zenity") or shutil.which("kdialog"):
-        print("SKIPPED: native file dialogs (zenity or kdialog) would replace the editor's own")
-        return 77
     if not shutil.which("xdotool"):
         print("FAILED: xdotool is missing (scripts/install-deps.sh installs it)")
         return 1
@@ -465,6 +479,7 @@ def main():
         state = run_session(exe, work)
         check_first_run(state)
         run_again(exe, work, state)
+        check(not os.path.exists(native_dialog_stand_ins(work)[1]), "no native file dialog was started")
         print("the whole session passed", flush=True)
         return 0
     except SessionError as e:
