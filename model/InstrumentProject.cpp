@@ -4,10 +4,18 @@ namespace
 {
 constexpr int totalCells = InstrumentProject::maxArticulations * ArticulationData::maxLayers
                            * ArticulationData::maxRoundRobins;
+
+InstrumentCatalogue builtCatalogue()
+{
+    InstrumentCatalogue catalogue;
+    buildCatalogue (catalogue);
+    return catalogue;
 }
+} // namespace
 
 InstrumentProject::InstrumentProject (IWaveCellChangeCallback* callback)
-    : voices (totalCells + 1)
+    : voices (totalCells + 1),
+      catalogue (builtCatalogue())
 {
     for (int a = 0; a < maxArticulations; ++a)
         articulations[(size_t) a] = std::make_unique<ArticulationData> (callback, a, &voices);
@@ -16,7 +24,6 @@ InstrumentProject::InstrumentProject (IWaveCellChangeCallback* callback)
     previewCell->voiceRegistry = &voices;
     previewCell->slotIndex = -1; // mixed whatever the counts
 
-    buildCatalogue (catalogue);
     instrumentType = catalogue[0].typeName;
     instrumentName = "Custom Instrument Name";
     libraryName = "User";
@@ -77,11 +84,6 @@ int InstrumentProject::currentTypeIndex() const noexcept
 }
 
 const InstrumentTypeInfo& InstrumentProject::currentType() const noexcept
-{
-    return catalogue[(size_t) currentTypeIndex()];
-}
-
-InstrumentTypeInfo& InstrumentProject::currentType() noexcept
 {
     return catalogue[(size_t) currentTypeIndex()];
 }

@@ -25,7 +25,8 @@ public:
     int32_t articulationCount = 0;
     juce::String instrumentType;
     std::unique_ptr<WaveCellData> previewCell;
-    InstrumentCatalogue catalogue;
+    /** The six instrument types, fixed when the project is made. */
+    const InstrumentCatalogue catalogue;
     juce::Image customImage;
     juce::String customImagePath;
     juce::String instrumentName;
@@ -39,7 +40,6 @@ public:
 
     /** The catalogue entry whose typeName matches instrumentType; the first entry otherwise. */
     const InstrumentTypeInfo& currentType() const noexcept;
-    InstrumentTypeInfo& currentType() noexcept;
     /** Index (0 ... 5) of currentType in the catalogue. */
     int currentTypeIndex() const noexcept;
     /** The first entry whose shortName matches; the first entry otherwise. */

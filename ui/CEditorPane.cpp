@@ -406,12 +406,10 @@ void CEditorPane::saveInstrument()
         && ! dialogs.askYesNo ({}, target.getFileName() + " already exists.\nDo you want to replace it?", mainComponent))
         return;
 
-    auto& type = project->currentType();
-    type.mics[0].isStereo = exportChannelCount (*project) == 2;
-
+    // The writer marks the microphone stereo or mono from the samples themselves.
     juce::String error;
     juce::MouseCursor::showWaitCursor();
-    const bool written = InstrumentFileWriter::exportInstrument (*project, target, type, error);
+    const bool written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), error);
     juce::MouseCursor::hideWaitCursor();
 
     if (! written)

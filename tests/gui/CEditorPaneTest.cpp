@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/MainComponent.h"
 #include "app/Preferences.h"
+#include "device/InstrumentFileReader.h"
 #include "look/CColourScheme.h"
 #include "model/SampleIntake.h"
 #include "side/CAudioSettnigsPane.h"
@@ -359,7 +360,13 @@ TEST_F (EditorPaneTest, ExportWritesTheInstrumentFileNamedByTheRules)
         EXPECT_EQ (dialogs.shown.back().title, "Notification");
         EXPECT_TRUE (dialogs.shown.back().text.contains (written.getFullPathName())) << dialogs.shown.back().text;
     }
-    EXPECT_TRUE (project().currentType().mics[0].isStereo);
+    // The file says stereo; the type catalogue itself stays as it was built.
+    auto written = std::make_unique<DeviceInstrument>();
+    InstrumentFileReader::ReadReport report;
+    ASSERT_TRUE (InstrumentFileReader::readInstrument (folder.file ("a/kit.zkb"), *written, report)) << report.message;
+    EXPECT_TRUE (written->mics[0].isStereo);
+    for (const auto& type : project().catalogue)
+        EXPECT_FALSE (type.mics[0].isStereo) << type.typeName;
 
     // Typing "kit" where kit.zkb exists asks first; "No" leaves the file alone.
     const auto existing = folder.file ("b/kit.zkb");
