@@ -62,17 +62,12 @@ void InstrumentProject::applyDefaultArticulation()
 
 void InstrumentProject::setInstrumentType (const InstrumentTypeInfo& entry)
 {
-    // The entry may live inside this project's catalogue: copy what is needed first.
-    const auto names = entry.articulations;
-    const auto typeName = entry.typeName;
-    articulationCount = juce::jmin (names.size(), maxArticulations);
+    for (auto& a : articulations)
+        a->resetArticulation();
+    articulationCount = juce::jmin (entry.articulations.size(), maxArticulations);
     for (int i = 0; i < articulationCount; ++i)
-    {
-        auto& a = *articulations[(size_t) i];
-        a.resetArticulation();
-        a.name = names[i].name;
-    }
-    instrumentType = typeName;
+        articulations[(size_t) i]->name = entry.articulations[i].name;
+    instrumentType = entry.typeName;
 }
 
 int InstrumentProject::currentTypeIndex() const noexcept

@@ -36,6 +36,9 @@ public:
     void resetProject();
     /** Slot 0 as 6 layers (velocities 21 ... 126) x 4 round robins, "Articulation Name". */
     void applyDefaultArticulation();
+    /** Makes the project an empty instrument of the entry's type: every one of the 16 slots is
+        reset (emptied, 1 x 1), so nothing of the previous instrument stays behind, not even in
+        slots the new type does not use; the entry's articulations name the first slots. */
     void setInstrumentType (const InstrumentTypeInfo& entry);
 
     /** The catalogue entry whose typeName matches instrumentType; the first entry otherwise. */

@@ -173,19 +173,44 @@ TEST (InstrumentProject, CountsDecideWhatIsCountedAndDataOutsideThemSurvives)
     EXPECT_FALSE (p.isFileUsed ("/s/L5R0.wav"));
 }
 
-TEST (InstrumentProject, CountLoadedCellsCoversAllSlotsButIsFileUsedOnlyTheUsedOnes)
+TEST (InstrumentProject, SettingATypeLeavesNothingOfTheOldInstrumentInAnySlot)
 {
     FullDefaultProject f;
     auto& p = f.project;
 
-    // Slot 6 holds cells inside its own counts, then Snare (six articulations) is chosen.
+    // A Snare with samples in its Side articulation, plus cells in slot 6 inside its own counts.
+    p.setInstrumentType (p.catalogue[1]);
+    auto& side = *p.articulations[1];
+    side.setLayerCount (2);
+    side.setRoundRobinCount (2);
+    load (p, 1, 1, 1, "/s/side.wav");
+    load (p, 1, 9, 9, "/s/side-hidden.wav");
     auto& slot6 = *p.articulations[6];
     slot6.setLayerCount (2);
     slot6.setRoundRobinCount (2);
-    load (p, 6, 1, 1, "/s/slot6.wav");
-    load (p, 6, 0, 0, "/s/slot6b.wav");
-    load (p, 6, 5, 5, "/s/outside.wav"); // outside slot 6's counts
+    load (p, 6, 0, 0, "/s/slot6.wav");
+    ASSERT_EQ (p.countLoadedCells(), 2);
 
+    p.setInstrumentType (p.catalogue[0]); // Kick: one articulation
+    EXPECT_EQ (p.articulationCount, 1);
+    EXPECT_EQ (p.instrumentType, "Kick");
+    EXPECT_EQ (p.articulations[0]->name, "Kick");
+    EXPECT_EQ (p.countLoadedCells(), 0) << "nothing the user cannot see counts against the Kick's 64";
+    for (int s = 0; s < InstrumentProject::maxArticulations; ++s)
+    {
+        const auto& a = *p.articulations[(size_t) s];
+        EXPECT_EQ ((int) a.layerCount, 1) << s;
+        EXPECT_EQ ((int) a.roundRobinCount, 1) << s;
+    }
+    EXPECT_FALSE (side.cell (1, 1)->isLoaded);
+    EXPECT_FALSE (side.cell (9, 9)->isLoaded);
+    EXPECT_FALSE (slot6.cell (0, 0)->isLoaded);
+    EXPECT_FALSE (p.articulations[0]->cell (3, 3)->isLoaded) << "the whole grid is emptied, not only the counts";
+}
+
+TEST (InstrumentProject, SnareArticulationsAndCountsOverSlotsInAndOutOfUse)
+{
+    InstrumentProject p (nullptr);
     p.setInstrumentType (p.catalogue[1]);
     EXPECT_EQ (p.articulationCount, 6);
     EXPECT_EQ (p.instrumentType, "Snare");
@@ -199,11 +224,14 @@ TEST (InstrumentProject, CountLoadedCellsCoversAllSlotsButIsFileUsedOnlyTheUsedO
         EXPECT_EQ (a.roundRobinCount, 1);
         EXPECT_FALSE (a.cell (0, 0)->isLoaded);
     }
-    EXPECT_FALSE (p.articulations[0]->cell (3, 3)->isLoaded) << "the whole grid is emptied, not only the counts";
 
-    // Slot 6 is left as it was: still counted against the budget, but not "in use".
-    EXPECT_EQ (slot6.layerCount, 2);
-    EXPECT_TRUE (slot6.cell (1, 1)->isLoaded);
+    // Cells in slot 6, beyond the articulation count: counted against the budget, not "in use".
+    auto& slot6 = *p.articulations[6];
+    slot6.setLayerCount (2);
+    slot6.setRoundRobinCount (2);
+    load (p, 6, 1, 1, "/s/slot6.wav");
+    load (p, 6, 0, 0, "/s/slot6b.wav");
+    load (p, 6, 5, 5, "/s/outside.wav"); // outside slot 6's counts
     EXPECT_EQ (p.countLoadedCells(), 2);
     EXPECT_FALSE (p.isFileUsed ("/s/slot6.wav"));
     EXPECT_EQ (p.channelLayout(), InstrumentProject::ChannelLayout::empty);

@@ -186,6 +186,27 @@ TEST_F (EditorPaneTest, TypeChangeAnsweredNoLeavesEverything)
     EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 0 OF 300 AVAILABLE");
 }
 
+TEST_F (EditorPaneTest, TypeChangeLeavesNothingOfTheOldInstrumentInAnySlot)
+{
+    dialogs.answers = { true };
+    pane().getTypeSelector().setSelectedId (2, juce::sendNotificationSync); // "Snare"
+    auto& side = *project().articulations[1];
+    side.setLayerCount (2);
+    side.setRoundRobinCount (2);
+    fillCell (1, 0, 0);
+    fillCell (1, 1, 1);
+    ASSERT_EQ (pane().cellReadout(), "WAVE CELLS USED: 2 OF 300 AVAILABLE");
+
+    dialogs.answers = { true };
+    pane().getTypeSelector().setSelectedId (1, juce::sendNotificationSync); // "Kick"
+    EXPECT_EQ (dialogs.shown.back().text, "Instrument Would Be Cleared");
+    EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
+    EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 0 OF 64 AVAILABLE");
+    EXPECT_FALSE (side.cell (0, 0)->isLoaded);
+    EXPECT_FALSE (side.cell (1, 1)->isLoaded);
+    EXPECT_EQ ((int) side.layerCount, 1);
+}
+
 TEST_F (EditorPaneTest, NewProjectGivesOneArticulationOfSixByFour)
 {
     dialogs.answers = { false };
