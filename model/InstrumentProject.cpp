@@ -91,24 +91,56 @@ const InstrumentTypeInfo& InstrumentProject::typeForShortName (const juce::Strin
     return catalogue[0];
 }
 
+int InstrumentProject::countLoadedCellsWithin (const ArticulationData& articulation, int layers, int roundRobins)
+{
+    layers = juce::jlimit (0, ArticulationData::maxLayers, layers);
+    roundRobins = juce::jlimit (0, ArticulationData::maxRoundRobins, roundRobins);
+    int count = 0;
+    for (int i = 0; i < layers; ++i)
+        for (int j = 0; j < roundRobins; ++j)
+            if (articulation.cell (i, j)->isLoaded)
+                ++count;
+    return count;
+}
+
 int InstrumentProject::countLoadedCells() const
 {
     int count = 0;
     for (const auto& art : articulations)
-    {
-        const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) art->layerCount);
-        const int rrs = juce::jlimit (0, ArticulationData::maxRoundRobins, (int) art->roundRobinCount);
-        for (int i = 0; i < layers; ++i)
-            for (int j = 0; j < rrs; ++j)
-                if (art->cell (i, j)->isLoaded)
-                    ++count;
-    }
+        count += countLoadedCellsWithin (*art, art->layerCount, art->roundRobinCount);
     return count;
 }
 
 bool InstrumentProject::isCellBudgetUsedUp() const
 {
     return countLoadedCells() >= currentType().cellBudget;
+}
+
+juce::String InstrumentProject::countChangeProblem (int articulationIndex, int layers, int roundRobins) const
+{
+    if (! juce::isPositiveAndBelow (articulationIndex, maxArticulations))
+        return {};
+
+    const auto& art = *articulations[(size_t) articulationIndex];
+    const int inUse = countLoadedCells();
+    const int afterChange = inUse - countLoadedCellsWithin (art, art.layerCount, art.roundRobinCount)
+                            + countLoadedCellsWithin (art, layers, roundRobins);
+    const auto& type = currentType();
+    if (afterChange <= inUse || afterChange <= type.cellBudget)
+        return {};
+
+    return "These counts would bring hidden samples back into use: " + juce::String (afterChange)
+           + " wave cells in all, but a " + type.typeName + " instrument holds at most "
+           + juce::String (type.cellBudget) + ".\nEmpty some cells first.";
+}
+
+juce::String InstrumentProject::cellBudgetProblem (const InstrumentTypeInfo& type) const
+{
+    const int inUse = countLoadedCells();
+    if (inUse <= type.cellBudget)
+        return {};
+    return "The instrument uses " + juce::String (inUse) + " wave cells, but a " + type.typeName
+           + " instrument holds at most " + juce::String (type.cellBudget) + ".";
 }
 
 bool InstrumentProject::isFileUsed (const juce::String& path) const

@@ -53,6 +53,14 @@ public:
     /** Whether the loaded cells have reached the current type's cell budget, so that an empty
         cell takes no new sample: the answer every owner gives to isCellBudgetExhausted. */
     bool isCellBudgetUsedUp() const;
+    /** Why slot `articulationIndex` may not take the counts layers x roundRobins: hidden samples
+        they would bring back into use would put more loaded cells in use than the current type's
+        budget. Empty when the change is allowed; a change that brings no more loaded cells into
+        use is always allowed. */
+    juce::String countChangeProblem (int articulationIndex, int layers, int roundRobins) const;
+    /** Empty when the loaded cells in use fit the type's budget; otherwise a text naming the
+        cells in use and the budget. */
+    juce::String cellBudgetProblem (const InstrumentTypeInfo& type) const;
     /** Whether a loaded cell inside the used slots and counts has exactly this path. */
     bool isFileUsed (const juce::String& path) const;
     ChannelLayout channelLayout() const;
@@ -87,6 +95,9 @@ public:
     void mixPlayingCells (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 
 private:
+    /** Loaded cells of one slot inside the given counts (clamped to the grid). */
+    static int countLoadedCellsWithin (const ArticulationData& articulation, int layers, int roundRobins);
+
     /** Mixes one cell that is known to be locked. Returns false when it no longer plays. */
     static bool mixCell (WaveCellData& cell, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 

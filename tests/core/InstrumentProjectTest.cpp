@@ -243,6 +243,64 @@ TEST (InstrumentProject, SnareArticulationsAndCountsOverSlotsInAndOutOfUse)
     EXPECT_FALSE (p.isFileUsed ("/s/outside.wav"));
 }
 
+TEST (InstrumentProject, CountChangesMayNotBringHiddenSamplesBeyondTheBudget)
+{
+    // A Kick (64 cells): slot 0 filled at 8 x 8, narrowed to 4 round robins, then grown to 16
+    // layers whose new rows are filled too. 64 cells in use, 32 hidden in columns 4 ... 7.
+    InstrumentProject p (nullptr);
+    p.setInstrumentType (p.catalogue[0]);
+    auto& kick = *p.articulations[0];
+    kick.setLayerCount (8);
+    kick.setRoundRobinCount (8);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            load (p, 0, i, j, "/k/" + juce::String (i) + "_" + juce::String (j) + ".wav");
+    kick.setRoundRobinCount (4);
+    kick.setLayerCount (16);
+    for (int i = 8; i < 16; ++i)
+        for (int j = 0; j < 4; ++j)
+            load (p, 0, i, j, "/k/" + juce::String (i) + "_" + juce::String (j) + ".wav");
+    ASSERT_EQ (p.countLoadedCells(), 64);
+
+    struct Case
+    {
+        int slot, layers, roundRobins;
+        int inUseAfter; // 0: allowed
+    };
+    const Case cases[] = {
+        { 0, 16, 5, 72 },  // one hidden column comes back: 8 more cells
+        { 0, 16, 8, 96 },
+        { 0, 16, 4, 0 },   // no change
+        { 0, 8, 8, 0 },    // 64 exactly: rows 0 ... 7 only
+        { 0, 4, 8, 0 },    // fewer in use
+        { 0, 0, 0, 0 },
+        { 0, 128, 3, 0 },
+        { 1, 128, 128, 0 }, // a slot without samples brings nothing back
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.slot) + ": " + juce::String (c.layers) + " x " + juce::String (c.roundRobins));
+        const auto problem = p.countChangeProblem (c.slot, c.layers, c.roundRobins);
+        if (c.inUseAfter == 0)
+            EXPECT_EQ (problem, juce::String());
+        else
+            EXPECT_EQ (problem, "These counts would bring hidden samples back into use: " + juce::String (c.inUseAfter)
+                                    + " wave cells in all, but a Kick instrument holds at most 64.\nEmpty some cells first.");
+    }
+    EXPECT_EQ ((int) kick.roundRobinCount, 4) << "asking changes nothing";
+
+    // Already beyond the budget (as an older project may be): only changes that add cells are refused.
+    kick.setRoundRobinCount (5);
+    ASSERT_EQ (p.countLoadedCells(), 72);
+    EXPECT_TRUE (p.countChangeProblem (0, 16, 4).isEmpty());
+    EXPECT_TRUE (p.countChangeProblem (0, 16, 5).isEmpty());
+    EXPECT_FALSE (p.countChangeProblem (0, 16, 6).isEmpty());
+
+    // The budget is the current type's: a Snare holds 300.
+    p.instrumentType = "Snare";
+    EXPECT_TRUE (p.countChangeProblem (0, 16, 8).isEmpty());
+}
+
 TEST (InstrumentProject, IsFileUsedComparesExactlyAndOnlyLoadedCells)
 {
     InstrumentProject p (nullptr);
