@@ -444,6 +444,11 @@ void CEditorPane::loadInstrument()
                                        ? "it does not end with its checksum."
                                        : "its checksum does not match its contents.")
                    + "\nIt was loaded; check its samples before you use it.");
+
+    if (! report.leftOut.isEmpty())
+        showError (juce::String (report.leftOut.size()) + (report.leftOut.size() == 1 ? " wave" : " waves")
+                   + " of the instrument file found no cell and " + (report.leftOut.size() == 1 ? "was" : "were")
+                   + " left out:\n" + listProblems (report.leftOut));
 }
 
 //==============================================================================

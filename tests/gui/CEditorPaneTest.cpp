@@ -1,4 +1,5 @@
 #include "MouseDriver.h"
+#include "core/InstrumentTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "app/MainComponent.h"
@@ -517,6 +518,28 @@ TEST_F (EditorPaneTest, DamagedChecksumImportsWithAWarning)
     EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
     ASSERT_EQ (dialogs.shown.back().kind, "message");
     EXPECT_TRUE (dialogs.shown.back().text.contains ("damaged")) << dialogs.shown.back().text;
+}
+
+TEST_F (EditorPaneTest, ImportNamesEveryWaveThatFoundNoCellInOneBox)
+{
+    // A file that says Kick (64 cells) but holds 66 waves.
+    const auto crowded = instrumenttest::writeCrowdedKick (folder.get());
+    dialogs.choices = { crowded };
+    click ("Load Instrumet");
+
+    EXPECT_EQ (project().instrumentType, "Kick");
+    EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 64 OF 64 AVAILABLE");
+    std::vector<testsupport::ScriptedDialogs::Shown> boxes;
+    for (const auto& shown : dialogs.shown)
+        if (shown.kind == "message" || shown.kind == "info")
+            boxes.push_back (shown);
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].title, "Error");
+    EXPECT_EQ (boxes[0].text, "2 waves of the instrument file found no cell and were left out:\n"
+                              "ZKB wave 65 (\"Snare Center\", velocity layer #6, round robin #10): "
+                              "No More Free Cells For This Instrument Type\n"
+                              "ZKB wave 66 (\"Snare Center\", velocity layer #6, round robin #11): "
+                              "No More Free Cells For This Instrument Type");
 }
 
 TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
