@@ -91,6 +91,14 @@ const InstrumentTypeInfo& InstrumentProject::typeForShortName (const juce::Strin
     return catalogue[0];
 }
 
+const InstrumentTypeInfo* InstrumentProject::typeNamed (const juce::String& typeName) const noexcept
+{
+    for (const auto& entry : catalogue)
+        if (entry.typeName == typeName)
+            return &entry;
+    return nullptr;
+}
+
 int InstrumentProject::countLoadedCellsWithin (const ArticulationData& articulation, int layers, int roundRobins)
 {
     layers = juce::jlimit (0, ArticulationData::maxLayers, layers);

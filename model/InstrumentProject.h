@@ -47,6 +47,8 @@ public:
     int currentTypeIndex() const noexcept;
     /** The first entry whose shortName matches; the first entry otherwise. */
     const InstrumentTypeInfo& typeForShortName (const juce::String& shortName) const noexcept;
+    /** The entry whose typeName is exactly this text; null when no type has that name. */
+    const InstrumentTypeInfo* typeNamed (const juce::String& typeName) const noexcept;
 
     /** Loaded cells over all 16 slots, inside each slot's counts. */
     int countLoadedCells() const;

@@ -359,6 +359,24 @@ TEST_F (CliToolTest, ExportRefusesWhatTheEditorRefuses)
     }
 }
 
+TEST_F (CliToolTest, ExportRefusesAProjectOfAnUnknownType)
+{
+    const auto project = temp.file ("splash.zkprj");
+    ASSERT_EQ (cli ({ "build", "--type", "Crash", "--name", "S", "--library", "L", "-o", project.getFullPathName(),
+                      writeHit ("edge.wav", 0.5f) })
+                   .exitCode,
+               0);
+    const auto text = project.loadFileAsString();
+    ASSERT_TRUE (text.contains ("instrumentType=\"Crash(Splash, etc)\""));
+    ASSERT_TRUE (project.replaceWithText (text.replace ("Crash(Splash, etc)", "Splash")));
+
+    const auto target = temp.file ("splash.zkb");
+    const auto run = cli ({ "export", project.getFullPathName(), target.getFullPathName() });
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.err.contains ("unknown instrument type \"Splash\"")) << run.err;
+    EXPECT_FALSE (target.exists());
+}
+
 TEST_F (CliToolTest, ImportNamesEveryWaveBeyondTheBudgetAndFailsButWritesTheProject)
 {
     // A file that says Kick (64 cells) but holds 66 waves, 6 layers x 11.

@@ -590,6 +590,19 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
     EXPECT_EQ (dialogs.shown.back().title, "Error");
     EXPECT_EQ (project().instrumentName, "Brass Snare");
 
+    // Nor does a project of a type the editor does not know; the box names the type.
+    const auto splash = folder.file ("splash.zkprj");
+    ASSERT_TRUE (splash.replaceWithText (projectFile.loadFileAsString().replace ("instrumentType=\"Snare\"",
+                                                                                 "instrumentType=\"Splash\"")));
+    dialogs.choices = { splash };
+    click ("Load Project");
+    EXPECT_EQ (dialogs.shown.back().title, "Error");
+    EXPECT_TRUE (dialogs.shown.back().text.contains ("unknown instrument type \"Splash\"")) << dialogs.shown.back().text;
+    EXPECT_EQ (project().instrumentType, "Snare");
+    EXPECT_EQ (pane().getTypeSelector().getText(), "Snare");
+    EXPECT_EQ (tabNames().size(), 6);
+    EXPECT_EQ (project().instrumentName, "Brass Snare");
+
     dialogs.choices = { folder.file ("missing folder/kit2.zkprj") };
     click ("Save Project");
     EXPECT_EQ (dialogs.shown.back().kind, "message");
