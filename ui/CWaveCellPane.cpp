@@ -272,7 +272,7 @@ void CWaveCellPane::calcVelo()
     auto& art = getArticulation();
     juce::StringArray messages;
 
-    if (! validateLayers (art, messages) || ! calcVelocities (art, messages))
+    if (! validateAndCalcVelocities (art, messages))
     {
         IUserDialogs::get().showMessage ("Error", joinMessages (messages), this);
         return;

@@ -267,6 +267,16 @@ TEST_F (CWaveCellPaneTest, CalcVeloReportsTheFirstProblemOrSetsTheVelocities)
     ASSERT_EQ (dialogs.shown.size(), 2u);
     EXPECT_EQ (dialogs.shown[1].text, "Average PWR for Velocity layer #1 is greater than upper velocity layer\n");
     EXPECT_EQ (art().velocities[0], before);
+
+    // A silent top layer: the box says why nothing happened.
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("silence.wav", 0.0f)).isEmpty());
+    ASSERT_EQ (data (1, 1).pwr, 0.0f);
+    pane().getCalcVeloButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_EQ (dialogs.shown.size(), 3u);
+    EXPECT_EQ (dialogs.shown[2].title, "Error");
+    EXPECT_EQ (dialogs.shown[2].text, "The loudest velocity layer is silent, so no velocities can be computed.\n");
+    EXPECT_EQ (art().velocities[0], before);
 }
 
 TEST_F (CWaveCellPaneTest, FlashCellOnlyReachesCellsInsideTheCounts)
