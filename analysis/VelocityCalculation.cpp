@@ -160,3 +160,17 @@ bool calcVelocities (ArticulationData& articulation, juce::StringArray& messages
     updateEdgeVolumes (articulation);
     return true;
 }
+
+bool validateAndCalcVelocities (ArticulationData& articulation, juce::StringArray& messages)
+{
+    if (! validateLayers (articulation, messages))
+        return false;
+
+    const int known = messages.size();
+    if (calcVelocities (articulation, messages))
+        return true;
+    // calcVelocities gives no reason only when the top layer's median loudness is 0.
+    if (messages.size() == known)
+        messages.add ("The loudest velocity layer is silent, so no velocities can be computed.");
+    return false;
+}

@@ -23,3 +23,8 @@ bool validateLayers (const ArticulationData& articulation, juce::StringArray& me
     the edge volumes. Fails, changing nothing, when there are no layers, when the top median is
     0 (without a message) or when the medians do not rise from layer to layer. */
 bool calcVelocities (ArticulationData& articulation, juce::StringArray& messages);
+
+/** "Calc Velo": validateLayers, then calcVelocities. Returns true when the velocities were set;
+    otherwise `messages` says why, a silent top layer included (which calcVelocities leaves
+    without a message). */
+bool validateAndCalcVelocities (ArticulationData& articulation, juce::StringArray& messages);

@@ -9,7 +9,7 @@ juce::String checkInstrumentExport (const InstrumentProject& project)
     if (project.instrumentName == "Custom Instrument Name" || project.libraryName == "User")
         return "You have to set unique Instrument / Library Name";
 
-    return {};
+    return project.cellBudgetProblem (project.currentType());
 }
 
 int exportChannelCount (const InstrumentProject& project)

@@ -330,8 +330,9 @@ juce::String checkConvertible (const DeviceInstrument& instrument)
     return {};
 }
 
-void convertToProject (const DeviceInstrument& instrument, InstrumentProject& project)
+juce::StringArray convertToProject (const DeviceInstrument& instrument, InstrumentProject& project)
 {
+    juce::StringArray leftOut;
     project.libraryName = instrument.libraryName.toString();
     project.instrumentName = instrument.instrumentName.toString();
     project.instrumentType = project.typeForShortName (instrument.instrumentType.toString()).typeName;
@@ -372,18 +373,27 @@ void convertToProject (const DeviceInstrument& instrument, InstrumentProject& pr
                     const int index = layer.sampleIndices[(size_t) m];
                     const auto* w = index >= 0 && index < instrument.waveCount ? instrument.wave (index) : nullptr;
                     const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
-                    loadWaveData (*slot.cell (l, m), usable ? w->decodedSamples.data() : nullptr,
-                                  usable && w->channelCount == 2, usable ? w->sampleCount : 0, waveNumber);
+                    auto problem = loadWaveData (*slot.cell (l, m), usable ? w->decodedSamples.data() : nullptr,
+                                                 usable && w->channelCount == 2, usable ? w->sampleCount : 0,
+                                                 waveNumber);
+                    if (problem.isEmpty() && ! usable)
+                        problem = "the file holds no sample data for it";
+                    if (problem.isNotEmpty())
+                        leftOut.add ("ZKB wave " + juce::String (waveNumber + 1) + " (\"" + slot.name
+                                     + "\", velocity layer #" + juce::String (l + 1) + ", round robin #"
+                                     + juce::String (m + 1) + "): " + problem);
                     ++waveNumber;
                 }
             }
         }
         updateLayerGains (slot);
     }
+    return leftOut;
 }
 
 bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report)
 {
+    report.leftOut.clear();
     auto instrument = std::make_unique<DeviceInstrument>();
     if (! readInstrument (file, *instrument, report))
         return false;
@@ -392,7 +402,7 @@ bool importInstrument (InstrumentProject& project, const juce::File& file, ReadR
         return false;
 
     project.resetProject();
-    convertToProject (*instrument, project);
+    report.leftOut = convertToProject (*instrument, project);
     return true;
 }
 } // namespace InstrumentFileReader

@@ -25,6 +25,9 @@ struct ReadReport
     ChecksumTrailer::Status trailer = ChecksumTrailer::Status::missing;
     /** False when a wave's compressed data has a block with an impossible header. */
     bool blockHeadersValid = true;
+    /** One line for every wave of an imported file that found no cell (the type's cell budget
+        was used up, or the file holds no data for it); empty when every wave was placed. */
+    juce::StringArray leftOut;
 };
 
 /** Largest picture the import accepts, in pixels per side. */
@@ -43,10 +46,12 @@ juce::String checkConvertible (const DeviceInstrument& instrument);
 
 /** Replaces names, type, picture and articulations of the project by the instrument's, placing
     every wave in the cells of its layer as "ZKB wave 1", "ZKB wave 2", ... in the order
-    articulation, layer, round robin. The project should have been reset before. */
-void convertToProject (const DeviceInstrument& instrument, InstrumentProject& project);
+    articulation, layer, round robin. The project should have been reset before. Returns one
+    line, naming the wave, its place and the reason, for every wave left out. */
+juce::StringArray convertToProject (const DeviceInstrument& instrument, InstrumentProject& project);
 
 /** Reads the file and, when it is accepted and fits, resets the project and converts the
-    instrument into it. A refused file leaves the project exactly as it was. */
+    instrument into it; report.leftOut lists the waves that found no cell. A refused file leaves
+    the project exactly as it was. */
 bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report);
 } // namespace InstrumentFileReader

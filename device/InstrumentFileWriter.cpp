@@ -135,6 +135,10 @@ struct FileRemover
 //==============================================================================
 juce::String convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument)
 {
+    const auto overBudget = project.cellBudgetProblem (type);
+    if (overBudget.isNotEmpty())
+        return overBudget;
+
     const float waveVolume = 0.52f / juce::jmax (project.instrumentPeak(), 0.001f);
 
     if (type.micCount < 0 || type.micCount > DeviceInstrument::maxMics)

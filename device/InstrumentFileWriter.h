@@ -13,8 +13,9 @@ constexpr int maxNameBytes = 254;
 
 /** Fills the device instrument from the project for the given type entry: microphones,
     names, articulations with their layers and waves (encoded here), zones and release times.
-    Returns an empty text, or why the project cannot become a module instrument (a layer of
-    more than 16 samples, an articulation the type has no zone for, a full wave table). */
+    Returns an empty text, or why the project cannot become a module instrument (more loaded
+    cells than the type's budget, a layer of more than 16 samples, an articulation the type has
+    no zone for, a full wave table). */
 juce::String convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument);
 
 /** Puts every key of the instrument's head into the storage. The waves' preload counts must

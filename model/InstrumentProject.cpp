@@ -4,10 +4,18 @@ namespace
 {
 constexpr int totalCells = InstrumentProject::maxArticulations * ArticulationData::maxLayers
                            * ArticulationData::maxRoundRobins;
+
+InstrumentCatalogue builtCatalogue()
+{
+    InstrumentCatalogue catalogue;
+    buildCatalogue (catalogue);
+    return catalogue;
 }
+} // namespace
 
 InstrumentProject::InstrumentProject (IWaveCellChangeCallback* callback)
-    : voices (totalCells + 1)
+    : voices (totalCells + 1),
+      catalogue (builtCatalogue())
 {
     for (int a = 0; a < maxArticulations; ++a)
         articulations[(size_t) a] = std::make_unique<ArticulationData> (callback, a, &voices);
@@ -16,7 +24,6 @@ InstrumentProject::InstrumentProject (IWaveCellChangeCallback* callback)
     previewCell->voiceRegistry = &voices;
     previewCell->slotIndex = -1; // mixed whatever the counts
 
-    buildCatalogue (catalogue);
     instrumentType = catalogue[0].typeName;
     instrumentName = "Custom Instrument Name";
     libraryName = "User";
@@ -55,17 +62,12 @@ void InstrumentProject::applyDefaultArticulation()
 
 void InstrumentProject::setInstrumentType (const InstrumentTypeInfo& entry)
 {
-    // The entry may live inside this project's catalogue: copy what is needed first.
-    const auto names = entry.articulations;
-    const auto typeName = entry.typeName;
-    articulationCount = juce::jmin (names.size(), maxArticulations);
+    for (auto& a : articulations)
+        a->resetArticulation();
+    articulationCount = juce::jmin (entry.articulations.size(), maxArticulations);
     for (int i = 0; i < articulationCount; ++i)
-    {
-        auto& a = *articulations[(size_t) i];
-        a.resetArticulation();
-        a.name = names[i].name;
-    }
-    instrumentType = typeName;
+        articulations[(size_t) i]->name = entry.articulations[i].name;
+    instrumentType = entry.typeName;
 }
 
 int InstrumentProject::currentTypeIndex() const noexcept
@@ -81,11 +83,6 @@ const InstrumentTypeInfo& InstrumentProject::currentType() const noexcept
     return catalogue[(size_t) currentTypeIndex()];
 }
 
-InstrumentTypeInfo& InstrumentProject::currentType() noexcept
-{
-    return catalogue[(size_t) currentTypeIndex()];
-}
-
 const InstrumentTypeInfo& InstrumentProject::typeForShortName (const juce::String& shortName) const noexcept
 {
     for (const auto& entry : catalogue)
@@ -94,24 +91,64 @@ const InstrumentTypeInfo& InstrumentProject::typeForShortName (const juce::Strin
     return catalogue[0];
 }
 
+const InstrumentTypeInfo* InstrumentProject::typeNamed (const juce::String& typeName) const noexcept
+{
+    for (const auto& entry : catalogue)
+        if (entry.typeName == typeName)
+            return &entry;
+    return nullptr;
+}
+
+int InstrumentProject::countLoadedCellsWithin (const ArticulationData& articulation, int layers, int roundRobins)
+{
+    layers = juce::jlimit (0, ArticulationData::maxLayers, layers);
+    roundRobins = juce::jlimit (0, ArticulationData::maxRoundRobins, roundRobins);
+    int count = 0;
+    for (int i = 0; i < layers; ++i)
+        for (int j = 0; j < roundRobins; ++j)
+            if (articulation.cell (i, j)->isLoaded)
+                ++count;
+    return count;
+}
+
 int InstrumentProject::countLoadedCells() const
 {
     int count = 0;
     for (const auto& art : articulations)
-    {
-        const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) art->layerCount);
-        const int rrs = juce::jlimit (0, ArticulationData::maxRoundRobins, (int) art->roundRobinCount);
-        for (int i = 0; i < layers; ++i)
-            for (int j = 0; j < rrs; ++j)
-                if (art->cell (i, j)->isLoaded)
-                    ++count;
-    }
+        count += countLoadedCellsWithin (*art, art->layerCount, art->roundRobinCount);
     return count;
 }
 
 bool InstrumentProject::isCellBudgetUsedUp() const
 {
     return countLoadedCells() >= currentType().cellBudget;
+}
+
+juce::String InstrumentProject::countChangeProblem (int articulationIndex, int layers, int roundRobins) const
+{
+    if (! juce::isPositiveAndBelow (articulationIndex, maxArticulations))
+        return {};
+
+    const auto& art = *articulations[(size_t) articulationIndex];
+    const int inUse = countLoadedCells();
+    const int afterChange = inUse - countLoadedCellsWithin (art, art.layerCount, art.roundRobinCount)
+                            + countLoadedCellsWithin (art, layers, roundRobins);
+    const auto& type = currentType();
+    if (afterChange <= inUse || afterChange <= type.cellBudget)
+        return {};
+
+    return "These counts would bring hidden samples back into use: " + juce::String (afterChange)
+           + " wave cells in all, but a " + type.typeName + " instrument holds at most "
+           + juce::String (type.cellBudget) + ".\nEmpty some cells first.";
+}
+
+juce::String InstrumentProject::cellBudgetProblem (const InstrumentTypeInfo& type) const
+{
+    const int inUse = countLoadedCells();
+    if (inUse <= type.cellBudget)
+        return {};
+    return "The instrument uses " + juce::String (inUse) + " wave cells, but a " + type.typeName
+           + " instrument holds at most " + juce::String (type.cellBudget) + ".";
 }
 
 bool InstrumentProject::isFileUsed (const juce::String& path) const

@@ -25,7 +25,8 @@ public:
     int32_t articulationCount = 0;
     juce::String instrumentType;
     std::unique_ptr<WaveCellData> previewCell;
-    InstrumentCatalogue catalogue;
+    /** The six instrument types, fixed when the project is made. */
+    const InstrumentCatalogue catalogue;
     juce::Image customImage;
     juce::String customImagePath;
     juce::String instrumentName;
@@ -35,21 +36,33 @@ public:
     void resetProject();
     /** Slot 0 as 6 layers (velocities 21 ... 126) x 4 round robins, "Articulation Name". */
     void applyDefaultArticulation();
+    /** Makes the project an empty instrument of the entry's type: every one of the 16 slots is
+        reset (emptied, 1 x 1), so nothing of the previous instrument stays behind, not even in
+        slots the new type does not use; the entry's articulations name the first slots. */
     void setInstrumentType (const InstrumentTypeInfo& entry);
 
     /** The catalogue entry whose typeName matches instrumentType; the first entry otherwise. */
     const InstrumentTypeInfo& currentType() const noexcept;
-    InstrumentTypeInfo& currentType() noexcept;
     /** Index (0 ... 5) of currentType in the catalogue. */
     int currentTypeIndex() const noexcept;
     /** The first entry whose shortName matches; the first entry otherwise. */
     const InstrumentTypeInfo& typeForShortName (const juce::String& shortName) const noexcept;
+    /** The entry whose typeName is exactly this text; null when no type has that name. */
+    const InstrumentTypeInfo* typeNamed (const juce::String& typeName) const noexcept;
 
     /** Loaded cells over all 16 slots, inside each slot's counts. */
     int countLoadedCells() const;
     /** Whether the loaded cells have reached the current type's cell budget, so that an empty
         cell takes no new sample: the answer every owner gives to isCellBudgetExhausted. */
     bool isCellBudgetUsedUp() const;
+    /** Why slot `articulationIndex` may not take the counts layers x roundRobins: hidden samples
+        they would bring back into use would put more loaded cells in use than the current type's
+        budget. Empty when the change is allowed; a change that brings no more loaded cells into
+        use is always allowed. */
+    juce::String countChangeProblem (int articulationIndex, int layers, int roundRobins) const;
+    /** Empty when the loaded cells in use fit the type's budget; otherwise a text naming the
+        cells in use and the budget. */
+    juce::String cellBudgetProblem (const InstrumentTypeInfo& type) const;
     /** Whether a loaded cell inside the used slots and counts has exactly this path. */
     bool isFileUsed (const juce::String& path) const;
     ChannelLayout channelLayout() const;
@@ -84,6 +97,9 @@ public:
     void mixPlayingCells (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 
 private:
+    /** Loaded cells of one slot inside the given counts (clamped to the grid). */
+    static int countLoadedCellsWithin (const ArticulationData& articulation, int layers, int roundRobins);
+
     /** Mixes one cell that is known to be locked. Returns false when it no longer plays. */
     static bool mixCell (WaveCellData& cell, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 

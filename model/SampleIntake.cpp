@@ -203,10 +203,10 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
     return {};
 }
 
-void loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
+juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
-        return;
+        return IntakeMessages::noFreeCells;
 
     count = juce::jmax (0, count);
     const int numChannels = stereo ? 2 : 1;
@@ -229,6 +229,7 @@ void loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count
         cell.notifyChanged();
     }
     samples.free(); // the previous sample, freed outside the lock
+    return {};
 }
 
 juce::String previewFile (InstrumentProject& project, const juce::String& path)

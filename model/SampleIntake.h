@@ -50,8 +50,9 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
 
 /** Places one wave of an imported instrument in a cell: `count` floats (interleaved when
     stereo) copied from `data`, analysed, named "ZKB wave <index + 1>", no file path. With
-    null data the cell is left empty. An empty cell is left alone when the budget is used up. */
-void loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index);
+    null data the cell is left empty. An empty cell is left alone when the budget is used up;
+    the text then says so (it is empty otherwise). */
+juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index);
 
 /** Auditions a file through the project's preview cell: a folder does nothing; the file
     already in the preview cell restarts without being read again; any other file is loaded

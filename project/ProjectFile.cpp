@@ -371,6 +371,15 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         return result;
     }
 
+    // A type name the editor does not know would make the instrument a Kick unnoticed.
+    const auto typeName = root->getStringAttribute ("instrumentType");
+    if (typeName.isNotEmpty() && project.typeNamed (typeName) == nullptr)
+    {
+        result.error = "The project file \"" + file.getFullPathName() + "\" names an unknown instrument type \""
+                       + typeName + "\".";
+        return result;
+    }
+
     // Any well-formed document is read; what it lacks keeps the values of a new project.
     const auto folder = file.getParentDirectory();
     const int articulationCount = juce::jlimit (0, InstrumentProject::maxArticulations,
@@ -398,7 +407,8 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
     if (root->hasAttribute ("m_dispLibName"))
         project.libraryName = root->getStringAttribute ("m_dispLibName");
     project.articulationCount = articulationCount;
-    project.instrumentType = root->getStringAttribute ("instrumentType");
+    if (typeName.isNotEmpty())
+        project.instrumentType = typeName;
 
     const auto picture = root->getStringAttribute ("m_customImagePath");
     if (picture.isNotEmpty())

@@ -39,7 +39,8 @@ struct ProjectLoadResult
 juce::String saveProjectFile (InstrumentProject& project, const juce::String& path);
 
 /** Replaces the project with the contents of the project file at `path`. A missing or
-    malformed file is reported as an error and leaves the project untouched. Samples that are
+    malformed file, or one naming an instrument type the catalogue does not have, is reported
+    as an error and leaves the project untouched; a file without a type makes a Kick. Samples that are
     missing, refused or beyond the instrument type's cell budget leave their cells empty and
     are listed in the result. */
 ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path);

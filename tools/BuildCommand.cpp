@@ -155,9 +155,8 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
     updateLayerGains (articulation);
 
     juce::StringArray messages;
-    if (! validateLayers (articulation, messages) || ! calcVelocities (articulation, messages))
-        return console.fail (messages.isEmpty() ? juce::String ("The loudest velocity layer is silent, so no velocities can be computed.")
-                                                : messages.joinIntoString ("\n"));
+    if (! validateAndCalcVelocities (articulation, messages))
+        return console.fail (messages.joinIntoString ("\n"));
 
     const auto output = CommandLine::fileArgument (line.value ("-o"));
     const auto saveProblem = saveProjectFile (*project, output.getFullPathName());

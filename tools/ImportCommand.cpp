@@ -26,5 +26,10 @@ int ImportCommand::run (const juce::StringArray& args, Console& console)
     console.print (output.getFullPathName() + ": " + project->instrumentType + " \"" + project->instrumentName + "\", "
                    + juce::String (project->articulationCount) + " articulations, "
                    + juce::String (project->countLoadedCells()) + " samples");
-    return Console::exitOk;
+
+    // The project keeps everything that found a cell; the waves left out make the command fail.
+    int status = Console::exitOk;
+    for (const auto& wave : report.leftOut)
+        status = console.fail ("left out " + wave);
+    return status;
 }

@@ -406,12 +406,10 @@ void CEditorPane::saveInstrument()
         && ! dialogs.askYesNo ({}, target.getFileName() + " already exists.\nDo you want to replace it?", mainComponent))
         return;
 
-    auto& type = project->currentType();
-    type.mics[0].isStereo = exportChannelCount (*project) == 2;
-
+    // The writer marks the microphone stereo or mono from the samples themselves.
     juce::String error;
     juce::MouseCursor::showWaitCursor();
-    const bool written = InstrumentFileWriter::exportInstrument (*project, target, type, error);
+    const bool written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), error);
     juce::MouseCursor::hideWaitCursor();
 
     if (! written)
@@ -446,6 +444,11 @@ void CEditorPane::loadInstrument()
                                        ? "it does not end with its checksum."
                                        : "its checksum does not match its contents.")
                    + "\nIt was loaded; check its samples before you use it.");
+
+    if (! report.leftOut.isEmpty())
+        showError (juce::String (report.leftOut.size()) + (report.leftOut.size() == 1 ? " wave" : " waves")
+                   + " of the instrument file found no cell and " + (report.leftOut.size() == 1 ? "was" : "were")
+                   + " left out:\n" + listProblems (report.leftOut));
 }
 
 //==============================================================================

@@ -185,6 +185,13 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showInfo ("Notification", "Choke Ring articulation uses only one velocity layer", this);
             n = 1;
         }
+        const auto refusal = project->countChangeProblem (articulationIndex, n, art.roundRobinCount);
+        if (refusal.isNotEmpty())
+        {
+            layersBox.setValue ((float) art.layerCount, false);
+            IUserDialogs::get().showMessage ("Error", refusal, this);
+            return;
+        }
         art.setLayerCount (n);
         refreshVelocityBoxes();
         if (artEditor != nullptr)
@@ -194,7 +201,15 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (source == &roundRobinsBox)
     {
-        art.setRoundRobinCount ((int) roundRobinsBox.value);
+        const int n = (int) roundRobinsBox.value;
+        const auto refusal = project->countChangeProblem (articulationIndex, art.layerCount, n);
+        if (refusal.isNotEmpty())
+        {
+            roundRobinsBox.setValue ((float) art.roundRobinCount, false);
+            IUserDialogs::get().showMessage ("Error", refusal, this);
+            return;
+        }
+        art.setRoundRobinCount (n);
         if (artEditor != nullptr)
             artEditor->rebuildTabs();
         return;
@@ -257,7 +272,7 @@ void CWaveCellPane::calcVelo()
     auto& art = getArticulation();
     juce::StringArray messages;
 
-    if (! validateLayers (art, messages) || ! calcVelocities (art, messages))
+    if (! validateAndCalcVelocities (art, messages))
     {
         IUserDialogs::get().showMessage ("Error", joinMessages (messages), this);
         return;

@@ -41,7 +41,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Reacts to the two counters and the velocity boxes. */
+    /** Reacts to the two counters and the velocity boxes. A count that would bring hidden
+        samples back into use beyond the type's cell budget is refused with an "Error" message;
+        the counter then keeps its number. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** Brings the velocity boxes' limits and values, and the edge volumes, in line with the

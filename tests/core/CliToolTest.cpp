@@ -1,6 +1,7 @@
 // End-to-end tests of padsmith-cli: every case runs the built executable on files written
 // into a temporary folder and looks at its exit code, its output and the files it wrote.
 
+#include "InstrumentTestSupport.h"
 #include "TestSupport.h"
 #include "analysis/LoudnessAnalysis.h"
 #include "device/InstrumentFileReader.h"
@@ -356,6 +357,42 @@ TEST_F (CliToolTest, ExportRefusesWhatTheEditorRefuses)
         EXPECT_EQ (run.err, "padsmith-cli: " + juce::String (c.message) + "\n");
         EXPECT_FALSE (target.exists());
     }
+}
+
+TEST_F (CliToolTest, ExportRefusesAProjectOfAnUnknownType)
+{
+    const auto project = temp.file ("splash.zkprj");
+    ASSERT_EQ (cli ({ "build", "--type", "Crash", "--name", "S", "--library", "L", "-o", project.getFullPathName(),
+                      writeHit ("edge.wav", 0.5f) })
+                   .exitCode,
+               0);
+    const auto text = project.loadFileAsString();
+    ASSERT_TRUE (text.contains ("instrumentType=\"Crash(Splash, etc)\""));
+    ASSERT_TRUE (project.replaceWithText (text.replace ("Crash(Splash, etc)", "Splash")));
+
+    const auto target = temp.file ("splash.zkb");
+    const auto run = cli ({ "export", project.getFullPathName(), target.getFullPathName() });
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.err.contains ("unknown instrument type \"Splash\"")) << run.err;
+    EXPECT_FALSE (target.exists());
+}
+
+TEST_F (CliToolTest, ImportNamesEveryWaveBeyondTheBudgetAndFailsButWritesTheProject)
+{
+    // A file that says Kick (64 cells) but holds 66 waves, 6 layers x 11.
+    const auto kick = instrumenttest::writeCrowdedKick (temp.get());
+
+    const auto project = temp.file ("kick.zkprj");
+    const auto run = cli ({ "import", kick.getFullPathName(), project.getFullPathName() });
+    EXPECT_EQ (run.exitCode, 1);
+    auto errors = juce::StringArray::fromLines (run.err);
+    errors.removeEmptyStrings();
+    EXPECT_EQ (errors, juce::StringArray ({ "padsmith-cli: left out ZKB wave 65 (\"Snare Center\", velocity layer #6, "
+                                             "round robin #10): No More Free Cells For This Instrument Type",
+                                             "padsmith-cli: left out ZKB wave 66 (\"Snare Center\", velocity layer #6, "
+                                             "round robin #11): No More Free Cells For This Instrument Type" }))
+        << run.err;
+    EXPECT_EQ (readGrid (project).waves.size(), 64) << "everything that found a cell is kept";
 }
 
 TEST_F (CliToolTest, ExportListsSamplesThatAreMissing)

@@ -64,3 +64,26 @@ TEST (ExportChecks, AnInstrumentWithoutSamplesCountsAsMono)
     EXPECT_EQ (checkInstrumentExport (p), juce::String());
     EXPECT_EQ (exportChannelCount (p), 1);
 }
+
+TEST (ExportChecks, MoreCellsInUseThanTheBudgetAreRefusedNamingTheCounts)
+{
+    // A Kick holds 64 cells; these got in through counts raised over hidden samples.
+    InstrumentProject p (nullptr);
+    p.setInstrumentType (p.catalogue[0]);
+    p.instrumentName = "Deep Kick";
+    p.libraryName = "Studio";
+    auto& kick = *p.articulations[0];
+    kick.setLayerCount (5);
+    kick.setRoundRobinCount (13);
+    for (int k = 0; k < 65; ++k)
+        markLoaded (p, 0, k / 13, k % 13, false);
+    EXPECT_EQ (checkInstrumentExport (p), "The instrument uses 65 wave cells, but a Kick instrument holds at most 64.");
+
+    kick.setRoundRobinCount (12); // 60 in use
+    EXPECT_EQ (checkInstrumentExport (p), juce::String());
+
+    // The names are checked first.
+    kick.setRoundRobinCount (13);
+    p.libraryName = "User";
+    EXPECT_EQ (checkInstrumentExport (p), namesText);
+}

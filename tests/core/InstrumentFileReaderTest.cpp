@@ -338,3 +338,46 @@ TEST (InstrumentFileReader, DamagedBytesFailCleanly)
     ReadReport report;
     EXPECT_FALSE (read (fx.tmp.file ("absent.zkb"), *inst, report));
 }
+
+TEST (InstrumentFileReader, WavesThatFindNoCellAreListed)
+{
+    /** The editor's budget rule, as the main component answers it. */
+    struct BudgetOwner final : IWaveCellChangeCallback
+    {
+        InstrumentProject* project = nullptr;
+        void waveCellChanged() override {}
+        bool isCellBudgetExhausted() override { return project->isCellBudgetUsedUp(); }
+    };
+
+    // 66 waves (6 layers x 11) in a file that says Kick, whose budget is 64.
+    testsupport::TempFolder tmp;
+    const auto kick = writeCrowdedKick (tmp.get());
+
+    BudgetOwner owner;
+    InstrumentProject project (&owner);
+    owner.project = &project;
+    ReadReport report;
+    ASSERT_TRUE (InstrumentFileReader::importInstrument (project, kick, report)) << report.message;
+    EXPECT_EQ (report.trailer, ChecksumTrailer::Status::matches);
+    EXPECT_EQ (project.instrumentType, "Kick");
+    EXPECT_EQ (project.countLoadedCells(), 64);
+    EXPECT_EQ (report.leftOut,
+               juce::StringArray ({ "ZKB wave 65 (\"Snare Center\", velocity layer #6, round robin #10): "
+                                    "No More Free Cells For This Instrument Type",
+                                    "ZKB wave 66 (\"Snare Center\", velocity layer #6, round robin #11): "
+                                    "No More Free Cells For This Instrument Type" }));
+
+    // A sample index beyond the file's waves has nothing to place.
+    Fixture fx;
+    rewriteHead (fx.file, fx.tmp.file ("gap.zkb"), [] (KeyValueStorage& s) {
+        int32_t idx[16] = { 0, 99 };
+        s.setIntArray ("INST0artic0veloLay0smpidx", idx, 16);
+    });
+    ASSERT_TRUE (InstrumentFileReader::importInstrument (project, fx.tmp.file ("gap.zkb"), report)) << report.message;
+    EXPECT_EQ (report.leftOut, juce::StringArray ("ZKB wave 2 (\"Snare Center\", velocity layer #1, round robin #2): "
+                                                  "the file holds no sample data for it"));
+
+    // Every wave placed: nothing listed.
+    ASSERT_TRUE (InstrumentFileReader::importInstrument (project, fx.file, report)) << report.message;
+    EXPECT_TRUE (report.leftOut.isEmpty());
+}

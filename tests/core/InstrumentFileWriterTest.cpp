@@ -337,6 +337,15 @@ TEST (InstrumentFileWriter, RefusalsLeaveExistingFilesAlone)
     EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*kick, target, kick->currentType(), message));
     EXPECT_TRUE (message.contains ("\"Extra\"")) << message;
 
+    // more loaded cells in use than the type's budget: 65 on a Kick
+    auto crowded = makeProject (0);
+    shape (*crowded, 0, 5, 13);
+    for (int k = 0; k < 65; ++k)
+        fill (*crowded, 0, k / 13, k % 13, marker (0.01f * (float) (k + 1), 10));
+    EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*crowded, target, crowded->currentType(), message));
+    EXPECT_TRUE (message.contains ("65") && message.contains ("64")) << message;
+    EXPECT_EQ (tmp.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
     // a folder that does not exist
     EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*project, tmp.file ("missing/x.zkb"), project->currentType(), message));
     EXPECT_FALSE (message.isEmpty());

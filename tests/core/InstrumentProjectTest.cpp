@@ -173,19 +173,44 @@ TEST (InstrumentProject, CountsDecideWhatIsCountedAndDataOutsideThemSurvives)
     EXPECT_FALSE (p.isFileUsed ("/s/L5R0.wav"));
 }
 
-TEST (InstrumentProject, CountLoadedCellsCoversAllSlotsButIsFileUsedOnlyTheUsedOnes)
+TEST (InstrumentProject, SettingATypeLeavesNothingOfTheOldInstrumentInAnySlot)
 {
     FullDefaultProject f;
     auto& p = f.project;
 
-    // Slot 6 holds cells inside its own counts, then Snare (six articulations) is chosen.
+    // A Snare with samples in its Side articulation, plus cells in slot 6 inside its own counts.
+    p.setInstrumentType (p.catalogue[1]);
+    auto& side = *p.articulations[1];
+    side.setLayerCount (2);
+    side.setRoundRobinCount (2);
+    load (p, 1, 1, 1, "/s/side.wav");
+    load (p, 1, 9, 9, "/s/side-hidden.wav");
     auto& slot6 = *p.articulations[6];
     slot6.setLayerCount (2);
     slot6.setRoundRobinCount (2);
-    load (p, 6, 1, 1, "/s/slot6.wav");
-    load (p, 6, 0, 0, "/s/slot6b.wav");
-    load (p, 6, 5, 5, "/s/outside.wav"); // outside slot 6's counts
+    load (p, 6, 0, 0, "/s/slot6.wav");
+    ASSERT_EQ (p.countLoadedCells(), 2);
 
+    p.setInstrumentType (p.catalogue[0]); // Kick: one articulation
+    EXPECT_EQ (p.articulationCount, 1);
+    EXPECT_EQ (p.instrumentType, "Kick");
+    EXPECT_EQ (p.articulations[0]->name, "Kick");
+    EXPECT_EQ (p.countLoadedCells(), 0) << "nothing the user cannot see counts against the Kick's 64";
+    for (int s = 0; s < InstrumentProject::maxArticulations; ++s)
+    {
+        const auto& a = *p.articulations[(size_t) s];
+        EXPECT_EQ ((int) a.layerCount, 1) << s;
+        EXPECT_EQ ((int) a.roundRobinCount, 1) << s;
+    }
+    EXPECT_FALSE (side.cell (1, 1)->isLoaded);
+    EXPECT_FALSE (side.cell (9, 9)->isLoaded);
+    EXPECT_FALSE (slot6.cell (0, 0)->isLoaded);
+    EXPECT_FALSE (p.articulations[0]->cell (3, 3)->isLoaded) << "the whole grid is emptied, not only the counts";
+}
+
+TEST (InstrumentProject, SnareArticulationsAndCountsOverSlotsInAndOutOfUse)
+{
+    InstrumentProject p (nullptr);
     p.setInstrumentType (p.catalogue[1]);
     EXPECT_EQ (p.articulationCount, 6);
     EXPECT_EQ (p.instrumentType, "Snare");
@@ -199,11 +224,14 @@ TEST (InstrumentProject, CountLoadedCellsCoversAllSlotsButIsFileUsedOnlyTheUsedO
         EXPECT_EQ (a.roundRobinCount, 1);
         EXPECT_FALSE (a.cell (0, 0)->isLoaded);
     }
-    EXPECT_FALSE (p.articulations[0]->cell (3, 3)->isLoaded) << "the whole grid is emptied, not only the counts";
 
-    // Slot 6 is left as it was: still counted against the budget, but not "in use".
-    EXPECT_EQ (slot6.layerCount, 2);
-    EXPECT_TRUE (slot6.cell (1, 1)->isLoaded);
+    // Cells in slot 6, beyond the articulation count: counted against the budget, not "in use".
+    auto& slot6 = *p.articulations[6];
+    slot6.setLayerCount (2);
+    slot6.setRoundRobinCount (2);
+    load (p, 6, 1, 1, "/s/slot6.wav");
+    load (p, 6, 0, 0, "/s/slot6b.wav");
+    load (p, 6, 5, 5, "/s/outside.wav"); // outside slot 6's counts
     EXPECT_EQ (p.countLoadedCells(), 2);
     EXPECT_FALSE (p.isFileUsed ("/s/slot6.wav"));
     EXPECT_EQ (p.channelLayout(), InstrumentProject::ChannelLayout::empty);
@@ -213,6 +241,64 @@ TEST (InstrumentProject, CountLoadedCellsCoversAllSlotsButIsFileUsedOnlyTheUsedO
     p.articulationCount = 7;
     EXPECT_TRUE (p.isFileUsed ("/s/slot6.wav"));
     EXPECT_FALSE (p.isFileUsed ("/s/outside.wav"));
+}
+
+TEST (InstrumentProject, CountChangesMayNotBringHiddenSamplesBeyondTheBudget)
+{
+    // A Kick (64 cells): slot 0 filled at 8 x 8, narrowed to 4 round robins, then grown to 16
+    // layers whose new rows are filled too. 64 cells in use, 32 hidden in columns 4 ... 7.
+    InstrumentProject p (nullptr);
+    p.setInstrumentType (p.catalogue[0]);
+    auto& kick = *p.articulations[0];
+    kick.setLayerCount (8);
+    kick.setRoundRobinCount (8);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            load (p, 0, i, j, "/k/" + juce::String (i) + "_" + juce::String (j) + ".wav");
+    kick.setRoundRobinCount (4);
+    kick.setLayerCount (16);
+    for (int i = 8; i < 16; ++i)
+        for (int j = 0; j < 4; ++j)
+            load (p, 0, i, j, "/k/" + juce::String (i) + "_" + juce::String (j) + ".wav");
+    ASSERT_EQ (p.countLoadedCells(), 64);
+
+    struct Case
+    {
+        int slot, layers, roundRobins;
+        int inUseAfter; // 0: allowed
+    };
+    const Case cases[] = {
+        { 0, 16, 5, 72 },  // one hidden column comes back: 8 more cells
+        { 0, 16, 8, 96 },
+        { 0, 16, 4, 0 },   // no change
+        { 0, 8, 8, 0 },    // 64 exactly: rows 0 ... 7 only
+        { 0, 4, 8, 0 },    // fewer in use
+        { 0, 0, 0, 0 },
+        { 0, 128, 3, 0 },
+        { 1, 128, 128, 0 }, // a slot without samples brings nothing back
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.slot) + ": " + juce::String (c.layers) + " x " + juce::String (c.roundRobins));
+        const auto problem = p.countChangeProblem (c.slot, c.layers, c.roundRobins);
+        if (c.inUseAfter == 0)
+            EXPECT_EQ (problem, juce::String());
+        else
+            EXPECT_EQ (problem, "These counts would bring hidden samples back into use: " + juce::String (c.inUseAfter)
+                                    + " wave cells in all, but a Kick instrument holds at most 64.\nEmpty some cells first.");
+    }
+    EXPECT_EQ ((int) kick.roundRobinCount, 4) << "asking changes nothing";
+
+    // Already beyond the budget (as an older project may be): only changes that add cells are refused.
+    kick.setRoundRobinCount (5);
+    ASSERT_EQ (p.countLoadedCells(), 72);
+    EXPECT_TRUE (p.countChangeProblem (0, 16, 4).isEmpty());
+    EXPECT_TRUE (p.countChangeProblem (0, 16, 5).isEmpty());
+    EXPECT_FALSE (p.countChangeProblem (0, 16, 6).isEmpty());
+
+    // The budget is the current type's: a Snare holds 300.
+    p.instrumentType = "Snare";
+    EXPECT_TRUE (p.countChangeProblem (0, 16, 8).isEmpty());
 }
 
 TEST (InstrumentProject, IsFileUsedComparesExactlyAndOnlyLoadedCells)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "device/ChecksumTrailer.h"
 #include "device/InstrumentFileWriter.h"
 #include "device/KeyValueStorage.h"
 #include "model/SampleIntake.h"
+#include <gtest/gtest.h>
 
-/** Helpers shared by the instrument file writer and reader tests. */
+/** Helpers shared by the instrument file tests (writer, reader, tool and editor flows). */
 namespace instrumenttest
 {
 /** Fills one cell with the given interleaved samples. */
@@ -118,5 +120,26 @@ void rewriteHead (const juce::File& source, const juce::File& target, Mutate mut
     head->writeToStream (out);
     out.write (static_cast<const char*> (bytes.getData()) + head->dataEnd, bytes.getSize() - (size_t) head->dataEnd);
     target.replaceWithData (out.getData(), out.getDataSize());
+}
+
+/** An instrument file that says Kick (a budget of 64 cells) but holds 66 waves in its first
+    articulation, "Snare Center": 6 layers x 11 round robins. Its checksum trailer matches. */
+inline juce::File writeCrowdedKick (const juce::File& folder)
+{
+    auto source = makeProject (1);
+    shape (*source, 0, 6, 11);
+    for (int k = 0; k < 66; ++k)
+        fill (*source, 0, k / 11, k % 11, marker (0.005f * (float) (k + 1), 10));
+    const auto snare = exportTo (*source, folder.getChildFile ("crowded snare.zkb"));
+    const auto kick = folder.getChildFile ("crowded kick.zkb");
+    rewriteHead (snare, kick, [] (KeyValueStorage& s) { s.setString ("INST0instyp", "Kick"); });
+
+    // Sealed again over the changed head.
+    juce::MemoryBlock bytes;
+    kick.loadFileAsData (bytes);
+    bytes.setSize (bytes.getSize() - (size_t) ChecksumTrailer::trailerBytes);
+    kick.replaceWithData (bytes.getData(), bytes.getSize());
+    EXPECT_TRUE (ChecksumTrailer::appendChecksumTrailer (kick));
+    return kick;
 }
 } // namespace instrumenttest

@@ -295,7 +295,7 @@ TEST_F (ProjectFileTest, ReadsHandWrittenFilesByTheirRules)
               EXPECT_EQ (p.articulationCount, 0);
               EXPECT_EQ (p.instrumentName, "Custom Instrument Name");
               EXPECT_EQ (p.libraryName, "User");
-              EXPECT_EQ (p.instrumentType, "");
+              EXPECT_EQ (p.instrumentType, "Kick") << "a file without a type makes a Kick, as a new project is";
               EXPECT_EQ (p.countLoadedCells(), 0);
               EXPECT_EQ (p.currentType().typeName, "Kick");
           } },
@@ -465,7 +465,14 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
         out.write (bytes, sizeof (bytes));
     }
 
-    for (const auto* name : { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj" })
+    // Well formed, but of a type the editor does not have: it would otherwise become a Kick.
+    writeText (tmp.file ("splash.zkprj"), "<ZelkoInstPrj articulations_count=\"1\" instrumentType=\"Splash\">"
+                                          "<ArticulationIdx_0 name=\"Edge\" vertical_layers=\"1\" horizontal_layers=\"1\">"
+                                          "<veloLayerIdx_0 velocity=\"127\" wave_0=\"s.wav\"/></ArticulationIdx_0></ZelkoInstPrj>");
+    EXPECT_TRUE (loadProjectFile (project, tmp.file ("splash.zkprj").getFullPathName())
+                     .error.endsWith ("names an unknown instrument type \"Splash\"."));
+
+    for (const auto* name : { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj", "splash.zkprj" })
     {
         SCOPED_TRACE (name);
         const auto result = loadProjectFile (project, tmp.file (name).getFullPathName());

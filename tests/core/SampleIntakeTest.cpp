@@ -270,7 +270,7 @@ TEST_F (SampleIntakeTest, TheBudgetRefusesEmptyCellsOnly)
     EXPECT_EQ (loadFileIntoCell (empty, file), "No More Free Cells For This Instrument Type");
     EXPECT_FALSE (empty.isLoaded);
 
-    loadWaveData (empty, wave.data(), false, 200, 99);
+    EXPECT_EQ (loadWaveData (empty, wave.data(), false, 200, 99), "No More Free Cells For This Instrument Type");
     EXPECT_FALSE (empty.isLoaded);
     EXPECT_TRUE (empty.displayName.isEmpty());
 
@@ -278,7 +278,7 @@ TEST_F (SampleIntakeTest, TheBudgetRefusesEmptyCellsOnly)
     EXPECT_EQ (loadFileIntoCell (occupied, file), juce::String());
     EXPECT_EQ (occupied.filePath, file);
     EXPECT_EQ (occupied.numFrames, 1000);
-    loadWaveData (occupied, wave.data(), false, 100, 7);
+    EXPECT_EQ (loadWaveData (occupied, wave.data(), false, 100, 7), juce::String());
     EXPECT_EQ (occupied.displayName, "ZKB wave 8");
     EXPECT_EQ (project.countLoadedCells(), 64);
 

@@ -204,12 +204,17 @@ TEST_F (VelocityCalculationTest, VelocitiesFromTheSquareRootOfTheMedians)
 
 TEST_F (VelocityCalculationTest, FailuresLeaveTheArticulationAlone)
 {
-    struct Case { int layerCount; std::vector<float> medians; const char* message; };
+    // message: what calcVelocities says; calcVelo: what "Calc Velo" (validation first) says.
+    struct Case { int layerCount; std::vector<float> medians; const char* message; const char* calcVelo; };
     const Case cases[] = {
-        { 0, {}, "Velocity layers count is zero." },
-        { 2, { 0.5f, 0.5f }, "Average PWR for Velocity layer #1 is greater than upper velocity layer" },
-        { 3, { 0.1f, 0.5f, 0.3f }, "Average PWR for Velocity layer #2 is greater than upper velocity layer" },
-        { 2, { 0.4f, 0.0f }, nullptr }, // silent top layer: no message
+        { 0, {}, "Velocity layers count is zero.", "Velocity layers count is zero." },
+        { 2, { 0.5f, 0.5f }, "Average PWR for Velocity layer #1 is greater than upper velocity layer",
+          "Average PWR for Velocity layer #1 is greater than upper velocity layer" },
+        { 3, { 0.1f, 0.5f, 0.3f }, "Average PWR for Velocity layer #2 is greater than upper velocity layer",
+          "Average PWR for Velocity layer #2 is greater than upper velocity layer" },
+        { 2, { 0.4f, 0.0f }, nullptr, // silent top layer: no message from calcVelocities
+          "The loudest velocity layer is silent, so no velocities can be computed." },
+        { 3, { 0.4f, 0.0f }, nullptr, "Velocity layer #3 is empty." }, // validation speaks first
     };
     for (const auto& c : cases)
     {
@@ -233,5 +238,11 @@ TEST_F (VelocityCalculationTest, FailuresLeaveTheArticulationAlone)
         for (size_t i = 0; i < 128; ++i)
             ASSERT_EQ (a.velocities[i], (int) i + 7);
         EXPECT_EQ (a.lowEdgeVolume[1], 1.0f);
+
+        messages.clear();
+        EXPECT_FALSE (validateAndCalcVelocities (a, messages));
+        EXPECT_EQ (messages, juce::StringArray (c.calcVelo));
+        for (size_t i = 0; i < 128; ++i)
+            ASSERT_EQ (a.velocities[i], (int) i + 7);
     }
 }

@@ -1,8 +1,10 @@
 #include "MouseDriver.h"
+#include "core/InstrumentTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "app/MainComponent.h"
 #include "app/Preferences.h"
+#include "device/InstrumentFileReader.h"
 #include "look/CColourScheme.h"
 #include "model/SampleIntake.h"
 #include "side/CAudioSettnigsPane.h"
@@ -185,6 +187,27 @@ TEST_F (EditorPaneTest, TypeChangeAnsweredNoLeavesEverything)
     EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 0 OF 300 AVAILABLE");
 }
 
+TEST_F (EditorPaneTest, TypeChangeLeavesNothingOfTheOldInstrumentInAnySlot)
+{
+    dialogs.answers = { true };
+    pane().getTypeSelector().setSelectedId (2, juce::sendNotificationSync); // "Snare"
+    auto& side = *project().articulations[1];
+    side.setLayerCount (2);
+    side.setRoundRobinCount (2);
+    fillCell (1, 0, 0);
+    fillCell (1, 1, 1);
+    ASSERT_EQ (pane().cellReadout(), "WAVE CELLS USED: 2 OF 300 AVAILABLE");
+
+    dialogs.answers = { true };
+    pane().getTypeSelector().setSelectedId (1, juce::sendNotificationSync); // "Kick"
+    EXPECT_EQ (dialogs.shown.back().text, "Instrument Would Be Cleared");
+    EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
+    EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 0 OF 64 AVAILABLE");
+    EXPECT_FALSE (side.cell (0, 0)->isLoaded);
+    EXPECT_FALSE (side.cell (1, 1)->isLoaded);
+    EXPECT_EQ ((int) side.layerCount, 1);
+}
+
 TEST_F (EditorPaneTest, NewProjectGivesOneArticulationOfSixByFour)
 {
     dialogs.answers = { false };
@@ -359,7 +382,13 @@ TEST_F (EditorPaneTest, ExportWritesTheInstrumentFileNamedByTheRules)
         EXPECT_EQ (dialogs.shown.back().title, "Notification");
         EXPECT_TRUE (dialogs.shown.back().text.contains (written.getFullPathName())) << dialogs.shown.back().text;
     }
-    EXPECT_TRUE (project().currentType().mics[0].isStereo);
+    // The file says stereo; the type catalogue itself stays as it was built.
+    auto written = std::make_unique<DeviceInstrument>();
+    InstrumentFileReader::ReadReport report;
+    ASSERT_TRUE (InstrumentFileReader::readInstrument (folder.file ("a/kit.zkb"), *written, report)) << report.message;
+    EXPECT_TRUE (written->mics[0].isStereo);
+    for (const auto& type : project().catalogue)
+        EXPECT_FALSE (type.mics[0].isStereo) << type.typeName;
 
     // Typing "kit" where kit.zkb exists asks first; "No" leaves the file alone.
     const auto existing = folder.file ("b/kit.zkb");
@@ -503,6 +532,28 @@ TEST_F (EditorPaneTest, DamagedChecksumImportsWithAWarning)
     EXPECT_TRUE (dialogs.shown.back().text.contains ("damaged")) << dialogs.shown.back().text;
 }
 
+TEST_F (EditorPaneTest, ImportNamesEveryWaveThatFoundNoCellInOneBox)
+{
+    // A file that says Kick (64 cells) but holds 66 waves.
+    const auto crowded = instrumenttest::writeCrowdedKick (folder.get());
+    dialogs.choices = { crowded };
+    click ("Load Instrumet");
+
+    EXPECT_EQ (project().instrumentType, "Kick");
+    EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 64 OF 64 AVAILABLE");
+    std::vector<testsupport::ScriptedDialogs::Shown> boxes;
+    for (const auto& shown : dialogs.shown)
+        if (shown.kind == "message" || shown.kind == "info")
+            boxes.push_back (shown);
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].title, "Error");
+    EXPECT_EQ (boxes[0].text, "2 waves of the instrument file found no cell and were left out:\n"
+                              "ZKB wave 65 (\"Snare Center\", velocity layer #6, round robin #10): "
+                              "No More Free Cells For This Instrument Type\n"
+                              "ZKB wave 66 (\"Snare Center\", velocity layer #6, round robin #11): "
+                              "No More Free Cells For This Instrument Type");
+}
+
 TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
 {
     fillCell (0, 0, 0);
@@ -549,6 +600,19 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
     dialogs.choices = { notProject };
     click ("Load Project");
     EXPECT_EQ (dialogs.shown.back().title, "Error");
+    EXPECT_EQ (project().instrumentName, "Brass Snare");
+
+    // Nor does a project of a type the editor does not know; the box names the type.
+    const auto splash = folder.file ("splash.zkprj");
+    ASSERT_TRUE (splash.replaceWithText (projectFile.loadFileAsString().replace ("instrumentType=\"Snare\"",
+                                                                                 "instrumentType=\"Splash\"")));
+    dialogs.choices = { splash };
+    click ("Load Project");
+    EXPECT_EQ (dialogs.shown.back().title, "Error");
+    EXPECT_TRUE (dialogs.shown.back().text.contains ("unknown instrument type \"Splash\"")) << dialogs.shown.back().text;
+    EXPECT_EQ (project().instrumentType, "Snare");
+    EXPECT_EQ (pane().getTypeSelector().getText(), "Snare");
+    EXPECT_EQ (tabNames().size(), 6);
     EXPECT_EQ (project().instrumentName, "Brass Snare");
 
     dialogs.choices = { folder.file ("missing folder/kit2.zkprj") };

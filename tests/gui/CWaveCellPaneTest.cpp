@@ -1,4 +1,6 @@
+#include "CellFill.h"
 #include "GridFixture.h"
+#include "MouseDriver.h"
 #include "side/CAuditionPane.h"
 
 using testsupport::GridFixture;
@@ -146,6 +148,65 @@ TEST_F (CWaveCellPaneTest, ShrinkingTheCountsHidesCellsButKeepsTheirSamples)
     EXPECT_EQ (pathAt (1, 3), path);
 }
 
+TEST_F (CWaveCellPaneTest, CountsThatBringHiddenSamplesBeyondTheBudgetAreRefused)
+{
+    // The user types the number into the counter and presses Return.
+    const auto type = [] (CDigitInputBox& box, int number)
+    {
+        box.showEditor();
+        box.getEditor().setText (juce::String (number));
+        box.getEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! box.getEditor().isVisible(); })); // Return arrives
+        box.dispatchPendingMessages();
+    };
+    const auto fillRows = [this] (int fromLayer, int toLayer, int roundRobins)
+    {
+        for (int i = fromLayer; i < toLayer; ++i)
+            for (int j = 0; j < roundRobins; ++j)
+                testsupport::fillCell (data (i, j), std::vector<float> (16, 0.1f), 1,
+                                       "/k/" + juce::String (i) + "_" + juce::String (j) + ".wav");
+    };
+
+    // A Kick (64 cells): 8 x 8 filled, narrowed to 4 round robins, 16 layers with the new rows filled.
+    ASSERT_EQ (project.currentType().cellBudget, 64);
+    setGrid (0, 8, 8);
+    fillRows (0, 8, 8);
+    type (pane().getRoundRobinsBox(), 4);
+    type (pane().getLayersBox(), 16);
+    ASSERT_EQ ((int) art().layerCount, 16);
+    ASSERT_EQ ((int) art().roundRobinCount, 4);
+    fillRows (8, 16, 4);
+    ASSERT_EQ (project.countLoadedCells(), 64);
+    ASSERT_TRUE (dialogs.shown.empty());
+
+    type (pane().getRoundRobinsBox(), 8);
+    ASSERT_EQ (dialogs.shown.size(), 1u);
+    EXPECT_EQ (dialogs.shown[0].kind, "message");
+    EXPECT_EQ (dialogs.shown[0].title, "Error");
+    EXPECT_TRUE (dialogs.shown[0].text.contains ("96 wave cells") && dialogs.shown[0].text.contains ("at most 64"))
+        << dialogs.shown[0].text;
+    EXPECT_EQ ((int) art().roundRobinCount, 4);
+    EXPECT_EQ (pane().getRoundRobinsBox().value, 4.0f);
+    EXPECT_EQ (pane().getRoundRobinsBox().getButton().getButtonText(), "Round Robins: 4");
+    EXPECT_FALSE (cell (0, 4).isVisible());
+    EXPECT_EQ (project.countLoadedCells(), 64);
+
+    // Fewer layers first, then all eight round robins: 64 again, allowed; 16 layers now is not.
+    type (pane().getLayersBox(), 8);
+    type (pane().getRoundRobinsBox(), 8);
+    EXPECT_EQ (dialogs.shown.size(), 1u);
+    EXPECT_EQ (project.countLoadedCells(), 64);
+    const auto before = velocities (8);
+
+    type (pane().getLayersBox(), 16);
+    ASSERT_EQ (dialogs.shown.size(), 2u);
+    EXPECT_EQ (dialogs.shown[1].title, "Error");
+    EXPECT_EQ ((int) art().layerCount, 8);
+    EXPECT_EQ (pane().getLayersBox().value, 8.0f);
+    EXPECT_EQ (velocities (8), before);
+    EXPECT_EQ (project.countLoadedCells(), 64);
+}
+
 TEST_F (CWaveCellPaneTest, ACountOfZeroLaysOutAnEmptyGrid)
 {
     setGrid (0, 3, 3);
@@ -205,6 +266,16 @@ TEST_F (CWaveCellPaneTest, CalcVeloReportsTheFirstProblemOrSetsTheVelocities)
     pane().calcVelo();
     ASSERT_EQ (dialogs.shown.size(), 2u);
     EXPECT_EQ (dialogs.shown[1].text, "Average PWR for Velocity layer #1 is greater than upper velocity layer\n");
+    EXPECT_EQ (art().velocities[0], before);
+
+    // A silent top layer: the box says why nothing happened.
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("silence.wav", 0.0f)).isEmpty());
+    ASSERT_EQ (data (1, 1).pwr, 0.0f);
+    pane().getCalcVeloButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_EQ (dialogs.shown.size(), 3u);
+    EXPECT_EQ (dialogs.shown[2].title, "Error");
+    EXPECT_EQ (dialogs.shown[2].text, "The loudest velocity layer is silent, so no velocities can be computed.\n");
     EXPECT_EQ (art().velocities[0], before);
 }
 
