@@ -287,17 +287,20 @@ TEST (InstrumentFileWriter, TargetNamesAndTemporaryFiles)
     const auto folder = tmp.file ("my.kits");
     ASSERT_TRUE (folder.createDirectory());
     auto project = kickTwoByTwo();
+    // the user's own files named like the instrument are none of the export's business
+    const auto ownDrd = folder.getChildFile ("kick.drd");
+    ASSERT_TRUE (ownDrd.replaceWithText ("the user's own data"));
 
     // no extension: the name gains ".zkb"; the dot in the folder name is not an extension
     EXPECT_EQ (exportTo (*project, folder.getChildFile ("kick")), folder.getChildFile ("kick.zkb"));
     EXPECT_EQ (exportTo (*project, folder.getChildFile ("kick.v2.zkb")), folder.getChildFile ("kick.v2.zkb"));
-    EXPECT_EQ (InstrumentFileWriter::sampleDataFileFor (folder.getChildFile ("kick")), folder.getChildFile ("kick.drd"));
+    EXPECT_EQ (ownDrd.loadFileAsString(), "the user's own data");
 
     juce::StringArray names;
     for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
         names.add (f.getFileName());
     names.sort (false);
-    EXPECT_EQ (names.joinIntoString (","), "kick.v2.zkb,kick.zkb"); // no .drd or temporary file left
+    EXPECT_EQ (names.joinIntoString (","), "kick.drd,kick.v2.zkb,kick.zkb"); // no temporary file left
 
     // an existing instrument is replaced
     const auto sizeBefore = folder.getChildFile ("kick.zkb").getSize();
