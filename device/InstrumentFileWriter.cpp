@@ -312,8 +312,9 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
         juce::FileOutputStream out (temp.getFile(), 16384);
         if (! out.openedOk())
             return fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
-        if (! storage.writeToStream (out))
-            return fail (out.getStatus().wasOk() ? "The instrument's settings do not fit the module's 2 MB head."
+        const auto writeProblem = storage.writeToStream (out);
+        if (writeProblem.isNotEmpty())
+            return fail (out.getStatus().wasOk() ? "The instrument's settings cannot be stored in the module's head: " + writeProblem + "."
                                                  : "The instrument file could not be written: " + out.getStatus().getErrorMessage());
 
         juce::FileInputStream area (sampleData.getFile());

@@ -43,8 +43,8 @@ void storageSeeds (const juce::File& folder)
     s.setBoolArray ("flags", bools, 2);
     s.setBlob ("blob", 4);
 
-    bool fit = false;
-    const auto payload = s.serialisePayload (fit);
+    juce::String problem;
+    const auto payload = s.serialisePayload (problem);
     save (folder, "payload", payload.data(), payload.size(), 0, true);
 
     juce::MemoryOutputStream file;
