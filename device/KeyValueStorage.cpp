@@ -264,6 +264,19 @@ bool KeyValueStorage::getBlob (const uint8_t*& data, size_t& size) const
 }
 
 //==============================================================================
+bool KeyValueStorage::writeFile (juce::OutputStream& out, const std::vector<uint8_t>& payload)
+{
+    bool ok = out.writeString (storageMagic);
+    ok = out.writeInt (formatVersion) && ok;
+    ok = out.writeInt ((int) payload.size()) && ok;
+    {
+        juce::GZIPCompressorOutputStream zlib (out, 1, 15);
+        ok = zlib.write (payload.data(), payload.size()) && ok;
+        zlib.flush();
+    }
+    return ok;
+}
+
 std::vector<uint8_t> KeyValueStorage::serialisePayload (juce::String& problem) const
 {
     PayloadWriter w;
@@ -344,22 +357,13 @@ juce::String KeyValueStorage::writeToStream (juce::OutputStream& out) const
     const auto payload = serialisePayload (problem);
     if (problem.isNotEmpty())
         return problem;
-
-    bool ok = out.writeString (storageMagic);
-    ok = out.writeInt (formatVersion) && ok;
-    ok = out.writeInt ((int) payload.size()) && ok;
-    {
-        juce::GZIPCompressorOutputStream zlib (out, 1, 15);
-        ok = zlib.write (payload.data(), payload.size()) && ok;
-        zlib.flush();
-    }
-    return ok ? juce::String() : juce::String ("the stream could not be written");
+    return writeFile (out, payload) ? juce::String() : juce::String ("the stream could not be written");
 }
 
 juce::String KeyValueStorage::writeToFile (const juce::File& file) const
 {
     juce::String problem;
-    serialisePayload (problem);
+    const auto payload = serialisePayload (problem);
     if (problem.isNotEmpty())
         return problem;
 
@@ -369,11 +373,11 @@ juce::String KeyValueStorage::writeToFile (const juce::File& file) const
     juce::FileOutputStream out (file, 32768);
     if (! out.openedOk())
         return "the file cannot be created: " + out.getStatus().getErrorMessage();
-    problem = writeToStream (out);
+    const bool written = writeFile (out, payload);
     out.flush();
-    if (problem.isEmpty() && ! out.getStatus().wasOk())
-        problem = "the file could not be written: " + out.getStatus().getErrorMessage();
-    return problem;
+    if (! written || ! out.getStatus().wasOk())
+        return "the file could not be written: " + out.getStatus().getErrorMessage();
+    return {};
 }
 
 //==============================================================================

@@ -100,6 +100,8 @@ public:
 
 private:
     bool fail (const juce::String& why);
+    /** Magic, version, payload size and the payload compressed. */
+    static bool writeFile (juce::OutputStream& out, const std::vector<uint8_t>& payload);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyValueStorage)
 };
