@@ -8,8 +8,8 @@
     data area and the checksum trailer. */
 namespace InstrumentFileWriter
 {
-/** The most 8-bit characters of a name the module shows. */
-constexpr int maxNameBytes = 254;
+/** The most 8-bit characters of a name in the head: as many as its storage can read back. */
+constexpr int maxNameBytes = KeyValueStorage::maxTextChars;
 
 /** Fills the device instrument from the project for the given type entry: microphones,
     names, articulations with their layers and waves (encoded here), zones and release times.
