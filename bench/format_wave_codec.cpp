@@ -1,5 +1,6 @@
 // Throughput of the module's wave block code against libFLAC at compression level 0, on the
-// same realistic drum audio: decaying noisy stereo hits on the 24-bit scale.
+// same realistic drum audio: decaying noisy stereo hits on the 24-bit scale. Both sides reuse
+// their coder and output buffer from run to run and compute no MD5 (see FlacEncoder).
 #include "TestSupport.h"
 #include "device/WaveBlockCodec.h"
 
@@ -43,6 +44,7 @@ void BlockCodeEncode (benchmark::State& state)
     }
     state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
     state.counters["ratio"] = (double) (blocks.size() * 4) / (double) (values.size() * 3);
+    state.SetLabel ("buffer reused, no MD5");
 }
 BENCHMARK (BlockCodeEncode)->Unit (benchmark::kMillisecond);
 
@@ -79,35 +81,69 @@ FLAC__StreamEncoderWriteStatus appendBytes (const FLAC__StreamEncoder*, const FL
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
 }
 
+} // namespace
+
+// Exported by libFLAC (its own command-line tool turns MD5 off with it) but left out of the
+// public headers.
+extern "C" FLAC__bool FLAC__stream_encoder_set_do_md5 (FLAC__StreamEncoder* encoder, FLAC__bool value);
+
+namespace
+{
+/** The peer is treated like the block code: one encoder object and one output buffer for all
+    runs, and no MD5 on either side (libFLAC would checksum the input on every encode; the
+    block code has no such step, an instrument file is sealed once as a whole). libFLAC resets
+    an encoder's settings and frees its working buffers when a stream finishes, so the settings
+    are made again before every stream; re-initialising is all its API allows. */
+class FlacEncoder
+{
+public:
+    FlacEncoder() : encoder (FLAC__stream_encoder_new()) {}
+    ~FlacEncoder() { FLAC__stream_encoder_delete (encoder); }
+
+    /** Encodes the values at compression level 0 into out (emptied first, its capacity kept). */
+    bool encode (const std::vector<int32_t>& values, std::vector<uint8_t>& out)
+    {
+        out.clear();
+        const bool set = FLAC__stream_encoder_set_channels (encoder, channels)
+                         && FLAC__stream_encoder_set_bits_per_sample (encoder, 24)
+                         && FLAC__stream_encoder_set_sample_rate (encoder, 44100)
+                         && FLAC__stream_encoder_set_compression_level (encoder, 0)
+                         && FLAC__stream_encoder_set_do_md5 (encoder, false)
+                         && FLAC__stream_encoder_set_total_samples_estimate (encoder, values.size() / channels);
+        if (! set
+            || FLAC__stream_encoder_init_stream (encoder, appendBytes, nullptr, nullptr, nullptr, &out)
+                   != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
+            return false;
+        const bool processed = FLAC__stream_encoder_process_interleaved (encoder, values.data(), (uint32_t) (values.size() / channels));
+        return FLAC__stream_encoder_finish (encoder) && processed;
+    }
+
+private:
+    FLAC__StreamEncoder* encoder;
+};
+
 std::vector<uint8_t> flacEncode (const std::vector<int32_t>& values)
 {
     std::vector<uint8_t> out;
-    out.reserve (values.size() * 3);
-    auto* enc = FLAC__stream_encoder_new();
-    FLAC__stream_encoder_set_channels (enc, channels);
-    FLAC__stream_encoder_set_bits_per_sample (enc, 24);
-    FLAC__stream_encoder_set_sample_rate (enc, 44100);
-    FLAC__stream_encoder_set_compression_level (enc, 0);
-    FLAC__stream_encoder_set_total_samples_estimate (enc, values.size() / channels);
-    FLAC__stream_encoder_init_stream (enc, appendBytes, nullptr, nullptr, nullptr, &out);
-    FLAC__stream_encoder_process_interleaved (enc, values.data(), (uint32_t) (values.size() / channels));
-    FLAC__stream_encoder_finish (enc);
-    FLAC__stream_encoder_delete (enc);
+    FlacEncoder().encode (values, out);
     return out;
 }
 
 void FlacLevel0Encode (benchmark::State& state)
 {
     const auto& values = drumAudio();
-    size_t bytes = 0;
+    FlacEncoder encoder;
+    std::vector<uint8_t> out;
+    out.reserve (values.size() * 3);
     for (auto _ : state)
     {
-        const auto out = flacEncode (values);
-        bytes = out.size();
+        if (! encoder.encode (values, out))
+            state.SkipWithError ("libFLAC could not encode");
         benchmark::DoNotOptimize (out.data());
     }
     state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
-    state.counters["ratio"] = (double) bytes / (double) (values.size() * 3);
+    state.counters["ratio"] = (double) out.size() / (double) (values.size() * 3);
+    state.SetLabel ("encoder and buffer reused, no MD5");
 }
 BENCHMARK (FlacLevel0Encode)->Unit (benchmark::kMillisecond);
 
@@ -152,20 +188,23 @@ void FlacDecode (benchmark::State& state)
     const auto& values = drumAudio();
     const auto encoded = flacEncode (values);
     std::vector<float> out (values.size());
+    auto* dec = FLAC__stream_decoder_new();
     for (auto _ : state)
     {
+        // finishing resets the settings: MD5 checking is switched off again for every stream
         FlacSource src { &encoded, 0, out.data(), 0 };
-        auto* dec = FLAC__stream_decoder_new();
         FLAC__stream_decoder_set_md5_checking (dec, false);
         FLAC__stream_decoder_init_stream (dec, readBytes, nullptr, nullptr, nullptr, nullptr, takeFrame, nullptr,
                                           ignoreError, &src);
         FLAC__stream_decoder_process_until_end_of_stream (dec);
-        FLAC__stream_decoder_delete (dec);
+        FLAC__stream_decoder_finish (dec);
         if (src.written != values.size())
             state.SkipWithError ("FLAC decoded a different number of values");
         benchmark::DoNotOptimize (out.data());
     }
+    FLAC__stream_decoder_delete (dec);
     state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
+    state.SetLabel ("decoder and buffer reused, no MD5 check");
 }
 BENCHMARK (FlacDecode)->Unit (benchmark::kMillisecond);
 } // namespace

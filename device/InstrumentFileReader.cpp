@@ -219,6 +219,10 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
         w.volume = entry (svol, k, 2.0f);
     }
 
+    // A file that ends with a trailer (intact or not) keeps its last 23 bytes for it.
+    const int64_t areaEnd = report.fileSize
+                            - (report.trailer != ChecksumTrailer::Status::missing ? ChecksumTrailer::trailerBytes : 0);
+
     inst.sampleDataRead = true;
     for (int k = 0; k < n; ++k)
     {
@@ -243,6 +247,11 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
             report.message = label + " lies outside the file.";
             return false;
         }
+        if (position + w.compressedBytes > areaEnd)
+        {
+            report.message = label + " reaches into the checksum trailer.";
+            return false;
+        }
         w.dataPosition = (int32_t) position;
 
         w.compressedData.resize ((size_t) w.compressedBytes / 4);
@@ -257,21 +266,21 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
             word = (int32_t) juce::ByteOrder::swap ((juce::uint32) word);
        #endif
 
-        const int blocks = w.compressedBytes / WaveBlockCodec::blockBytes;
-        const int64_t values = WaveBlockCodec::countValues (w.compressedData.data(), blocks);
-        if (values < 0)
+        switch (SampleDataArea::decodeWave (w))
         {
-            report.blockHeadersValid = false;
-            report.message = label + " has a damaged block header.";
-            return false;
+            case SampleDataArea::Decoding::decoded:
+                break;
+            case SampleDataArea::Decoding::damagedBlockHeader:
+                report.blockHeadersValid = false;
+                report.message = label + " has a damaged block header.";
+                return false;
+            case SampleDataArea::Decoding::wrongValueCount:
+                report.message = label + " holds "
+                                 + juce::String (WaveBlockCodec::countValues (w.compressedData.data(),
+                                                                              w.compressedBytes / WaveBlockCodec::blockBytes))
+                                 + " values; the head says " + juce::String (w.sampleCount) + ".";
+                return false;
         }
-        if (values != w.sampleCount)
-        {
-            report.message = label + " holds " + juce::String (values) + " values; the head says "
-                             + juce::String (w.sampleCount) + ".";
-            return false;
-        }
-        SampleDataArea::decodeWave (w);
         std::vector<int32_t>().swap (w.compressedData); // the decoded samples are what is kept
         w.hasData = true;
     }

@@ -124,12 +124,6 @@ void putArticulation (KeyValueStorage& s, const DeviceArticulation& d, int index
     }
 }
 
-/** Deletes a file when it goes out of scope. */
-struct FileRemover
-{
-    juce::File file;
-    ~FileRemover() { file.deleteFile(); }
-};
 } // namespace
 
 //==============================================================================
@@ -287,11 +281,6 @@ juce::File instrumentFileFor (const juce::File& exportPath)
     return exportPath.getParentDirectory().getChildFile (exportPath.getFileNameWithoutExtension() + ".zkb");
 }
 
-juce::File sampleDataFileFor (const juce::File& exportPath)
-{
-    return exportPath.getParentDirectory().getChildFile (exportPath.getFileNameWithoutExtension() + ".drd");
-}
-
 bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
                        const InstrumentTypeInfo& type, juce::String& message)
 {
@@ -308,9 +297,11 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
         return fail (problem);
     instrument->buildPreloadList();
 
-    const FileRemover sampleData { sampleDataFileFor (exportPath) };
-    if (! SampleDataArea::writeSampleDataFile (sampleData.file, *instrument))
-        return fail ("The sample data could not be written to " + sampleData.file.getFullPathName() + ".");
+    // A private file of its own in the target's folder: a file the user keeps there under
+    // the instrument's name is never touched. It goes when this function returns.
+    const juce::TemporaryFile sampleData (target.withFileExtension ("drd"), juce::TemporaryFile::useHiddenFile);
+    if (! SampleDataArea::writeSampleDataFile (sampleData.getFile(), *instrument))
+        return fail ("The sample data could not be written in " + target.getParentDirectory().getFullPathName() + ".");
 
     KeyValueStorage storage;
     const auto headProblem = fillStorage (*instrument, storage);
@@ -325,13 +316,14 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
         juce::FileOutputStream out (temp.getFile(), 16384);
         if (! out.openedOk())
             return fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
-        if (! storage.writeToStream (out))
-            return fail (out.getStatus().wasOk() ? "The instrument's settings do not fit the module's 2 MB head."
+        const auto writeProblem = storage.writeToStream (out);
+        if (writeProblem.isNotEmpty())
+            return fail (out.getStatus().wasOk() ? "The instrument's settings cannot be stored in the module's head: " + writeProblem + "."
                                                  : "The instrument file could not be written: " + out.getStatus().getErrorMessage());
 
-        juce::FileInputStream area (sampleData.file);
+        juce::FileInputStream area (sampleData.getFile());
         if (! area.openedOk())
-            return fail ("The sample data could not be read back from " + sampleData.file.getFullPathName() + ".");
+            return fail ("The sample data could not be read back from " + sampleData.getFile().getFullPathName() + ".");
         const auto areaSize = area.getTotalLength();
         if (out.writeFromInputStream (area, -1) != areaSize)
             return fail ("The sample data could not be copied into the instrument file.");

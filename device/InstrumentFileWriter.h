@@ -8,8 +8,8 @@
     data area and the checksum trailer. */
 namespace InstrumentFileWriter
 {
-/** The most 8-bit characters of a name the module shows. */
-constexpr int maxNameBytes = 254;
+/** The most 8-bit characters of a name in the head: as many as its storage can read back. */
+constexpr int maxNameBytes = KeyValueStorage::maxTextChars;
 
 /** Fills the device instrument from the project for the given type entry: microphones,
     names, articulations with their layers and waves (encoded here), zones and release times.
@@ -23,15 +23,14 @@ juce::String convertProject (InstrumentProject& project, const InstrumentTypeInf
     why the head cannot describe the instrument. */
 juce::String fillStorage (const DeviceInstrument& instrument, KeyValueStorage& storage);
 
-/** The instrument file and the temporary sample data file for an export path: its folder,
-    its name without extension, and ".zkb" or ".drd". */
+/** The instrument file for an export path: its folder, its name without extension, and ".zkb". */
 juce::File instrumentFileFor (const juce::File& exportPath);
-juce::File sampleDataFileFor (const juce::File& exportPath);
 
 /** Exports the project. The file is written under a temporary name in the target folder and
     renamed into place only when complete, so an existing instrument is never left half
-    written; the temporary sample data file is removed on every path. Returns false with a
-    message when the project cannot be exported or any file operation fails. */
+    written. The sample data area is staged in a hidden temporary file of a unique name in the
+    same folder, removed on every path. Returns false with a message when the project cannot
+    be exported or any file operation fails. */
 bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
                        const InstrumentTypeInfo& type, juce::String& message);
 } // namespace InstrumentFileWriter

@@ -6,18 +6,27 @@ namespace
 {
 const char storageMagic[] = "zelko_storage"; // written with its terminating zero: 14 bytes
 
-/** Builds the payload; a field that would end beyond the bound is left out and noted. */
+/** Builds the payload. The first entry that breaks a limit of the format stops it: the
+    payload is then refused as a whole. */
 class PayloadWriter
 {
 public:
     std::vector<uint8_t> bytes;
-    bool allFit = true;
+    juce::String problem;
+
+    void refuse (const juce::String& why)
+    {
+        if (problem.isEmpty())
+            problem = why;
+    }
 
     void field (const void* data, size_t n)
     {
-        if (bytes.size() + n > (size_t) KeyValueStorage::lastPayloadPosition)
+        if (problem.isNotEmpty())
+            return;
+        if (! KeyValueStorage::Limits::fieldEnd ((uint64_t) bytes.size() + n))
         {
-            allFit = false;
+            refuse ("the payload would grow beyond " + juce::String (KeyValueStorage::lastPayloadPosition) + " bytes");
             return;
         }
         const auto* p = static_cast<const uint8_t*> (data);
@@ -45,10 +54,19 @@ public:
         field (&b, 1);
     }
 
-    /** Length (text bytes + 1), then the text and its terminating zero as one field. */
-    void text (const CEString& s)
+    /** Length (text bytes + 1), then the text and its terminating zero as one field. A key
+        is given alone; a string value comes with its key, for the message. */
+    void text (const CEString& s, const CEString* keyOfValue = nullptr)
     {
         const int len = s.length();
+        if (! KeyValueStorage::Limits::textLength ((int64_t) len + 1))
+        {
+            refuse ((keyOfValue != nullptr ? "the value of key \"" + keyOfValue->toString() + "\"" : "a key")
+                    + " has " + juce::String (len) + " characters, more than the "
+                    + juce::String (KeyValueStorage::maxTextChars) + " that can be read back: \""
+                    + juce::String (s.text(), (size_t) juce::jmin (len, 40)) + (len > 40 ? "...\"" : "\""));
+            return;
+        }
         uint8_t temp[CEString::capacity + 1];
         std::memcpy (temp, s.text(), (size_t) len);
         temp[len] = 0;
@@ -60,6 +78,8 @@ public:
     void array (const std::vector<T>& values, size_t bytesPerValue, Encode encode)
     {
         u32 ((uint32_t) values.size());
+        if (problem.isNotEmpty())
+            return;
         std::vector<uint8_t> temp (values.size() * bytesPerValue);
         for (size_t i = 0; i < values.size(); ++i)
             encode (values[i], temp.data() + i * bytesPerValue);
@@ -89,7 +109,7 @@ public:
 
     bool fits (uint64_t n) const noexcept
     {
-        return pos + n <= (uint64_t) size && pos + n <= (uint64_t) KeyValueStorage::lastPayloadPosition;
+        return pos + n <= (uint64_t) size && KeyValueStorage::Limits::fieldEnd (pos + n);
     }
 
     bool read (void* dst, uint64_t n)
@@ -117,7 +137,7 @@ public:
         if (! u32 (raw))
             return false;
         const auto len = (int32_t) raw;
-        if (len < 0 || len > KeyValueStorage::maxTextField)
+        if (! KeyValueStorage::Limits::textLength (len))
             return false;
         char temp[CEString::capacity + 1] = {};
         if (! read (temp, (uint64_t) len))
@@ -244,7 +264,20 @@ bool KeyValueStorage::getBlob (const uint8_t*& data, size_t& size) const
 }
 
 //==============================================================================
-std::vector<uint8_t> KeyValueStorage::serialisePayload (bool& allFieldsFit) const
+bool KeyValueStorage::writeFile (juce::OutputStream& out, const std::vector<uint8_t>& payload)
+{
+    bool ok = out.writeString (storageMagic);
+    ok = out.writeInt (formatVersion) && ok;
+    ok = out.writeInt ((int) payload.size()) && ok;
+    {
+        juce::GZIPCompressorOutputStream zlib (out, 1, 15);
+        ok = zlib.write (payload.data(), payload.size()) && ok;
+        zlib.flush();
+    }
+    return ok;
+}
+
+std::vector<uint8_t> KeyValueStorage::serialisePayload (juce::String& problem) const
 {
     PayloadWriter w;
     w.bytes.reserve (4096);
@@ -299,44 +332,52 @@ std::vector<uint8_t> KeyValueStorage::serialisePayload (bool& allFieldsFit) cons
     for (const auto& [key, value] : strings)
     {
         w.text (key);
-        w.text (value);
+        w.text (value, &key);
     }
 
+    if (! Limits::blobSize (blob.size()))
+        w.refuse ("a blob of " + juce::String ((juce::int64) blob.size()) + " bytes is larger than "
+                  + juce::String ((juce::int64) maxBlobSize) + " bytes");
     w.u32 ((uint32_t) blob.size());
     if (! blob.empty())
         w.field (blob.data(), blob.size());
 
-    allFieldsFit = w.allFit;
+    if (w.problem.isEmpty() && ! Limits::payloadSize ((int64_t) w.bytes.size()))
+        w.refuse ("a payload of " + juce::String ((juce::int64) w.bytes.size()) + " bytes is out of range");
+
+    problem = w.problem;
+    if (problem.isNotEmpty())
+        return {};
     return std::move (w.bytes);
 }
 
-bool KeyValueStorage::writeToStream (juce::OutputStream& out) const
+juce::String KeyValueStorage::writeToStream (juce::OutputStream& out) const
 {
-    bool allFit = true;
-    const auto payload = serialisePayload (allFit);
-
-    bool ok = out.writeString (storageMagic);
-    ok = out.writeInt (formatVersion) && ok;
-    ok = out.writeInt ((int) payload.size()) && ok;
-    {
-        juce::GZIPCompressorOutputStream zlib (out, 1, 15);
-        ok = zlib.write (payload.data(), payload.size()) && ok;
-        zlib.flush();
-    }
-    return ok && allFit;
+    juce::String problem;
+    const auto payload = serialisePayload (problem);
+    if (problem.isNotEmpty())
+        return problem;
+    return writeFile (out, payload) ? juce::String() : juce::String ("the stream could not be written");
 }
 
-bool KeyValueStorage::writeToFile (const juce::File& file) const
+juce::String KeyValueStorage::writeToFile (const juce::File& file) const
 {
+    juce::String problem;
+    const auto payload = serialisePayload (problem);
+    if (problem.isNotEmpty())
+        return problem;
+
     if (file.existsAsFile() && ! file.deleteFile())
-        return false;
+        return "the old file cannot be deleted";
 
     juce::FileOutputStream out (file, 32768);
     if (! out.openedOk())
-        return false;
-    const bool ok = writeToStream (out);
+        return "the file cannot be created: " + out.getStatus().getErrorMessage();
+    const bool written = writeFile (out, payload);
     out.flush();
-    return ok && out.getStatus().wasOk();
+    if (! written || ! out.getStatus().wasOk())
+        return "the file could not be written: " + out.getStatus().getErrorMessage();
+    return {};
 }
 
 //==============================================================================
@@ -375,7 +416,7 @@ bool KeyValueStorage::readFromStream (juce::InputStream& in)
     int32_t n = 0;
     if (in.read (word, 4) == 4)
         n = (int32_t) getLE32 (word);
-    if (n <= 0 || n > payloadCapacity)
+    if (! Limits::payloadSize (n))
         return fail ("payload size " + juce::String (n) + " out of range");
 
     // Inflate just the zlib stream, counting the bytes it takes so that the data behind it
@@ -422,8 +463,8 @@ bool KeyValueStorage::readFromStream (juce::InputStream& in)
 bool KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
 {
     readError.clear();
-    if (n > (size_t) payloadCapacity)
-        return fail ("payload too large");
+    if (! Limits::payloadSize ((int64_t) n))
+        return fail ("payload size " + juce::String ((juce::int64) n) + " out of range");
 
     PayloadReader r (payload, n);
     uint32_t count = 0;
@@ -500,7 +541,7 @@ bool KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
     uint32_t blobBytes = 0;
     if (! r.u32 (blobBytes))
         return fail ("blob size beyond the payload");
-    if (blobBytes > maxBlobSize || ! r.fits (blobBytes))
+    if (! Limits::blobSize (blobBytes) || ! r.fits (blobBytes))
         return fail ("blob of " + juce::String ((juce::int64) blobBytes) + " bytes does not fit");
     blob.resize (blobBytes);
     if (blobBytes > 0)

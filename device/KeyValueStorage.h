@@ -17,8 +17,22 @@ public:
     static constexpr uint32_t maxBlobSize = 0xFC3FFF;
     /** Longest key or string value, terminator included, that the reader accepts. */
     static constexpr int maxTextField = 255;
+    /** The most characters a key or string value can hold and still be read back. */
+    static constexpr int maxTextChars = maxTextField - 1;
     /** Bytes in front of the zlib stream: magic, version and payload size. */
     static constexpr int headerBytes = 22;
+
+    /** The limits of the format, shared by the writer and the reader: the reader refuses
+        exactly what breaks them, and the writer refuses to produce it. */
+    struct Limits
+    {
+        /** The length word of a key or string value (text bytes + terminator). */
+        static constexpr bool textLength (int64_t lengthWord) noexcept { return lengthWord >= 0 && lengthWord <= maxTextField; }
+        /** Where a payload field (count, length, value, text or blob bytes) ends. */
+        static constexpr bool fieldEnd (uint64_t end) noexcept { return end <= (uint64_t) lastPayloadPosition; }
+        static constexpr bool blobSize (uint64_t bytes) noexcept { return bytes <= maxBlobSize; }
+        static constexpr bool payloadSize (int64_t bytes) noexcept { return bytes > 0 && bytes <= payloadCapacity; }
+    };
 
     KeyValueStorage() = default;
 
@@ -48,16 +62,19 @@ public:
     bool getBlob (const uint8_t*& data, size_t& size) const;
 
     //==========================================================================
-    /** The uncompressed payload. allFieldsFit turns false when a field had to be left out
-        because it would end beyond the payload bound. */
-    std::vector<uint8_t> serialisePayload (bool& allFieldsFit) const;
+    /** The uncompressed payload. When an entry breaks a limit of the format (a text too
+        long to be read back, a payload or blob too large) the result is empty and `problem`
+        says why; otherwise `problem` is empty. */
+    std::vector<uint8_t> serialisePayload (juce::String& problem) const;
 
     /** Writes magic, version, payload size and the zlib stream (level 1) to the stream.
-        False when a field did not fit or the stream failed. */
-    bool writeToStream (juce::OutputStream& out) const;
+        Returns an empty text, or why the storage was not written: a broken limit (then
+        nothing at all is written) or a failing stream. */
+    juce::String writeToStream (juce::OutputStream& out) const;
 
-    /** Replaces the file by a new storage file. False when it could not be written completely. */
-    bool writeToFile (const juce::File& file) const;
+    /** Replaces the file by a new storage file; a storage that breaks a limit leaves an
+        existing file alone. Returns an empty text, or why the file was not written completely. */
+    juce::String writeToFile (const juce::File& file) const;
 
     /** Reads a storage file starting at the stream's current position. On success dataEnd is
         the stream position just past the zlib stream. Entries parsed before a failure stay. */
@@ -83,6 +100,8 @@ public:
 
 private:
     bool fail (const juce::String& why);
+    /** Magic, version, payload size and the payload compressed. */
+    static bool writeFile (juce::OutputStream& out, const std::vector<uint8_t>& payload);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyValueStorage)
 };

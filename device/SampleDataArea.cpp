@@ -120,16 +120,23 @@ int encodeWave (DeviceInstrument& instrument, WaveCellData& cell, float volume)
     return encodeWave (instrument, cell.samples.get(), cell.numSamples, juce::jmax (1, (int) cell.numChannels), volume);
 }
 
-bool decodeWave (DeviceWave& wave)
+Decoding decodeWave (DeviceWave& wave)
 {
     wave.decodedSamples.clear();
     const size_t words = juce::jmin (wave.compressedData.size(), (size_t) juce::jmax (0, wave.compressedBytes) / 4);
     const int blocks = (int) (words / WaveBlockCodec::blockWords);
     const int64_t total = WaveBlockCodec::countValues (wave.compressedData.data(), blocks);
-    if (total < 0 || total != wave.sampleCount)
-        return false;
+    if (total < 0)
+        return Decoding::damagedBlockHeader;
+    if (total != wave.sampleCount)
+        return Decoding::wrongValueCount;
     wave.decodedSamples.resize ((size_t) total);
-    return WaveBlockCodec::decodeBlocks (wave.compressedData.data(), blocks, wave.decodedSamples.data());
+    if (! WaveBlockCodec::decodeBlocks (wave.compressedData.data(), blocks, wave.decodedSamples.data()))
+    {
+        wave.decodedSamples.clear();
+        return Decoding::damagedBlockHeader;
+    }
+    return Decoding::decoded;
 }
 
 void buildPreload (DeviceWave& wave)

@@ -25,9 +25,17 @@ int encodeWave (DeviceInstrument& instrument, const float* samples, int numSampl
 /** Encodes a loaded cell's samples (read under the cell's lock); -1 for a cell without data. */
 int encodeWave (DeviceInstrument& instrument, WaveCellData& cell, float volume);
 
-/** Decodes all blocks of compressedData into decodedSamples. False when a block header is
-    invalid or the blocks do not hold sampleCount values; decodedSamples is then empty. */
-bool decodeWave (DeviceWave& wave);
+/** What decodeWave made of a wave's compressed data. */
+enum class Decoding
+{
+    decoded,
+    damagedBlockHeader, ///< a block's width or count is impossible
+    wrongValueCount     ///< the blocks do not hold sampleCount values
+};
+
+/** Decodes all blocks of compressedData into decodedSamples, which stays empty unless the
+    result is Decoding::decoded. */
+Decoding decodeWave (DeviceWave& wave);
 
 /** Fills preloadSamples (64 zeros, then whole decoded blocks up to 32768 values),
     preloadCount and preloadBlocks. */

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+ #define PADSMITH_X86_DECODER 1
+ #include <immintrin.h>
+#endif
 
 namespace WaveBlockCodec
 {
@@ -184,10 +188,7 @@ inline uint32_t differences (const int32_t* values, int from, int n, int32_t pre
     return any;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
- #define PADSMITH_X86_DECODER 1
- #include <immintrin.h>
-
+#if PADSMITH_X86_DECODER
 /** For each width: the byte shuffle that gathers, and the left shift that aligns, each of
     eight values (two runs of four, one per 128-bit lane, each loaded from its own first byte)
     from the big-endian bit stream. */

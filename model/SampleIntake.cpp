@@ -148,8 +148,10 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
         return IntakeMessages::wrongRate;
 
     const int numChannels = (int) reader->numChannels;
-    if (numChannels < 1 || numChannels > 2 || reader->bitsPerSample > 32)
+    if (numChannels < 1 || numChannels > 2)
         return IntakeMessages::wrongChannels;
+    if (reader->bitsPerSample > maxBitsPerSample)
+        return IntakeMessages::tooDeep;
 
     const auto longest = (juce::int64) (rate * longestSampleSeconds);
     const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);

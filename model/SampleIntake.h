@@ -6,11 +6,15 @@
 class InstrumentProject;
 class WaveCellData;
 
+/** The deepest samples intake accepts, in bits. */
+constexpr unsigned int maxBitsPerSample = 32;
+
 /** Texts returned by the intake operations; an empty text always means success. */
 namespace IntakeMessages
 {
 inline const char* const wrongRate = "only 44100hz sample rate files are supported";
 inline const char* const wrongChannels = "only mono/sereo files are supported";
+inline const char* const tooDeep = "only samples of up to 32 bits are supported";
 inline const char* const noFreeCells = "No More Free Cells For This Instrument Type";
 inline const char* const unreadable = "cannot read this file as audio";
 } // namespace IntakeMessages

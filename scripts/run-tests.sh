@@ -6,8 +6,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 
 status=0
 
-# 1. The editor, the command-line tool and both test runners.
-BUILD_DIR="$here/build" "$here/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADSMITH_TESTS=ON
+# 1. The editor, the command-line tool, both test runners and the benchmarks, whose programs
+#    ctest runs once each as a smoke test (their figures come from a Release build).
+BUILD_DIR="$here/build" "$here/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADSMITH_TESTS=ON -DPADSMITH_BENCH=ON
 (cd "$here/build" && "$here/scripts/with-display.sh" ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=1
 
 # 2. Extra checks (thread sanitizer stress, short fuzz runs), each a script of its own.

@@ -5,17 +5,29 @@
 #include "device/WaveBlockCodec.h"
 #include "model/SampleIntake.h"
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 
 namespace
 {
+/** Every step must succeed: a seed that is silently missing or broken weakens the fuzzing. */
+void require (bool ok, const juce::String& what)
+{
+    if (ok)
+        return;
+    std::cerr << "padsmith_fuzz_seeds: " << what << std::endl;
+    std::exit (1);
+}
+
 void save (const juce::File& folder, const juce::String& name, const void* data, size_t size, uint8_t modeByte, bool withMode)
 {
     juce::MemoryOutputStream out;
     if (withMode)
         out.writeByte ((char) modeByte);
     out.write (data, size);
-    folder.createDirectory();
-    folder.getChildFile (name).replaceWithData (out.getData(), out.getDataSize());
+    require (folder.createDirectory().wasOk(), "cannot create " + folder.getFullPathName());
+    require (folder.getChildFile (name).replaceWithData (out.getData(), out.getDataSize()),
+             "cannot write " + folder.getChildFile (name).getFullPathName());
 }
 
 std::vector<float> hit (int frames, int channels, float peak, int seed)
@@ -43,18 +55,21 @@ void storageSeeds (const juce::File& folder)
     s.setBoolArray ("flags", bools, 2);
     s.setBlob ("blob", 4);
 
-    bool fit = false;
-    const auto payload = s.serialisePayload (fit);
+    juce::String problem;
+    const auto payload = s.serialisePayload (problem);
+    require (problem.isEmpty(), "storage seed: " + problem);
     save (folder, "payload", payload.data(), payload.size(), 0, true);
 
     juce::MemoryOutputStream file;
-    s.writeToStream (file);
+    problem = s.writeToStream (file);
+    require (problem.isEmpty(), "storage seed: " + problem);
     file.write ("data after the head", 19);
     save (folder, "file", file.getData(), file.getDataSize(), 1, true);
 
     KeyValueStorage empty;
     juce::MemoryOutputStream emptyFile;
-    empty.writeToStream (emptyFile);
+    problem = empty.writeToStream (emptyFile);
+    require (problem.isEmpty(), "empty storage seed: " + problem);
     save (folder, "empty", emptyFile.getData(), emptyFile.getDataSize(), 1, true);
 }
 
@@ -80,7 +95,7 @@ void codecSeeds (const juce::File& folder)
 
 void instrumentSeeds (const juce::File& folder)
 {
-    folder.createDirectory();
+    require (folder.createDirectory().wasOk(), "cannot create " + folder.getFullPathName());
     InstrumentProject project (nullptr);
 
     // a Kick of two layers, mono
@@ -98,7 +113,8 @@ void instrumentSeeds (const juce::File& folder)
             loadWaveData (*kick.cell (l, r), v.data(), false, (int) v.size(), 0);
         }
     juce::String message;
-    InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("kick.zkb"), project.currentType(), message);
+    require (InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("kick.zkb"), project.currentType(), message),
+             "kick seed: " + message);
 
     // a Ride with a borrowed and a choke articulation, stereo
     project.resetProject();
@@ -108,7 +124,8 @@ void instrumentSeeds (const juce::File& folder)
     const auto v = hit (1200, 2, 0.5f, 9);
     loadWaveData (*project.articulations[0]->cell (0, 0), v.data(), true, (int) v.size(), 0);
     loadWaveData (*project.articulations[2]->cell (0, 0), v.data(), true, 200, 0);
-    InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType(), message);
+    require (InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType(), message),
+             "ride seed: " + message);
 }
 } // namespace
 

@@ -270,6 +270,27 @@ TEST (InstrumentFileReader, RefusedFilesLeaveTheProjectAlone)
     EXPECT_FALSE (InstrumentFileReader::checkConvertible (*inst).isEmpty());
 }
 
+TEST (InstrumentFileReader, WaveDataMustEndBeforeTheChecksumTrailer)
+{
+    // The file loses the last 23 bytes of its sample data area (the unused tail of the last
+    // block) and is sealed again: the last wave's data now runs into the trailer.
+    Fixture fx;
+    const auto areaEnd = fx.bytes.getSize() - ChecksumTrailer::trailerBytes;
+    const auto f = fx.variant (juce::MemoryBlock (fx.bytes.getData(), areaEnd - ChecksumTrailer::trailerBytes), "overlap.zkb");
+    ASSERT_TRUE (ChecksumTrailer::appendChecksumTrailer (f));
+    ASSERT_EQ (ChecksumTrailer::verify (f), ChecksumTrailer::Status::matches);
+
+    auto inst = std::make_unique<DeviceInstrument>();
+    ReadReport report;
+    EXPECT_FALSE (read (f, *inst, report));
+    EXPECT_EQ (report.message, "Wave 6 reaches into the checksum trailer.");
+
+    // without a trailer the data may run to the end of the file (loaded with a warning)
+    const auto bare = fx.variant (juce::MemoryBlock (fx.bytes.getData(), areaEnd), "bare.zkb");
+    EXPECT_TRUE (read (bare, *inst, report)) << report.message;
+    EXPECT_EQ (report.trailer, ChecksumTrailer::Status::missing);
+}
+
 TEST (InstrumentFileReader, DamagedBytesFailCleanly)
 {
     Fixture fx;

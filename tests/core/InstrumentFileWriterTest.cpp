@@ -4,6 +4,7 @@
 #include "device/SampleDataArea.h"
 #include "device/WaveBlockCodec.h"
 #include <juce_cryptography/juce_cryptography.h>
+#include <zlib.h>
 
 using namespace instrumenttest;
 
@@ -30,6 +31,78 @@ std::unique_ptr<InstrumentProject> kickTwoByTwo()
     fill (*project, 0, 1, 0, marker (0.3f));
     fill (*project, 0, 1, 1, marker (0.4f));
     return project;
+}
+
+/** Sections 1 to 7 (2511 bytes) of the payload of smallKick()'s head, built from the file
+    format's description by tests/reference/kick_head_reference.py, not from this program. */
+const char* const smallKickHeadHex =
+    "1500000011000000494e5354306172746963306172746964000000000012000000494e5354306172746963306e6f74656f6e00000000001200000049"
+    "4e5354306172746963306e756d6c617900020000001a000000494e53543061727469633076656c6f4c6179306d696e76656c00000000001800000049"
+    "4e53543061727469633076656c6f4c6179306e756d7300010000001a000000494e53543061727469633076656c6f4c6179316d696e76656c00280000"
+    "0018000000494e53543061727469633076656c6f4c6179316e756d7300010000000a000000494e53543063686b6e00000000000a000000494e535430"
+    "65636f7600000000000a000000494e535430696e7376000100000013000000494e5354306d6963696e66306d6963706f73000200000011000000494e"
+    "5354306d6963696e66306d69637400000000000b000000494e5354306d69636e7400010000000c000000494e5354306e756d61727400010000000d00"
+    "0000494e5354306e7a6e6374726c00000000000e000000494e535430706f6f6c3070737a000200000016000000494e535430706f6f6c30726d73656e"
+    "7630726d736c000000000016000000494e535430706f6f6c30726d73656e7631726d736c000200000010000000494e5354307a6f6e65417274496430"
+    "00000000000f000000494e5354307a6f6e65547970653000010000000d000000494e5354307a6f6e65636e7400010000000b0000001a000000494e53"
+    "543061727469633076656c6f4c617930736d70696478001000000000000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff1a000000494e53543061727469633076656c6f4c617931736d70696478"
+    "001000000001000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+    "ffffffffffffffffff0f000000494e535430706f6f6c306465646f000200000000000000900200000f000000494e535430706f6f6c30646573630002"
+    "000000a4000000400800000f000000494e535430706f6f6c30646c656e000200000000040000001000000f000000494e535430706f6f6c30646f6673"
+    "000200000090230000902700000f000000494e535430706f6f6c3066636e74000200000064000000000800000f000000494e535430706f6f6c306e63"
+    "686e000200000001000000010000000f000000494e535430706f6f6c306e6f62750002000000010000000400000016000000494e535430706f6f6c30"
+    "726d73656e7630726d7365000000000016000000494e535430706f6f6c30726d73656e7631726d736500020000000000400000003000140000001a00"
+    "0000494e53543061727469633076656c6f4c6179306d6178766f6c000000803f1a000000494e53543061727469633076656c6f4c6179306d696e766f"
+    "6c00000000001a000000494e53543061727469633076656c6f4c6179316d6178766f6c000000803f1a000000494e53543061727469633076656c6f4c"
+    "6179316d696e766f6c008642a13e0f000000494e535430617274696330766f6c000000803f10000000494e5354306d6963696e663061747400000000"
+    "0011000000494e5354306d6963696e663061747432000000000010000000494e5354306d6963696e6630646d70000000000011000000494e5354306d"
+    "6963696e6630646d7032000000000011000000494e5354306d6963696e66306d696370000000003f12000000494e5354306d6963696e66306d696370"
+    "7a000000000012000000494e5354306d6963696e66306d69637273000000000012000000494e5354306d6963696e66306d6963746e00000000001100"
+    "0000494e5354306d6963696e66306d696376000000803f10000000494e5354306d6963696e663072656c000000000011000000494e5354306d696369"
+    "6e663072656c32000000000010000000494e5354306d6963696e6630737573000000000011000000494e5354306d6963696e66307375733200000000"
+    "0016000000494e535430706f6f6c30726d73656e76306d726d73000000000016000000494e535430706f6f6c30726d73656e76316d726d7300000040"
+    "4a0900000012000000494e5354306172746963306d617872746200080000000000803f0000803f0000803f0000803f0000803f0000803f0000803f00"
+    "00803f12000000494e5354306172746963306d61787274740008000000000000400000803f0000803f0000803f0000803f0000803f0000803f000080"
+    "3f12000000494e5354306172746963306d696e72746200080000009a99993e0000803f0000803f0000803f0000803f0000803f0000803f0000803f12"
+    "000000494e5354306172746963306d696e72747400080000000000003f0000803f0000803f0000803f0000803f0000803f0000803f0000803f1a0000"
+    "00494e53543061727469633076656c6f4c6179306d617872746c00080000000000803f0000803f0000803f0000803f0000803f0000803f0000803f00"
+    "00803f1a000000494e53543061727469633076656c6f4c6179306d696e72746c00080000009a99993e0000803f0000803f0000803f0000803f000080"
+    "3f0000803f0000803f1a000000494e53543061727469633076656c6f4c6179316d617872746c0008000000000000400000803f0000803f0000803f00"
+    "00803f0000803f0000803f0000803f1a000000494e53543061727469633076656c6f4c6179316d696e72746c00080000000000003f0000803f000080"
+    "3f0000803f0000803f0000803f0000803f0000803f0f000000494e535430706f6f6c3073766f6c0002000000b81e853fb81e853f0b0000000f000000"
+    "494e53543061727469633063686b00000f000000494e53543061727469633066616b00000f000000494e5354306172746963306d757400000a000000"
+    "494e53543064617632000112000000494e5354306d6963696e6630656e76656e000011000000494e5354306d6963696e663069737374000012000000"
+    "494e5354306d6963696e66306d6963656e000011000000494e5354306d6963696e66306d69636d000009000000494e535430746d7200010900000049"
+    "4e53546564747200010a000000494e53546d6e6c74680001000000000700000010000000494e5354306172746963306172746e00050000004b69636b"
+    "000c000000494e535430696e736461740001000000000c000000494e535430696e73696d6a0001000000000c000000494e535430696e736e616d000c"
+    "00000050696e6e6564204b69636b000c000000494e535430696e7374797000050000004b69636b000c000000494e5354306c69626e616d0012000000"
+    "5265666572656e6365204c6962726172790011000000494e5354306d6963696e66306d69636e00080000004b69636b20496e00";
+
+/** A Kick of 2 layers x 1 round robin, velocities 40 and 127: 100 values of 0.125 in layer 0,
+    1024 values of 0.5 and 1024 of 0.25 in layer 1. */
+std::unique_ptr<InstrumentProject> smallKick()
+{
+    auto project = makeProject (0);
+    project->instrumentName = "Pinned Kick";
+    project->libraryName = "Reference Library";
+    shape (*project, 0, 2, 1);
+    auto& a = *project->articulations[0];
+    a.velocities[0] = 40;
+    a.velocities[1] = 127;
+    fill (*project, 0, 0, 0, std::vector<float> (100, 0.125f));
+    std::vector<float> loud (2048, 0.5f);
+    std::fill (loud.begin() + 1024, loud.end(), 0.25f);
+    fill (*project, 0, 1, 0, loud);
+    return project;
+}
+
+std::vector<uint8_t> fromHex (const char* text)
+{
+    juce::MemoryBlock mb;
+    mb.loadFromHexString (text);
+    const auto* p = static_cast<const uint8_t*> (mb.getData());
+    return { p, p + mb.getSize() };
 }
 } // namespace
 
@@ -281,23 +354,71 @@ TEST (InstrumentFileWriter, StereoSamplesAndClamping)
     EXPECT_EQ (std::vector<int32_t> (values.begin(), values.begin() + 4), (std::vector<int32_t> { 8388607, -8388608, 4194304, -2097152 }));
 }
 
+TEST (InstrumentFileWriter, PinnedHeadOfASmallKick)
+{
+    // Every key, its section and place, and every value of a small instrument's head against
+    // a payload built independently: a misspelt or misplaced key would otherwise round-trip
+    // unnoticed, since writer and reader share their key names. The payload is inflated here
+    // with zlib directly, so the comparison does not depend on the compressor's output.
+    testsupport::TempFolder tmp;
+    auto project = smallKick();
+    const auto file = exportTo (*project, tmp.file ("pinned.zkb"));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const auto* raw = static_cast<const uint8_t*> (bytes.getData());
+    ASSERT_GT (bytes.getSize(), 22u);
+    const auto n = (size_t) juce::ByteOrder::littleEndianInt (raw + 18);
+    std::vector<uint8_t> payload (n);
+    uLongf produced = (uLongf) n;
+    uLong consumed = (uLong) bytes.getSize() - 22;
+    ASSERT_EQ (uncompress2 (payload.data(), &produced, raw + 22, &consumed), Z_OK);
+    ASSERT_EQ (produced, (uLongf) n);
+
+    const auto expected = fromHex (smallKickHeadHex);
+    ASSERT_GE (payload.size(), expected.size() + 4);
+    const auto differs = std::mismatch (expected.begin(), expected.end(), payload.begin());
+    const auto at = (size_t) (differs.first - expected.begin());
+    EXPECT_EQ (at, expected.size()) << "first difference at payload byte " << at << ": expected "
+                                    << juce::String::toHexString (expected.data() + at, (int) juce::jmin ((size_t) 48, expected.size() - at))
+                                    << ", written " << juce::String::toHexString (payload.data() + at, (int) juce::jmin ((size_t) 48, payload.size() - at));
+
+    // section 8: the type's picture as a PNG, and nothing after it. Its bytes depend on the
+    // PNG encoder, so the pixels are compared, with the type's picture after the same PNG
+    // round trip (half-transparent pixels do not survive one bit for bit).
+    const auto blobSize = (size_t) juce::ByteOrder::littleEndianInt (payload.data() + expected.size());
+    ASSERT_EQ (expected.size() + 4 + blobSize, payload.size());
+    const auto picture = juce::ImageFileFormat::loadFrom (payload.data() + expected.size() + 4, blobSize);
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (project->currentType().picture, png));
+    const auto typePicture = juce::ImageFileFormat::loadFrom (png.getData(), png.getDataSize());
+    ASSERT_TRUE (picture.isValid());
+    ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (94, 63));
+    ASSERT_EQ (picture.getBounds(), typePicture.getBounds());
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            ASSERT_EQ (picture.getPixelAt (x, y).getARGB(), typePicture.getPixelAt (x, y).getARGB()) << x << "," << y;
+}
+
 TEST (InstrumentFileWriter, TargetNamesAndTemporaryFiles)
 {
     testsupport::TempFolder tmp;
     const auto folder = tmp.file ("my.kits");
     ASSERT_TRUE (folder.createDirectory());
     auto project = kickTwoByTwo();
+    // the user's own files named like the instrument are none of the export's business
+    const auto ownDrd = folder.getChildFile ("kick.drd");
+    ASSERT_TRUE (ownDrd.replaceWithText ("the user's own data"));
 
     // no extension: the name gains ".zkb"; the dot in the folder name is not an extension
     EXPECT_EQ (exportTo (*project, folder.getChildFile ("kick")), folder.getChildFile ("kick.zkb"));
     EXPECT_EQ (exportTo (*project, folder.getChildFile ("kick.v2.zkb")), folder.getChildFile ("kick.v2.zkb"));
-    EXPECT_EQ (InstrumentFileWriter::sampleDataFileFor (folder.getChildFile ("kick")), folder.getChildFile ("kick.drd"));
+    EXPECT_EQ (ownDrd.loadFileAsString(), "the user's own data");
 
     juce::StringArray names;
     for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
         names.add (f.getFileName());
     names.sort (false);
-    EXPECT_EQ (names.joinIntoString (","), "kick.v2.zkb,kick.zkb"); // no .drd or temporary file left
+    EXPECT_EQ (names.joinIntoString (","), "kick.drd,kick.v2.zkb,kick.zkb"); // no temporary file left
 
     // an existing instrument is replaced
     const auto sizeBefore = folder.getChildFile ("kick.zkb").getSize();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "device/KeyValueStorage.h"
+#include <functional>
 #include <zlib.h>
 
 namespace
@@ -97,7 +98,7 @@ TEST (KeyValueStorage, EmptyStorageFileBytes)
     const auto f = tmp.file ("empty.kvs");
     ASSERT_TRUE (f.replaceWithText ("old content that must go"));
     KeyValueStorage s;
-    ASSERT_TRUE (s.writeToFile (f));
+    ASSERT_EQ (s.writeToFile (f), juce::String());
 
     const auto bytes = readAll (f);
     ASSERT_GT (bytes.getSize(), 22u);
@@ -114,13 +115,13 @@ TEST (KeyValueStorage, PayloadLayoutAndRoundTrip)
 {
     KeyValueStorage s;
     fillSample (s);
-    bool fit = false;
-    const auto payload = s.serialisePayload (fit);
-    EXPECT_TRUE (fit);
+    juce::String problem;
+    const auto payload = s.serialisePayload (problem);
+    EXPECT_EQ (problem, juce::String());
     EXPECT_EQ (hex (payload.data(), payload.size()), samplePayloadHex);
 
     juce::MemoryOutputStream out;
-    ASSERT_TRUE (s.writeToStream (out));
+    ASSERT_EQ (s.writeToStream (out), juce::String());
     KeyValueStorage back;
     ASSERT_TRUE (readBytes (back, out.getMemoryBlock())) << back.readError;
     EXPECT_EQ (back.ints, s.ints);
@@ -162,7 +163,7 @@ TEST (KeyValueStorage, KeysSortByteWiseAndMapsAreIndependent)
     EXPECT_EQ (order, expectedOrder);
 
     juce::MemoryOutputStream out;
-    ASSERT_TRUE (s.writeToStream (out));
+    ASSERT_EQ (s.writeToStream (out), juce::String());
     KeyValueStorage back;
     ASSERT_TRUE (readBytes (back, out.getMemoryBlock()));
     int32_t i = -1;
@@ -173,30 +174,66 @@ TEST (KeyValueStorage, KeysSortByteWiseAndMapsAreIndependent)
     EXPECT_EQ (f, 1.25f);
 }
 
-TEST (KeyValueStorage, KeyLengthLimit)
+TEST (KeyValueStorage, WriterAndReaderAgreeOnTheTextLimit)
 {
-    const std::string k254 (254, 'k'), k255 (255, 'k');
+    // Every kind of text field at the edge of the limit: 254 characters (length word 255)
+    // are written and read back; 255 and 256 (a full CEString without terminator) are
+    // refused by the reader, so the writer refuses them too and writes nothing at all.
+    struct Case
     {
-        KeyValueStorage s;
-        s.setInt (k254.c_str(), 1);
-        juce::MemoryOutputStream out;
-        ASSERT_TRUE (s.writeToStream (out));
-        KeyValueStorage back;
-        ASSERT_TRUE (readBytes (back, out.getMemoryBlock()));
-        int32_t v = 0;
-        EXPECT_TRUE (back.getInt (k254.c_str(), v));
-    }
-    {
-        KeyValueStorage s;
-        s.setInt (k255.c_str(), 1);
-        bool fit = false;
-        const auto payload = s.serialisePayload (fit);
-        EXPECT_EQ (hex (payload.data() + 4, 4), "00010000"); // L = 256
-        juce::MemoryOutputStream out;
-        ASSERT_TRUE (s.writeToStream (out));
-        KeyValueStorage back;
-        EXPECT_FALSE (readBytes (back, out.getMemoryBlock()));
-    }
+        const char* what;
+        std::function<void (KeyValueStorage&, const CEString&)> put;
+    };
+    const Case cases[] = {
+        { "int key", [] (KeyValueStorage& s, const CEString& t) { s.setInt (t, 1); } },
+        { "int array key", [] (KeyValueStorage& s, const CEString& t) { const int32_t v[] = { 1 }; s.setIntArray (t, v, 1); } },
+        { "float key", [] (KeyValueStorage& s, const CEString& t) { s.setFloat (t, 1.0f); } },
+        { "float array key", [] (KeyValueStorage& s, const CEString& t) { const float v[] = { 1.0f }; s.setFloatArray (t, v, 1); } },
+        { "bool key", [] (KeyValueStorage& s, const CEString& t) { s.setBool (t, true); } },
+        { "bool array key", [] (KeyValueStorage& s, const CEString& t) { const bool v[] = { true }; s.setBoolArray (t, v, 1); } },
+        { "string key", [] (KeyValueStorage& s, const CEString& t) { s.setString (t, "v"); } },
+        { "string value", [] (KeyValueStorage& s, const CEString& t) { s.setString ("k", t); } },
+    };
+    for (const auto& c : cases)
+        for (const int chars : { 254, 255, 256 })
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", " + juce::String (chars) + " characters");
+            const std::string text ((size_t) chars, 'x');
+            CEString field (text.c_str()); // 256 characters fill the buffer without a terminator
+            ASSERT_EQ (field.length(), chars);
+
+            KeyValueStorage s;
+            fillSample (s);
+            c.put (s, field);
+            juce::MemoryOutputStream out;
+            const auto problem = s.writeToStream (out);
+            KeyValueStorage back;
+            const bool read = readBytes (back, out.getMemoryBlock());
+
+            if (chars == 254)
+            {
+                EXPECT_EQ (problem, juce::String());
+                ASSERT_TRUE (read) << back.readError;
+                EXPECT_TRUE (back.ints == s.ints && back.intArrays == s.intArrays && back.floats == s.floats
+                             && back.floatArrays == s.floatArrays && back.bools == s.bools
+                             && back.boolArrays == s.boolArrays && back.strings == s.strings);
+            }
+            else
+            {
+                EXPECT_TRUE (problem.contains (juce::String (chars) + " characters")) << problem;
+                EXPECT_EQ (out.getDataSize(), 0u);
+                EXPECT_FALSE (read);
+            }
+        }
+
+    // a refused storage leaves an existing file alone
+    testsupport::TempFolder tmp;
+    const auto f = tmp.file ("kept.kvs");
+    ASSERT_TRUE (f.replaceWithText ("kept"));
+    KeyValueStorage s;
+    s.setString ("name", std::string (255, 'n').c_str());
+    EXPECT_FALSE (s.writeToFile (f).isEmpty());
+    EXPECT_EQ (f.loadFileAsString(), "kept");
 }
 
 TEST (KeyValueStorage, DataEndPointsPastTheZlibStream)
@@ -204,7 +241,7 @@ TEST (KeyValueStorage, DataEndPointsPastTheZlibStream)
     KeyValueStorage s;
     fillSample (s);
     juce::MemoryOutputStream out;
-    ASSERT_TRUE (s.writeToStream (out));
+    ASSERT_EQ (s.writeToStream (out), juce::String());
     const auto headSize = (int64_t) out.getDataSize();
     out.write ("TRAILING DATA THAT IS NOT ZLIB", 30);
     for (int i = 0; i < 40000; ++i)
@@ -231,10 +268,10 @@ TEST (KeyValueStorage, RefusesDamagedHeads)
     KeyValueStorage sample;
     fillSample (sample);
     juce::MemoryOutputStream good;
-    ASSERT_TRUE (sample.writeToStream (good));
+    ASSERT_EQ (sample.writeToStream (good), juce::String());
     const auto goodBytes = good.getMemoryBlock();
-    bool fit = false;
-    const auto payload = sample.serialisePayload (fit);
+    juce::String problem;
+    const auto payload = sample.serialisePayload (problem);
 
     const auto patched = [&] (size_t at, uint8_t value) {
         auto copy = goodBytes;
@@ -325,16 +362,32 @@ TEST (KeyValueStorage, RefusesPayloadsBreakingTheLimits)
     EXPECT_TRUE (s.parsePayload (complete.data(), complete.size()));
 }
 
-TEST (KeyValueStorage, ReportsFieldsThatDoNotFit)
+TEST (KeyValueStorage, RefusesPayloadsBeyondTheBound)
 {
     KeyValueStorage s;
     std::vector<int32_t> big (600000, 1); // 2.4 MB of values
     s.setIntArray ("big", big.data(), (int) big.size());
     s.setInt ("small", 3);
-    bool fit = true;
-    const auto payload = s.serialisePayload (fit);
-    EXPECT_FALSE (fit);
-    EXPECT_LE (payload.size(), (size_t) KeyValueStorage::lastPayloadPosition);
+    juce::String problem;
+    EXPECT_TRUE (s.serialisePayload (problem).empty());
+    EXPECT_FALSE (problem.isEmpty());
     juce::MemoryOutputStream out;
-    EXPECT_FALSE (s.writeToStream (out));
+    EXPECT_FALSE (s.writeToStream (out).isEmpty());
+    EXPECT_EQ (out.getDataSize(), 0u);
+
+    // at the bound: 32 bytes of section counts and blob size, 12 for "big" (length word, text,
+    // value count), then the values; the last field must end at 0x1FFFFF or before
+    s.ints.clear();
+    const size_t most = (0x1FFFFF - 32 - 12) / 4;
+    for (const size_t n : { most + 1, most })
+    {
+        big.assign (n, 1);
+        s.setIntArray ("big", big.data(), (int) n);
+        juce::MemoryOutputStream atBound;
+        const auto written = s.writeToStream (atBound);
+        KeyValueStorage back;
+        EXPECT_EQ (written.isEmpty(), n == most) << written;
+        EXPECT_EQ (readBytes (back, atBound.getMemoryBlock()), n == most) << back.readError;
+        EXPECT_EQ (back.intArrays == s.intArrays, n == most);
+    }
 }

@@ -65,13 +65,17 @@ TEST (SampleDataArea, EncodeWaveFillsTheFirstFreeSlot)
     EXPECT_EQ (inst.wave (1)->compressedBytes, 1024);
 
     auto copy = w;
-    ASSERT_TRUE (SampleDataArea::decodeWave (copy));
+    ASSERT_EQ (SampleDataArea::decodeWave (copy), SampleDataArea::Decoding::decoded);
     ASSERT_EQ (copy.decodedSamples.size(), hit.size());
     for (size_t i = 0; i < hit.size(); ++i)
         ASSERT_EQ (copy.decodedSamples[i], std::trunc (hit[i] * 8388608.0) / 8388608.0) << i;
 
     copy.sampleCount = 9999; // the blocks must hold exactly what the head says
-    EXPECT_FALSE (SampleDataArea::decodeWave (copy));
+    EXPECT_EQ (SampleDataArea::decodeWave (copy), SampleDataArea::Decoding::wrongValueCount);
+    EXPECT_TRUE (copy.decodedSamples.empty());
+    copy.sampleCount = 10000;
+    copy.compressedData[256] = 26; // the second block's width
+    EXPECT_EQ (SampleDataArea::decodeWave (copy), SampleDataArea::Decoding::damagedBlockHeader);
     EXPECT_TRUE (copy.decodedSamples.empty());
 }
 

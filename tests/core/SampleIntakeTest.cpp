@@ -145,7 +145,7 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
     const Case cases[] = {
         { wrongRate, "only 44100hz sample rate files are supported" },
         { sixChannels, "only mono/sereo files are supported" },
-        { wide.getFullPathName(), "only mono/sereo files are supported" },
+        { wide.getFullPathName(), "only samples of up to 32 bits are supported" },
         { textFile.getFullPathName(), "cannot read this file as audio" },
         { tiny.getFullPathName(), "cannot read this file as audio" },
         { tmp.file ("missing.wav").getFullPathName(), "cannot read this file as audio" },

@@ -1,10 +1,13 @@
 // Audio stress run for the thread sanitizer: while a second thread keeps calling the main
 // component's audio callback, the message thread plays, stops, loads, clears and exchanges
-// cells, changes the counts, the instrument type and the volume, and previews files.
+// cells, changes the counts, the instrument type and the volume, previews files, and loads a
+// project of small WAV files, whose samples the project loader decodes on several threads.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
 #include "app/Preferences.h"
 #include "model/SampleIntake.h"
+#include "project/ProjectFile.h"
+#include "project/SampleDecodeQueue.h"
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -39,9 +42,36 @@ juce::File writeNoiseFile (const juce::File& file, juce::Random& r, int frames, 
     return file;
 }
 
+/** A Snare project of two articulations, 3 layers x 4 round robins each, every cell a short
+    WAV file of its own in the folder. Returns the project file, or an empty File on failure. */
+juce::File writeSmallProject (const juce::File& folder, juce::Random& r)
+{
+    InstrumentProject project (nullptr);
+    project.setInstrumentType (project.catalogue[1]);
+    project.articulationCount = 2;
+    for (int a = 0; a < 2; ++a)
+    {
+        auto& slot = *project.articulations[(size_t) a];
+        slot.setLayerCount (3);
+        slot.setRoundRobinCount (4);
+        for (int l = 0; l < 3; ++l)
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto file = writeNoiseFile (folder.getChildFile ("samples/a" + juce::String (a) + "l" + juce::String (l)
+                                                                        + "r" + juce::String (k) + ".wav"),
+                                                  r, 500 + r.nextInt (2500), 1 + (a + l + k) % 2);
+                if (loadFileIntoCell (*slot.cell (l, k), file.getFullPathName()).isNotEmpty())
+                    return {};
+            }
+    }
+    const auto projectFile = folder.getChildFile ("kit.zkprj");
+    return saveProjectFile (project, projectFile.getFullPathName()).isEmpty() ? projectFile : juce::File();
+}
+
 struct Counters
 {
-    int plays = 0, stops = 0, loads = 0, clears = 0, swaps = 0, counts = 0, types = 0, previews = 0, volumes = 0;
+    int plays = 0, stops = 0, loads = 0, clears = 0, swaps = 0, counts = 0, types = 0, previews = 0, volumes = 0,
+        projectLoads = 0;
 };
 } // namespace
 
@@ -92,9 +122,18 @@ int main (int argc, char** argv)
         folder.createDirectory();
         const juce::File previews[] = { writeNoiseFile (folder.getChildFile ("mono.wav"), r, 3000, 1),
                                         writeNoiseFile (folder.getChildFile ("stereo.wav"), r, 2000, 2) };
+        folder.getChildFile ("samples").createDirectory();
+        const auto projectFile = writeSmallProject (folder, r);
+        if (projectFile == juce::File())
+        {
+            std::printf ("FAILED: the stress project could not be written\n");
+            exitCode = 1;
+        }
+        bool projectLoadFailed = false;
         const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
         int step = 0;
         double nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 500.0;
+        double nextProjectLoad = juce::Time::getMillisecondCounterHiRes() + 200.0;
         while (juce::Time::getMillisecondCounterHiRes() < end)
         {
             auto& slot = *project.articulations[(size_t) r.nextInt (8)];
@@ -144,6 +183,20 @@ int main (int argc, char** argv)
                         nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 1000.0;
                         ++n.types;
                     }
+                    else if (projectFile != juce::File() && juce::Time::getMillisecondCounterHiRes() > nextProjectLoad)
+                    {
+                        // replaces every cell while the audio thread plays them; the samples
+                        // are decoded by the loader's worker threads and the message thread
+                        const auto result = loadProjectFile (project, projectFile.getFullPathName());
+                        if (! result.complete())
+                        {
+                            std::printf ("FAILED: the stress project did not load completely: %s\n",
+                                         result.describe().joinIntoString ("; ").toRawUTF8());
+                            projectLoadFailed = true;
+                        }
+                        nextProjectLoad = juce::Time::getMillisecondCounterHiRes() + 250.0;
+                        ++n.projectLoads;
+                    }
                     break;
                 case 16: case 17:
                     // Alternating files, so every preview reads and swaps in a new sample.
@@ -165,13 +218,19 @@ int main (int argc, char** argv)
         folder.deleteRecursively();
 
         std::printf ("%.1f s: %ld audio blocks; %d plays, %d stops, %d loads, %d clears, %d swaps, "
-                     "%d count changes, %d type changes, %d previews, %d volume changes\n",
+                     "%d count changes, %d type changes, %d previews, %d volume changes, "
+                     "%d project loads (decoding on the message thread and %d worker thread(s))\n",
                      seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.types,
-                     n.previews, n.volumes);
+                     n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads());
 
         if (badOutput)
         {
             std::printf ("FAILED: the mix produced a value that is not finite\n");
+            exitCode = 1;
+        }
+        if (projectLoadFailed || n.projectLoads == 0)
+        {
+            std::printf ("FAILED: the project loads did not run as planned\n");
             exitCode = 1;
         }
         if (blocks.load() < 100)
