@@ -205,31 +205,49 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
     return {};
 }
 
+namespace
+{
+/** Swaps an imported wave into the cell under its lock, named after its number; the cell's
+    previous sample comes back in `samples` to be freed outside the lock. */
+void installWave (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
+                  const LoudnessFigures& loudness, bool loaded, int index)
+{
+    const int numChannels = stereo ? 2 : 1;
+    const juce::ScopedLock sl (cell.lock);
+    swapInSample (cell, samples, 44100.0f, numChannels, count, count / numChannels, loudness, loaded);
+    cell.filePath.clear();
+    cell.displayName = loaded ? "ZKB wave " + juce::String (index + 1) : juce::String();
+    cell.notifyChanged();
+}
+} // namespace
+
 juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
         return IntakeMessages::noFreeCells;
 
     count = juce::jmax (0, count);
-    const int numChannels = stereo ? 2 : 1;
-    const int numFrames = count / numChannels;
-
     juce::HeapBlock<float> samples;
     LoudnessFigures loudness;
     if (data != nullptr)
     {
         samples.malloc ((size_t) juce::jmax (1, count));
         std::copy (data, data + count, samples.get());
-        analyseLoudness (samples.get(), numFrames, stereo, 44100.0f, loudness);
+        analyseLoudness (samples.get(), count / (stereo ? 2 : 1), stereo, 44100.0f, loudness);
     }
 
-    {
-        const juce::ScopedLock sl (cell.lock);
-        swapInSample (cell, samples, 44100.0f, numChannels, count, numFrames, loudness, data != nullptr);
-        cell.filePath.clear();
-        cell.displayName = data != nullptr ? "ZKB wave " + juce::String (index + 1) : juce::String();
-        cell.notifyChanged();
-    }
+    installWave (cell, samples, stereo, count, loudness, data != nullptr, index);
+    samples.free(); // the previous sample, freed outside the lock
+    return {};
+}
+
+juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
+                            const LoudnessFigures& loudness, int index)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    installWave (cell, samples, stereo, juce::jmax (0, count), loudness, samples != nullptr, index);
     samples.free(); // the previous sample, freed outside the lock
     return {};
 }
