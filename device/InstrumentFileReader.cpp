@@ -345,7 +345,7 @@ namespace
     thread of its own while the waves are read), and optionally decoding the waves into
     `decoded` rather than into the records. */
 bool readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& instrument, ReadReport& report,
-               std::vector<DecodedSample>* decoded)
+               std::vector<DecodedSample>* decoded, bool checkTrailer)
 {
     report = ReadReport();
     report.fileSize = in.getTotalLength();
@@ -370,7 +370,9 @@ bool readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& 
 
     const bool trailerPresent = ChecksumTrailer::endsWithTrailer (in, report.fileSize);
     std::future<ChecksumTrailer::Status> trailer;
-    if (file != nullptr && trailerPresent)
+    if (! checkTrailer)
+        report.trailer = ChecksumTrailer::Status::missing;
+    else if (file != nullptr && trailerPresent)
         trailer = std::async (std::launch::async, [f = *file] { return ChecksumTrailer::verify (f); });
     else
         report.trailer = ChecksumTrailer::verify (in, report.fileSize);
@@ -383,7 +385,7 @@ bool readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& 
 }
 
 bool readFile (const juce::File& file, DeviceInstrument& instrument, ReadReport& report,
-               std::vector<DecodedSample>* decoded)
+               std::vector<DecodedSample>* decoded, bool checkTrailer)
 {
     juce::FileInputStream in (file);
     if (! in.openedOk())
@@ -392,7 +394,7 @@ bool readFile (const juce::File& file, DeviceInstrument& instrument, ReadReport&
         report.message = "The file " + file.getFullPathName() + " cannot be opened.";
         return false;
     }
-    const bool ok = readFrom (in, &file, instrument, report, decoded);
+    const bool ok = readFrom (in, &file, instrument, report, decoded, checkTrailer);
     instrument.sourcePath = file.getFullPathName();
     return ok;
 }
@@ -459,12 +461,12 @@ const char* const noSampleData = "the file holds no sample data for it";
 
 bool readInstrument (juce::InputStream& in, DeviceInstrument& instrument, ReadReport& report)
 {
-    return readFrom (in, nullptr, instrument, report, nullptr);
+    return readFrom (in, nullptr, instrument, report, nullptr, true);
 }
 
 bool readInstrument (const juce::File& file, DeviceInstrument& instrument, ReadReport& report)
 {
-    return readFile (file, instrument, report, nullptr);
+    return readFile (file, instrument, report, nullptr, true);
 }
 
 juce::String checkConvertible (const DeviceInstrument& instrument)
@@ -491,12 +493,12 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
                          });
 }
 
-bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report)
+bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report, bool checkTrailer)
 {
     report.leftOut.clear();
     auto instrument = std::make_unique<DeviceInstrument>();
     std::vector<DecodedSample> waves; // decoded and analysed on every core, moved into the cells
-    if (! readFile (file, *instrument, report, &waves))
+    if (! readFile (file, *instrument, report, &waves, checkTrailer))
         return false;
     report.message = checkConvertible (*instrument);
     if (report.message.isNotEmpty())

@@ -1,5 +1,6 @@
 #include "model/SampleIntake.h"
 #include "model/InstrumentProject.h"
+#include "model/WavDirectRead.h"
 #include "model/WaveCellData.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cstdint>
@@ -139,7 +140,8 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 
 juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
-    const auto reader = openReader (fileForPath (path));
+    const auto file = fileForPath (path);
+    const auto reader = openReader (file);
     if (reader == nullptr)
         return IntakeMessages::unreadable;
 
@@ -157,7 +159,9 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
     const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);
 
     juce::HeapBlock<float> samples ((size_t) juce::jmax (1, numChannels * numFrames));
-    if (samples == nullptr || ! readInterleaved (*reader, numChannels, numFrames, samples.get()))
+    if (samples == nullptr
+        || ! (WavDirectRead::read (file, *reader, numFrames, samples.get())
+              || readInterleaved (*reader, numChannels, numFrames, samples.get())))
         return IntakeMessages::unreadable;
 
     LoudnessFigures loudness;

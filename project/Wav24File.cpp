@@ -34,33 +34,32 @@ char* put16 (char* at, uint32_t v) noexcept
 void packValues (const float* samples, size_t count, char* dest) noexcept
 {
     size_t i = 0;
-#if defined(__SSE2__)
-    alignas (16) int32_t quad[4];
+#if defined(__SSE2__) && JUCE_LITTLE_ENDIAN
+    alignas (16) uint32_t quad[4];
     const __m128 scale = _mm_set1_ps (8388608.0f);
     const __m128 highest = _mm_set1_ps (8388607.0f);
     const __m128 lowest = _mm_set1_ps (-8388608.0f);
-    for (; i + 4 <= count; i += 4)
+    for (; i + 4 <= count; i += 4, dest += 12)
     {
         __m128 x = _mm_mul_ps (_mm_loadu_ps (samples + i), scale);
         x = _mm_and_ps (x, _mm_cmpord_ps (x, x)); // NaN gives 0
         x = _mm_max_ps (_mm_min_ps (x, highest), lowest);
         _mm_store_si128 (reinterpret_cast<__m128i*> (quad), _mm_cvtps_epi32 (x)); // rounds halves to even
-        for (int j = 0; j < 4; ++j)
-        {
-            dest[0] = (char) quad[j];
-            dest[1] = (char) (quad[j] >> 8);
-            dest[2] = (char) (quad[j] >> 16);
-            dest += 3;
-        }
+
+        // four values in twelve bytes
+        const uint64_t low = (uint64_t) (quad[0] & 0xffffff) | ((uint64_t) (quad[1] & 0xffffff) << 24)
+                             | ((uint64_t) quad[2] << 48);
+        const uint32_t high = ((quad[2] >> 16) & 0xff) | (quad[3] << 8);
+        std::memcpy (dest, &low, 8);
+        std::memcpy (dest + 8, &high, 4);
     }
 #endif
-    for (; i < count; ++i)
+    for (; i < count; ++i, dest += 3)
     {
         const int32_t v = toValue (samples[i]);
         dest[0] = (char) v;
         dest[1] = (char) (v >> 8);
         dest[2] = (char) (v >> 16);
-        dest += 3;
     }
 }
 } // namespace
