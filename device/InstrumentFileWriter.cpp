@@ -48,11 +48,12 @@ void setReleaseTimes (DeviceArticulation& d, const InstrumentTypeInfo& type, int
     }
 }
 
-/** A wave of the instrument and the cell its samples come from. */
+/** A wave of the instrument, the cell its samples come from and how they split into blocks. */
 struct WaveSource
 {
     WaveCellData* cell;
     juce::String place; ///< for messages: "Articulation ..., velocity layer #j: the sample in round robin #r"
+    SampleDataArea::BlockPlan plan {};
 };
 
 /** Converts the layers of one articulation that has samples, giving every loaded cell the next
@@ -96,9 +97,9 @@ juce::String convertLayers (DeviceInstrument& instrument, int index, Articulatio
     return {};
 }
 
-/** Encodes every wave on all cores for the figures the head needs; the compressed data is
-    made again while the file is written. */
-juce::String encodeWaves (DeviceInstrument& instrument, const std::vector<WaveSource>& sources, float waveVolume)
+/** Plans the blocks of every wave on all cores, for the figures the head needs; the
+    compressed data is packed from the plans while the file is written. */
+juce::String encodeWaves (DeviceInstrument& instrument, std::vector<WaveSource>& sources, float waveVolume)
 {
     std::vector<char> encoded (sources.size(), 0);
     const int workers = OrderedJobs::defaultWorkerThreads();
@@ -106,8 +107,9 @@ juce::String encodeWaves (DeviceInstrument& instrument, const std::vector<WaveSo
     OrderedJobs jobs ((int) sources.size(),
                       [&] (int k, int thread)
                       {
-                          encoded[(size_t) k] = SampleDataArea::encodeInto (*instrument.wave (k), *sources[(size_t) k].cell,
-                                                                             waveVolume, scratch[(size_t) thread]);
+                          auto& source = sources[(size_t) k];
+                          encoded[(size_t) k] = SampleDataArea::encodeInto (*instrument.wave (k), *source.cell, waveVolume,
+                                                                             scratch[(size_t) thread], source.plan);
                       },
                       workers);
     jobs.waitForAll();
@@ -391,8 +393,12 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
         return fail ("The instrument's settings cannot be stored in the module's head: " + writeProblem + ".");
 
     std::vector<WaveCellData*> cells;
-    for (const auto& s : sources)
+    std::vector<SampleDataArea::BlockPlan> plans;
+    for (auto& s : sources)
+    {
         cells.push_back (s.cell);
+        plans.push_back (std::move (s.plan));
+    }
 
     // Head, sample data area and trailer go out in one pass, in large pieces; the checksum is
     // computed on a thread of its own while the file is written. The file is not forced to
@@ -407,7 +413,7 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
 
         if (! out.write (head.getData(), head.getDataSize()))
             return fail (fileError());
-        const auto areaProblem = SampleDataArea::writeArea (out, *instrument, cells);
+        const auto areaProblem = SampleDataArea::writeArea (out, *instrument, cells, plans);
         if (areaProblem.isNotEmpty())
             return fail (out.getStatus().wasOk() ? areaProblem : fileError());
         if (! out.writeTrailer() || ! out.getStatus().wasOk())

@@ -54,16 +54,30 @@ int32_t* valuesFor (EncodeScratch& scratch, int n)
     return scratch.values.data();
 }
 
-/** The 24-bit values of the samples and their compressed blocks in the scratch memory;
-    the number of blocks, or -1 when the arguments make no sense. */
-int compressSamples (const float* samples, int numSamples, int numChannels, EncodeScratch& scratch)
+/** The 24-bit values of the samples in the scratch memory. */
+const int32_t* valuesOf (const float* samples, int numSamples, EncodeScratch& scratch)
 {
-    if (numSamples < 0 || numChannels < 1 || (numSamples > 0 && samples == nullptr))
-        return -1;
     auto* values = valuesFor (scratch, numSamples);
     toWaveValues (samples, numSamples, values);
-    scratch.blocks.clear();
-    return WaveBlockCodec::compressValues (values, numSamples, scratch.blocks);
+    return values;
+}
+
+/** Preload count and blocks from a plan: the lead-in, then whole blocks among the first 64
+    while they fit the capacity. */
+void preloadExtentOfPlan (const BlockPlan& plan, int32_t& preloadCount, int32_t& preloadBlocks) noexcept
+{
+    constexpr int looked = preloadBytesLooked / WaveBlockCodec::blockBytes;
+    int position = DeviceWave::preloadLeadIn;
+    int b = 0;
+    for (; b < juce::jmin (looked, (int) plan.size()); ++b)
+    {
+        const int count = (int) (plan[(size_t) b] >> 8);
+        if (position + count > DeviceWave::preloadCapacity)
+            break;
+        position += count;
+    }
+    preloadCount = position;
+    preloadBlocks = b;
 }
 
 /** The preload block of a cell's sample: the lead-in zeros, then its first preloadCount - 64
@@ -139,14 +153,18 @@ std::vector<int32_t> levelEnvelope (const int32_t* values, int numSamples, int n
 }
 
 bool encodeInto (DeviceWave& wave, const float* samples, int numSamples, int numChannels, float volume,
-                 EncodeScratch& scratch)
+                 EncodeScratch& scratch, BlockPlan& plan)
 {
-    const int blocks = compressSamples (samples, numSamples, numChannels, scratch);
+    if (numSamples < 0 || numChannels < 1 || (numSamples > 0 && samples == nullptr))
+        return false;
+    const auto* values = valuesOf (samples, numSamples, scratch);
+    plan.clear();
+    const int blocks = WaveBlockCodec::planBlocks (values, numSamples, plan);
     const int64_t bytes = (int64_t) blocks * WaveBlockCodec::blockBytes;
-    if (blocks < 0 || bytes > std::numeric_limits<int32_t>::max())
+    if (bytes > std::numeric_limits<int32_t>::max())
         return false;
 
-    wave.envelope = levelEnvelope (scratch.values.data(), numSamples, numChannels);
+    wave.envelope = levelEnvelope (values, numSamples, numChannels);
     wave.envelopeLength = (int32_t) wave.envelope.size();
     wave.envelopeMax = 0.0f;
     for (size_t j = 1; j < wave.envelope.size(); ++j)
@@ -157,15 +175,29 @@ bool encodeInto (DeviceWave& wave, const float* samples, int numSamples, int num
     wave.channelCount = numChannels;
     wave.sampleCount = numSamples;
     wave.hasData = true;
-    preloadExtent (scratch.blocks.data(), wave.compressedBytes, wave.preloadCount, wave.preloadBlocks);
+    preloadExtentOfPlan (plan, wave.preloadCount, wave.preloadBlocks);
     return true;
 }
 
-bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScratch& scratch)
+bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScratch& scratch, BlockPlan& plan)
 {
     const juce::ScopedLock sl (cell.lock);
     return cell.isLoaded
-           && encodeInto (wave, cell.samples.get(), cell.numSamples, juce::jmax (1, (int) cell.numChannels), volume, scratch);
+           && encodeInto (wave, cell.samples.get(), cell.numSamples, juce::jmax (1, (int) cell.numChannels), volume,
+                          scratch, plan);
+}
+
+int packBlocks (const float* samples, int numSamples, const BlockPlan& plan, EncodeScratch& scratch)
+{
+    if (numSamples < 0 || (numSamples > 0 && samples == nullptr))
+        return -1;
+    const auto* values = valuesOf (samples, numSamples, scratch);
+    const size_t words = plan.size() * WaveBlockCodec::blockWords;
+    if (scratch.blocks.size() < words)
+        scratch.blocks.resize (words);
+    return WaveBlockCodec::packPlanned (values, numSamples, plan.data(), (int) plan.size(), scratch.blocks.data())
+               ? (int) plan.size()
+               : -1;
 }
 
 int encodeWave (DeviceInstrument& instrument, const float* samples, int numSamples, int numChannels, float volume)
@@ -173,11 +205,14 @@ int encodeWave (DeviceInstrument& instrument, const float* samples, int numSampl
     const int index = instrument.firstFreeWave();
     DeviceWave encoded;
     EncodeScratch scratch;
-    if (index < 0 || ! encodeInto (encoded, samples, numSamples, numChannels, volume, scratch))
+    BlockPlan plan;
+    if (index < 0 || ! encodeInto (encoded, samples, numSamples, numChannels, volume, scratch, plan)
+        || packBlocks (samples, numSamples, plan, scratch) < 0)
         return -1;
 
     auto& wave = instrument.resetWave (index);
     wave = std::move (encoded);
+    scratch.blocks.resize (plan.size() * WaveBlockCodec::blockWords);
     wave.compressedData = std::move (scratch.blocks);
     return index;
 }
@@ -255,10 +290,10 @@ bool computeOffsets (const DeviceInstrument& instrument, int numWaves,
 }
 
 juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrument,
-                        const std::vector<WaveCellData*>& sources)
+                        const std::vector<WaveCellData*>& sources, const std::vector<BlockPlan>& plans)
 {
     const int numWaves = instrument.countLeadingWaves();
-    if ((int) sources.size() < numWaves)
+    if ((int) sources.size() < numWaves || (int) plans.size() < numWaves)
         return "The instrument has more waves than samples to write.";
     const juce::String changed ("The samples changed while the instrument was being written.");
     const juce::String writeFailed ("The sample data could not be written.");
@@ -279,7 +314,7 @@ juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrum
                 }
     }
 
-    // The compressed data: waves are encoded on the other cores a few ahead of the one written.
+    // The compressed data: waves are packed on the other cores a few ahead of the one written.
     const int workers = OrderedJobs::defaultWorkerThreads();
     const int window = 2 * (workers + 1);
     std::vector<EncodeScratch> slots ((size_t) window + 1);
@@ -293,11 +328,10 @@ juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrum
             auto& cell = *sources[(size_t) k];
             const auto& wave = *instrument.wave (k);
             const juce::ScopedLock sl (cell.lock);
-            const int blocks = cell.isLoaded ? compressSamples (cell.samples.get(), cell.numSamples,
-                                                                juce::jmax (1, (int) cell.numChannels), slots[slotOf (k)])
-                                             : -1;
-            slotValid[slotOf (k)] = blocks >= 0 && (int64_t) blocks * WaveBlockCodec::blockBytes == wave.compressedBytes
-                                    && cell.numSamples == wave.sampleCount;
+            const int blocks = cell.isLoaded && cell.numSamples == wave.sampleCount
+                                   ? packBlocks (cell.samples.get(), cell.numSamples, plans[(size_t) k], slots[slotOf (k)])
+                                   : -1;
+            slotValid[slotOf (k)] = blocks >= 0 && (int64_t) blocks * WaveBlockCodec::blockBytes == wave.compressedBytes;
         },
         workers, window);
 

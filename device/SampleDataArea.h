@@ -25,16 +25,24 @@ struct EncodeScratch
     std::vector<int32_t> blocks;
 };
 
-/** Encodes interleaved samples into scratch.blocks (replacing what was there) and fills every
-    figure of the wave that the head needs: envelope, compressed size, value and channel count,
-    volume, preload extent (preloadCount, preloadBlocks) and hasData. The wave record itself
-    keeps no compressed data. False when the arguments make no sense or the data would exceed
-    the head's 32-bit sizes (the wave is then left as it was). */
+/** How a wave's values are split into blocks: WaveBlockCodec::planBlocks. */
+using BlockPlan = std::vector<uint32_t>;
+
+/** Plans the blocks of interleaved samples (into `plan`, replacing it) and fills every figure
+    of the wave that the head needs: envelope, compressed size, value and channel count,
+    volume, preload extent (preloadCount, preloadBlocks) and hasData. The compressed data
+    itself is not made (packBlocks makes it from the plan). False when the arguments make no
+    sense or the data would exceed the head's 32-bit sizes (the wave is then left as it was). */
 bool encodeInto (DeviceWave& wave, const float* samples, int numSamples, int numChannels, float volume,
-                 EncodeScratch& scratch);
+                 EncodeScratch& scratch, BlockPlan& plan);
 
 /** The same from a loaded cell's samples, read under the cell's lock; false for an empty cell. */
-bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScratch& scratch);
+bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScratch& scratch, BlockPlan& plan);
+
+/** The compressed blocks of the samples as `plan` (made by encodeInto from the same samples)
+    splits them, into scratch.blocks; the number of blocks, or -1 when the samples no longer
+    fit the plan. */
+int packBlocks (const float* samples, int numSamples, const BlockPlan& plan, EncodeScratch& scratch);
 
 /** Encodes interleaved samples into the first free wave slot, keeping the compressed data.
     Returns the wave index, or -1 when the table is full or the arguments make no sense. */
@@ -65,11 +73,11 @@ void preloadExtent (const int32_t* blocks, int compressedBytes, int32_t& preload
 
 /** Writes the sample data area of the instrument's waves: the preload blocks, then the
     compressed data, both made again from `sources` (the loaded cell of every wave, in wave
-    order), the compressed data encoded on every core while it is written. The waves' figures
-    must have come from encodeInto on the same samples. Returns an empty text, or what went
+    order), the compressed data packed on every core while it is written. The waves' figures
+    and `plans` must have come from encodeInto on the same samples. Returns an empty text, or what went
     wrong (a failed write, or samples that no longer give the figures of the head). */
 juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrument,
-                        const std::vector<WaveCellData*>& sources);
+                        const std::vector<WaveCellData*>& sources, const std::vector<BlockPlan>& plans);
 
 /** Byte offsets of each wave's preload block and compressed data from the start of the area,
     in the area's order; false when the area would exceed the 32-bit offsets of the head. */

@@ -162,9 +162,17 @@ TEST (SampleDataArea, FiguresWithoutTheData)
         SampleDataArea::buildPreload (kept);
 
         DeviceWave figures;
-        ASSERT_TRUE (SampleDataArea::encodeInto (figures, samples.data(), (int) samples.size(), 2, 0.5f, scratch));
+        SampleDataArea::BlockPlan plan;
+        ASSERT_TRUE (SampleDataArea::encodeInto (figures, samples.data(), (int) samples.size(), 2, 0.5f, scratch, plan));
         EXPECT_TRUE (figures.compressedData.empty());
-        EXPECT_EQ (scratch.blocks, kept.compressedData);
+
+        // the plan packs into exactly the codec's blocks
+        std::vector<int32_t> values (samples.size()), blocks;
+        SampleDataArea::toWaveValues (samples.data(), (int) samples.size(), values.data());
+        const int count = WaveBlockCodec::compressValues (values.data(), (int) values.size(), blocks);
+        ASSERT_EQ (SampleDataArea::packBlocks (samples.data(), (int) samples.size(), plan, scratch), count);
+        EXPECT_TRUE (std::equal (blocks.begin(), blocks.end(), scratch.blocks.begin()));
+        EXPECT_EQ (kept.compressedData, blocks);
         EXPECT_EQ (figures.compressedBytes, kept.compressedBytes);
         EXPECT_EQ (figures.preloadCount, kept.preloadCount);
         EXPECT_EQ (figures.preloadBlocks, kept.preloadBlocks);
@@ -175,12 +183,15 @@ TEST (SampleDataArea, FiguresWithoutTheData)
         EXPECT_TRUE (figures.hasData);
     }
     DeviceWave untouched;
-    EXPECT_FALSE (SampleDataArea::encodeInto (untouched, nullptr, 10, 1, 1.0f, scratch));
+    SampleDataArea::BlockPlan plan;
+    EXPECT_FALSE (SampleDataArea::encodeInto (untouched, nullptr, 10, 1, 1.0f, scratch, plan));
     EXPECT_FALSE (untouched.hasData);
 }
 
-// The area is encoded a second time while it is written; samples that no longer give the
-// head's figures stop the writing instead of producing a file that contradicts its head.
+// The area is packed from the plans while it is written; samples that no longer fit them
+// (another length, or steps wider than planned) stop the writing instead of producing a file
+// that contradicts its head. (The export runs on the thread that changes samples, so between
+// its two readings they stay as they are.)
 TEST (SampleDataArea, WritingNoticesSamplesThatChanged)
 {
     const auto hit = testsupport::makeHit (20000, 1, 0.8f, 2);
@@ -191,16 +202,26 @@ TEST (SampleDataArea, WritingNoticesSamplesThatChanged)
     DeviceInstrument inst;
     SampleDataArea::EncodeScratch scratch;
     std::vector<WaveCellData*> cells { &first, &second };
+    std::vector<SampleDataArea::BlockPlan> plans (2);
     for (int k = 0; k < 2; ++k)
-        ASSERT_TRUE (SampleDataArea::encodeInto (inst.waveSlot (k), *cells[(size_t) k], 1.0f, scratch));
+        ASSERT_TRUE (SampleDataArea::encodeInto (inst.waveSlot (k), *cells[(size_t) k], 1.0f, scratch, plans[(size_t) k]));
 
     juce::MemoryOutputStream area;
-    ASSERT_EQ (SampleDataArea::writeArea (area, inst, cells), "");
+    ASSERT_EQ (SampleDataArea::writeArea (area, inst, cells, plans), "");
     EXPECT_EQ ((int64_t) area.getDataSize(), 4 * ((int64_t) inst.wave (0)->preloadCount + inst.wave (1)->preloadCount)
                                                  + inst.wave (0)->compressedBytes + inst.wave (1)->compressedBytes);
 
-    const auto louder = testsupport::makeHit (5000, 1, 1.0f, 9);
-    loadWaveData (second, louder.data(), false, (int) louder.size(), 1);
-    juce::MemoryOutputStream again;
-    EXPECT_EQ (SampleDataArea::writeArea (again, inst, cells), "The samples changed while the instrument was being written.");
+    juce::Random random (6);
+    std::vector<float> noise (5000);
+    for (auto& x : noise)
+        x = random.nextFloat() * 2.0f - 1.0f;
+    const std::pair<const char*, int> changes[] = { { "wider steps", 5000 }, { "another length", 4999 } };
+    for (const auto& [name, count] : changes)
+    {
+        SCOPED_TRACE (name);
+        loadWaveData (second, noise.data(), false, count, 1);
+        juce::MemoryOutputStream again;
+        EXPECT_EQ (SampleDataArea::writeArea (again, inst, cells, plans),
+                   "The samples changed while the instrument was being written.");
+    }
 }
