@@ -85,6 +85,14 @@ for _ in $(seq "$pairs"); do
 done
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
+# What the tool holds before any sample: an empty project (its cells are allocated up front).
+cat > empty.zkprj <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<ZelkoInstPrj m_dispInstName="Bench Kit" m_dispLibName="Bench" version="1" articulations_count="0" instrumentType="Snare" m_customImagePath=""/>
+XML
+/usr/bin/time -v -o time.txt "$cli" export empty.zkprj empty.zkb >/dev/null 2>&1 || true
+empty_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
+
 cmp -s kit.zkb out.zkb || { echo "whole_kit.sh: two exports of the same project differ" >&2; exit 1; }
 
 # Median of column N of a log.
@@ -111,3 +119,7 @@ echo "| command | ours | FLAC on the same audio | ratio | peak memory ours / FLA
 echo "|---|---|---|---|---|"
 row '`padsmith-cli export kit.zkprj kit.zkb` vs `flac -0` on the WAVs' ours_export.log flac_encode.log
 row '`padsmith-cli import kit.zkb out/kit.zkprj` vs `flac -d` on the FLAC files' ours_import.log flac_decode.log
+echo
+awk -v e="$empty_kb" -v x="$(median ours_export.log 2)" -v i="$(median ours_import.log 2)" -v fb="$float_bytes" \
+    'BEGIN { printf "The tool with an empty project peaks at %.0f MB (its cells are allocated up front); above that, export holds %.0f MB (%.2f× the samples as floats) and import %.0f MB (%.2f×).\n",
+             e * 1024 / 1e6, (x - e) * 1024 / 1e6, (x - e) * 1024 / fb, (i - e) * 1024 / 1e6, (i - e) * 1024 / fb }'

@@ -238,7 +238,7 @@ juce::String convertWithSources (InstrumentProject& project, const InstrumentTyp
 class SealedFileStream final : public juce::OutputStream
 {
 public:
-    SealedFileStream (const juce::File& file) : out (file, 0) {}
+    explicit SealedFileStream (const juce::File& file) : out (file, 0) {}
 
     bool openedOk() const noexcept { return out.openedOk(); }
     juce::Result getStatus() const noexcept { return out.getStatus(); }
