@@ -119,6 +119,10 @@ echo "| command | ours | FLAC on the same audio | ratio | peak memory ours / FLA
 echo "|---|---|---|---|---|"
 row '`padsmith-cli export kit.zkprj kit.zkb` vs `flac -0` on the WAVs' ours_export.log flac_encode.log
 row '`padsmith-cli import kit.zkb out/kit.zkprj` vs `flac -d` on the FLAC files' ours_import.log flac_decode.log
+fastest() { cut -d' ' -f1 "$1" | sort -n | head -1; }
+awk -v oe="$(fastest ours_export.log)" -v fe="$(fastest flac_encode.log)" -v oi="$(fastest ours_import.log)" -v fi="$(fastest flac_decode.log)" \
+    'BEGIN { printf "\nFastest runs (the least disturbed by other work on the machine): export %.3f s vs %.3f s (%.2f×), import %.3f s vs %.3f s (%.2f×).\n",
+             oe / 1e6, fe / 1e6, oe / fe, oi / 1e6, fi / 1e6, oi / fi }'
 echo
 awk -v e="$empty_kb" -v x="$(median ours_export.log 2)" -v i="$(median ours_import.log 2)" -v fb="$float_bytes" \
     'BEGIN { printf "The tool with an empty project peaks at %.0f MB (its cells are allocated up front); above that, export holds %.0f MB (%.2f× the samples as floats) and import %.0f MB (%.2f×).\n",
