@@ -315,15 +315,6 @@ int decodeValid (const int32_t* block, const BlockHeader& h, Out* dest) noexcept
 }
 } // namespace
 
-bool vectorDecoderAvailable() noexcept
-{
-   #if PADSMITH_X86_DECODER
-    return cpuHasAvx2();
-   #else
-    return false;
-   #endif
-}
-
 void useVectorDecoder (bool enabled) noexcept
 {
     simdAllowed = enabled;
