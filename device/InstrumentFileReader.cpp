@@ -2,8 +2,8 @@
 #include "analysis/VelocityCalculation.h"
 #include "device/InstrumentKeys.h"
 #include "device/SampleDataArea.h"
-#include "device/WaveBlockCodec.h"
-#include "model/SampleIntake.h"
+#include "format/WaveBlockCodec.h"
+#include "intake/SampleIntake.h"
 #include <cstring>
 
 namespace InstrumentFileReader

@@ -1,7 +1,7 @@
 #include "project/ProjectFile.h"
 
 #include "analysis/VelocityCalculation.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "project/ProjectPaths.h"
 #include "project/SampleDecodeQueue.h"
 #include <juce_audio_formats/juce_audio_formats.h>

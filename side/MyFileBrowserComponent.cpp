@@ -1,8 +1,8 @@
 #include "side/MyFileBrowserComponent.h"
 
+#include "dialogs/IUserDialogs.h"
+#include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
-#include "model/SampleIntake.h"
-#include "ui/IUserDialogs.h"
 
 namespace myjuce
 {

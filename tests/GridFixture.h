@@ -2,9 +2,9 @@
 
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
-#include "model/SampleIntake.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CWaveCell.h"
 #include "ui/CWaveCellPane.h"

@@ -5,6 +5,7 @@
 #include "device/ExportChecks.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
+#include "dialogs/IUserDialogs.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
 #include "project/ProjectFile.h"
@@ -12,7 +13,6 @@
 #include "side/CAudioSettnigsPane.h"
 #include "side/CBrowserPane.h"
 #include "ui/CArtEditorPane.h"
-#include "ui/IUserDialogs.h"
 
 namespace
 {

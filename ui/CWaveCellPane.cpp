@@ -1,13 +1,13 @@
 #include "ui/CWaveCellPane.h"
 
 #include "analysis/VelocityCalculation.h"
+#include "dialogs/IUserDialogs.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
-#include "side/CAuditionPane.h"
 #include "ui/CArtEditorPane.h"
+#include "ui/CAuditionPane.h"
 #include "ui/CWaveCell.h"
 #include "ui/CWaveCellHolder.h"
-#include "ui/IUserDialogs.h"
 
 namespace
 {

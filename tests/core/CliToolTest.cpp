@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "analysis/LoudnessAnalysis.h"
 #include "device/InstrumentFileReader.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>

@@ -1,5 +1,5 @@
 #include "GridFixture.h"
-#include "side/CAuditionPane.h"
+#include "ui/CAuditionPane.h"
 #include <set>
 
 using testsupport::GridFixture;

@@ -6,7 +6,7 @@
 #include "app/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "look/CColourScheme.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "side/CAudioSettnigsPane.h"
 #include "side/CBrowserPane.h"
 #include "ui/CArtEditorPane.h"

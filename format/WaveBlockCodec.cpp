@@ -1,4 +1,4 @@
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
 #include <algorithm>
 #include <atomic>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "side/CAuditionPane.h"
+#include "ui/CAuditionPane.h"
 
 #include "PadsmithBinaryData.h"
 #include "look/CColourScheme.h"
