@@ -1,6 +1,5 @@
 #include "project/ProjectFile.h"
 
-#include "analysis/VelocityCalculation.h"
 #include "intake/SampleIntake.h"
 #include "project/ProjectPaths.h"
 #include "project/SampleDecodeQueue.h"
@@ -425,8 +424,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         applyArticulation (*project.articulations[n], slots[n]);
 
     placeSamples (project, samples, queue, result);
-    for (size_t n = 0; n < slots.size(); ++n)
-        updateLayerGains (*project.articulations[n]);
+    project.updateLayerGainsInUse();
 
     return result;
 }
