@@ -2,8 +2,8 @@
 #include "analysis/VelocityCalculation.h"
 #include "device/InstrumentKeys.h"
 #include "device/SampleDataArea.h"
-#include "device/WaveBlockCodec.h"
-#include "model/SampleIntake.h"
+#include "format/WaveBlockCodec.h"
+#include "intake/SampleIntake.h"
 #include <cstring>
 
 namespace InstrumentFileReader
@@ -252,7 +252,6 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
             report.message = label + " reaches into the checksum trailer.";
             return false;
         }
-        w.dataPosition = (int32_t) position;
 
         w.compressedData.resize ((size_t) w.compressedBytes / 4);
         if (! in.setPosition (position)

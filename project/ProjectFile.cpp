@@ -1,7 +1,6 @@
 #include "project/ProjectFile.h"
 
-#include "analysis/VelocityCalculation.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "project/ProjectPaths.h"
 #include "project/SampleDecodeQueue.h"
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -425,8 +424,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         applyArticulation (*project.articulations[n], slots[n]);
 
     placeSamples (project, samples, queue, result);
-    for (size_t n = 0; n < slots.size(); ++n)
-        updateLayerGains (*project.articulations[n]);
+    project.updateLayerGainsInUse();
 
     return result;
 }

@@ -1,6 +1,6 @@
 #include "tools/BuildCommand.h"
 #include "analysis/VelocityCalculation.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
 #include "tools/CliProject.h"
 #include "tools/CommandLine.h"

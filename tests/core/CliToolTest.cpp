@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "analysis/LoudnessAnalysis.h"
 #include "device/InstrumentFileReader.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -34,7 +34,6 @@ struct CliRun
 CliRun runCli (const TempFolder& temp, const juce::StringArray& args)
 {
     CliRun run;
-#ifdef PADSMITH_CLI_PATH
     const auto outFile = temp.get().getNonexistentChildFile ("cli_out", ".txt");
     const auto errFile = temp.get().getNonexistentChildFile ("cli_err", ".txt");
 
@@ -63,22 +62,12 @@ CliRun runCli (const TempFolder& temp, const juce::StringArray& args)
     run.err = errFile.loadFileAsString();
     outFile.deleteFile();
     errFile.deleteFile();
-#else
-    juce::ignoreUnused (temp, args);
-#endif
     return run;
 }
 
 class CliToolTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-#ifndef PADSMITH_CLI_PATH
-        GTEST_SKIP() << "padsmith-cli is not part of this build";
-#endif
-    }
-
     CliRun cli (const juce::StringArray& args) const { return runCli (temp, args); }
 
     /** A mono hit of the given peak; the same shape at every peak, so loudness follows the peak. */

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "device/SampleDataArea.h"
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
 #include <cmath>
 
 TEST (SampleDataArea, TwentyFourBitValues)

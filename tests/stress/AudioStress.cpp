@@ -5,7 +5,7 @@
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
 #include "app/Preferences.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
 #include "project/SampleDecodeQueue.h"
 #include <atomic>

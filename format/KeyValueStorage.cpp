@@ -1,4 +1,4 @@
-#include "device/KeyValueStorage.h"
+#include "format/KeyValueStorage.h"
 #include <cstring>
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "device/CEString.h"
+#include "format/CEString.h"
 #include <cstdio>
 #include <cstring>
 

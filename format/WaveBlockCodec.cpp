@@ -1,4 +1,4 @@
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -314,15 +314,6 @@ int decodeValid (const int32_t* block, const BlockHeader& h, Out* dest) noexcept
     return h.count;
 }
 } // namespace
-
-bool vectorDecoderAvailable() noexcept
-{
-   #if PADSMITH_X86_DECODER
-    return cpuHasAvx2();
-   #else
-    return false;
-   #endif
-}
 
 void useVectorDecoder (bool enabled) noexcept
 {

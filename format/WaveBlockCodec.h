@@ -56,8 +56,6 @@ int64_t countValues (const int32_t* blocks, int numBlocks) noexcept;
 
 /** Decodes numBlocks blocks one after the other into dest (at least countValues floats). */
 bool decodeBlocks (const int32_t* blocks, int numBlocks, float* dest) noexcept;
-/** Whether this processor runs the vector decoder (x86 with AVX2); others use the portable one. */
-bool vectorDecoderAvailable() noexcept;
 
 /** Switches the vector decoder off (or back on) so that both decoders can be checked. */
 void useVectorDecoder (bool enabled) noexcept;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/CEString.h"
+#include "format/CEString.h"
 
 /** One microphone record of a module instrument; also the microphone template of an
     instrument type. Fields the module alone interprets are named after their file keys. */

@@ -1,4 +1,4 @@
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "model/InstrumentProject.h"
 #include "model/WaveCellData.h"
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,4 +1,4 @@
-#include "device/ChecksumTrailer.h"
+#include "format/ChecksumTrailer.h"
 #include <cstring>
 #include <juce_cryptography/juce_cryptography.h>
 

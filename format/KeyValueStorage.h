@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/CEString.h"
+#include "format/CEString.h"
 #include <map>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "side/CAuditionPane.h"
+#include "ui/CAuditionPane.h"
 
 #include "PadsmithBinaryData.h"
 #include "look/CColourScheme.h"
@@ -10,7 +10,6 @@ CAuditionPane::CAuditionPane (InstrumentProject* projectToUse, int articulation,
     : project (projectToUse), articulationIndex (articulation), colourScheme (scheme), wavePane (pane)
 {
     rrButton.setClickingTogglesState (true);
-    rrButton.onClick = [] {};
     rrButton.setLookAndFeel (&colourScheme->getBtnLafV2());
     addAndMakeVisible (rrButton);
 
