@@ -24,8 +24,8 @@ juce::String cannotWrite (const juce::File& file, const juce::String& why)
     return "Could not write \"" + file.getFullPathName() + "\": " + why;
 }
 
-/** Replaces (or creates) `target` with the given bytes, through a temporary file beside it,
-    so that a failure leaves any existing file as it was. Returns an error text. */
+} // namespace
+
 juce::String replaceFileWith (const juce::File& target, const void* data, size_t size)
 {
     if (target.isDirectory())
@@ -48,6 +48,8 @@ juce::String replaceFileWith (const juce::File& target, const void* data, size_t
     return {};
 }
 
+namespace
+{
 //==============================================================================
 /** The cell's samples as a 24-bit WAV file image. Values on the 24-bit grid (k / 2^23) are
     kept exactly; everything else is rounded to the nearest step and limited to full scale. */
