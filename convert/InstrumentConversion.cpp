@@ -137,9 +137,15 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
     if (! juce::isPositiveAndBelow (options.articulation, type->articulations.size()))
         return "a " + type->typeName + " has no articulation " + juce::String (options.articulation + 1);
 
+    const int noted = notes.size();
     auto ready = readyEntries();
     if (ready.empty())
-        return "\"" + instrument.name + "\" has no sample that can be converted";
+    {
+        const int problems = notes.size() - noted;
+        return "\"" + instrument.name + "\" has no sample that can be converted ("
+               + (problems > 0 ? notes[noted] : juce::String ("no samples"))
+               + (problems > 1 ? ", and " + juce::String (problems - 1) + " more" : juce::String()) + ")";
+    }
 
     // A choke articulation plays one velocity layer only, as in the editor's grid.
     const bool choke = type->articulations[options.articulation].zoneCode == chokeZoneCode;

@@ -51,7 +51,8 @@ public:
         `samplesFolder` (a numbered name when two would clash), or no file when the folder is
         empty (like a wave taken from an instrument file, saveProjectFile then writes it).
         Returns an empty text on success; otherwise why nothing could be converted (no usable
-        sample, unknown type), and the project is left as it was. */
+        sample, with the first file's problem; unknown type), and the project is left as it
+        was. */
     juce::String applyTo (InstrumentProject& project, const juce::File& samplesFolder);
 
     /** Writes the resampled samples placed by applyTo (with encodeResampled) into their files,

@@ -114,10 +114,10 @@ int ConvertCommand::run (const juce::StringArray& args, Console& console)
     InstrumentConversion conversion (kit, index, options);
     conversion.prepare();
     const auto error = conversion.applyTo (*project, samplesFolder);
-    for (const auto& warning : conversion.warnings())
-        console.warn (warning);
     if (error.isNotEmpty())
         return console.fail (error);
+    for (const auto& warning : conversion.warnings())
+        console.warn (warning);
 
     const auto writeProblem = conversion.writeResampledSamples();
     if (writeProblem.isNotEmpty())
