@@ -39,7 +39,7 @@ void BM_SoxrVeryHighQuality (benchmark::State& state)
     for (auto _ : state)
     {
         const auto problem = SampleResampler::resample (source.getArrayOfReadPointers(), 2, sourceFrames, sourceRate,
-                                                        SampleConversion::moduleRate, out);
+                                                        moduleSampleRate, out);
         if (problem.isNotEmpty())
             state.SkipWithError (problem.toRawUTF8());
         benchmark::DoNotOptimize (out.get());
@@ -52,14 +52,14 @@ BENCHMARK (BM_SoxrVeryHighQuality)->Unit (benchmark::kMillisecond);
 void BM_JuceWindowedSinc (benchmark::State& state)
 {
     const auto& source = sourceBuffer();
-    const int outFrames = SampleResampler::outputFrames (sourceFrames, sourceRate, SampleConversion::moduleRate);
+    const int outFrames = SampleResampler::outputFrames (sourceFrames, sourceRate, moduleSampleRate);
     juce::AudioBuffer<float> out (2, outFrames);
     for (auto _ : state)
     {
         for (int c = 0; c < 2; ++c)
         {
             juce::WindowedSincInterpolator interpolator;
-            interpolator.process (sourceRate / SampleConversion::moduleRate, source.getReadPointer (c),
+            interpolator.process (sourceRate / moduleSampleRate, source.getReadPointer (c),
                                   out.getWritePointer (c), outFrames);
         }
         benchmark::DoNotOptimize (out.getReadPointer (0));

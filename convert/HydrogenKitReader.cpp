@@ -80,6 +80,10 @@ SourceInstrument readInstrument (const Element& instrument, const juce::File& ki
         result.warnings.add ("the first component (" + componentName (components, *firstComponent)
                              + ") is converted; left out: " + otherComponents.joinIntoString (", "));
 
+    // The oldest kits name one sample directly in the instrument.
+    if (layerElements.empty() && firstComponent == nullptr && instrument.child ("filename") != nullptr)
+        layerElements.push_back (&instrument);
+
     std::vector<Layer> layers;
     for (const auto* element : layerElements)
     {

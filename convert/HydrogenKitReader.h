@@ -4,7 +4,8 @@
 
 /** Reads a Hydrogen drum kit description (drumkit.xml) into instruments the module can play.
     Both layouts are read: layers directly inside <instrument> (older kits) and layers inside
-    <instrumentComponent> (newer kits, of which only the first component is used). Layers are
+    <instrumentComponent> (newer kits, of which only the first component is used), and the
+    single <filename> of the oldest kits. Layers are
     sorted by their upper bound ("max", 0 ... 1); layers that land on the same velocity become
     round robins of one layer. Elements it does not know are passed over. Needs only juce_core:
     it reads text and names files, it opens none. */

@@ -24,9 +24,6 @@ struct ConvertedSample
 class SampleConversion final
 {
 public:
-    /** The module's sample rate. */
-    static constexpr double moduleRate = 44100.0;
-
     /** Reads the file and, when its rate is not the module's, resamples it with SampleResampler.
         Files at the module's rate go through the editor's own intake unchanged. As the intake,
         accepts one or two channels of up to 32 bits and keeps the first 20 seconds (at the
@@ -37,9 +34,4 @@ public:
 
     /** The sample rate in the file's header; 0 when it cannot be read. */
     static double sampleRateOf (const juce::File& file);
-
-    /** A WAV file image at the module's rate of interleaved samples: 32-bit float when
-        `asFloat`, otherwise 24-bit (values rounded to the nearest step, held to full scale). */
-    static bool encodeWave (const float* interleaved, int numChannels, int numFrames, bool asFloat,
-                            juce::MemoryBlock& wavFile);
 };

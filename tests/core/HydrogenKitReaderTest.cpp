@@ -65,13 +65,14 @@ TEST (HydrogenKitReaderTest, ReadsBothLayoutsSortsLayersAndMergesEqualVelocities
           "  </instrument>\n"
           "  <instrument><id>3</id><name>Top</name>"
         + layer ("top/a.wav", "0", "0.2") + layer ("top/b.wav", "0", "0.2") + "</instrument>\n"
+          "  <instrument><id>4</id><name>Old</name><filename>old.flac</filename><volume>1</volume></instrument>\n"
           " </instrumentList>\n</drumkit_info>\n";
 
     const auto result = read (xml);
     ASSERT_TRUE (result.ok()) << result.error;
     const auto& kit = result.kit;
     EXPECT_EQ (kit.name, "Rock Kit");
-    ASSERT_EQ (kit.instruments.size(), 3u) << "the instrument without layers is not listed";
+    ASSERT_EQ (kit.instruments.size(), 4u) << "the instrument without layers is not listed";
 
     EXPECT_EQ (kit.instruments[0].label, "1");
     EXPECT_EQ (kit.instruments[0].name, "Kick");
@@ -89,6 +90,8 @@ TEST (HydrogenKitReaderTest, ReadsBothLayoutsSortsLayersAndMergesEqualVelocities
 
     // One velocity for every layer: they are round robins of one layer, which plays up to 127.
     EXPECT_EQ (describe (kit.instruments[2]), "127: top/a.wav top/b.wav");
+    EXPECT_EQ (kit.instruments[3].label, "4");
+    EXPECT_EQ (describe (kit.instruments[3]), "127: old.flac");
 }
 
 TEST (HydrogenKitReaderTest, RefusesMalformedFilesWithTheirLine)
