@@ -183,15 +183,11 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
         leaveOut (ready, kept, budgetReason);
 
         std::vector<Entry> overflow;
-        std::vector<int> sourceLayerOf;
         for (int i : kept)
         {
             const auto& e = ready[(size_t) i];
-            if (sourceLayerOf.empty() || sourceLayerOf.back() != e.layer)
-            {
-                sourceLayerOf.push_back (e.layer);
+            if (layers.empty() || layers.back().front().layer != e.layer)
                 layers.emplace_back();
-            }
             if ((int) layers.back().size() < LoudnessArrangement::maxRoundRobins)
                 layers.back().push_back (e);
             else
