@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int longestSampleSeconds = 20;
 constexpr int readChunkFrames = 16384;
 constexpr int readBufferBytes = 1 << 16;
 
@@ -144,7 +143,7 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
         return IntakeMessages::unreadable;
 
     const double rate = reader->sampleRate;
-    if (! (rate >= 44100.0 && rate < 44101.0))
+    if (! isModuleSampleRate (rate))
         return IntakeMessages::wrongRate;
 
     const int numChannels = (int) reader->numChannels;
@@ -220,12 +219,12 @@ juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, i
     {
         samples.malloc ((size_t) juce::jmax (1, count));
         std::copy (data, data + count, samples.get());
-        analyseLoudness (samples.get(), numFrames, stereo, 44100.0f, loudness);
+        analyseLoudness (samples.get(), numFrames, stereo, (float) moduleSampleRate, loudness);
     }
 
     {
         const juce::ScopedLock sl (cell.lock);
-        swapInSample (cell, samples, 44100.0f, numChannels, count, numFrames, loudness, data != nullptr);
+        swapInSample (cell, samples, (float) moduleSampleRate, numChannels, count, numFrames, loudness, data != nullptr);
         cell.filePath.clear();
         cell.displayName = data != nullptr ? "ZKB wave " + juce::String (index + 1) : juce::String();
         cell.notifyChanged();

@@ -8,6 +8,16 @@ class WaveCellData;
 
 /** The deepest samples intake accepts, in bits. */
 constexpr unsigned int maxBitsPerSample = 32;
+/** The one sample rate the module plays, in frames per second. */
+constexpr double moduleSampleRate = 44100.0;
+/** The longest stretch of a sample that intake keeps, in seconds. */
+constexpr int longestSampleSeconds = 20;
+
+/** Whether a file's rate is the module's (44100 Hz, fractions of a hertz above allowed). */
+constexpr bool isModuleSampleRate (double rate) noexcept
+{
+    return rate >= moduleSampleRate && rate < moduleSampleRate + 1.0;
+}
 
 /** Texts returned by the intake operations; an empty text always means success. */
 namespace IntakeMessages

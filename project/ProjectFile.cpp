@@ -3,6 +3,7 @@
 #include "intake/SampleIntake.h"
 #include "project/ProjectPaths.h"
 #include "project/SampleDecodeQueue.h"
+#include "project/WaveFileImage.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
@@ -23,8 +24,8 @@ juce::String cannotWrite (const juce::File& file, const juce::String& why)
     return "Could not write \"" + file.getFullPathName() + "\": " + why;
 }
 
-/** Replaces (or creates) `target` with the given bytes, through a temporary file beside it,
-    so that a failure leaves any existing file as it was. Returns an error text. */
+} // namespace
+
 juce::String replaceFileWith (const juce::File& target, const void* data, size_t size)
 {
     if (target.isDirectory())
@@ -47,52 +48,15 @@ juce::String replaceFileWith (const juce::File& target, const void* data, size_t
     return {};
 }
 
+namespace
+{
 //==============================================================================
-/** The cell's samples as a 24-bit WAV file image. Values on the 24-bit grid (k / 2^23) are
-    kept exactly; everything else is rounded to the nearest step and limited to full scale. */
+/** The cell's samples as a 24-bit WAV file image. */
 bool encodeWave24 (const WaveCellData& cell, juce::MemoryBlock& wavBytes)
 {
     const int channels = cell.numChannels == 2 ? 2 : 1;
     const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
-
-    juce::WavAudioFormat wav;
-    auto* stream = new juce::MemoryOutputStream (wavBytes, false);
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream, 44100.0, (unsigned int) channels, 24, {}, 0));
-    if (writer == nullptr)
-    {
-        delete stream;
-        return false;
-    }
-
-    constexpr int blockFrames = 4096;
-    std::vector<int> left ((size_t) blockFrames), right ((size_t) blockFrames);
-    const int* chans[] = { left.data(), right.data(), nullptr };
-    if (channels == 1)
-        chans[1] = nullptr;
-
-    const auto toInt = [] (float v)
-    {
-        const int q = juce::jlimit (-8388608, 8388607, juce::roundToInt ((double) v * 8388608.0));
-        return q * 256; // the writer takes left-justified 32-bit values
-    };
-
-    for (int start = 0; start < frames; start += blockFrames)
-    {
-        const int n = juce::jmin (blockFrames, frames - start);
-        const float* src = cell.samples.get() + (size_t) start * (size_t) channels;
-        for (int f = 0; f < n; ++f)
-        {
-            left[(size_t) f] = toInt (src[f * channels]);
-            if (channels == 2)
-                right[(size_t) f] = toInt (src[f * 2 + 1]);
-        }
-        if (! writer->write (chans, n))
-            return false;
-    }
-
-    writer.reset(); // completes the header
-    return true;
+    return encodeWaveFile (cell.samples.get(), channels, frames, false, wavBytes);
 }
 
 /** Where an imported wave of this cell goes: "<waves folder>/<display name>.wav", or a

@@ -3,10 +3,13 @@
 #include <juce_core/juce_core.h>
 #include <vector>
 
-/** How the build command lays a set of samples out in one articulation's grid: sorted by
-    loudness from softest to loudest and dealt into the velocity layers from layer 0 upwards,
-    a full row of round robins per layer. */
-class LayerArrangement final
+class ArticulationData;
+
+/** How a set of samples is laid out in one articulation's grid by loudness: sorted by PWR from
+    softest to loudest and dealt into the velocity layers from layer 0 upwards, a full row of
+    round robins per layer, then levelled and given "Calc Velo" velocities. The one rule for
+    every caller that arranges by loudness. */
+class LoudnessArrangement final
 {
 public:
     static constexpr int maxLayers = 128;
@@ -35,7 +38,19 @@ public:
     /** Indices of the values in ascending order; equal values keep their order. */
     static std::vector<int> softestFirst (const std::vector<float>& loudness);
 
+    /** Which of `count` items in loudness order stay when only `room` fit: spread evenly over
+        the range, the first (softest) and the last (loudest) always among them. Ascending
+        indices; all of them when they fit. */
+    static std::vector<int> keptEvenly (int count, int room);
+
     /** Layer and round robin of the n-th softest file. */
     static int layerOf (int rank, const Size& size) noexcept { return rank / size.roundRobins; }
     static int roundRobinOf (int rank, const Size& size) noexcept { return rank % size.roundRobins; }
+
+    /** Arranges the samples loaded into the first `count` ranks of the grid (rank n at
+        layerOf (n), roundRobinOf (n); the counts already set to `size`): moves each to the rank
+        its PWR gives it with the same cell exchange a drag does, updates the layer gains and
+        runs "Calc Velo". Returns false, with its messages, when "Calc Velo" refuses the
+        layers; the samples are arranged and levelled all the same. */
+    static bool arrange (ArticulationData& articulation, const Size& size, int count, juce::StringArray& messages);
 };
