@@ -5,16 +5,6 @@
 
 namespace
 {
-int layersInUse (const ArticulationData& a) noexcept
-{
-    return juce::jlimit (0, ArticulationData::maxLayers, (int) a.layerCount);
-}
-
-int roundRobinsInUse (const ArticulationData& a) noexcept
-{
-    return juce::jlimit (0, ArticulationData::maxRoundRobins, (int) a.roundRobinCount);
-}
-
 /** trunc (sqrt (scaled / 127) x 127) for a median already scaled so the top layer is 127;
     anything that is not a number within 0 ... 127 is held there. */
 int32_t velocityFor (float scaledMedian) noexcept
@@ -27,69 +17,6 @@ int32_t velocityFor (float scaledMedian) noexcept
 }
 } // namespace
 
-float layerMedianPwrOf (const ArticulationData& articulation, int layer)
-{
-    std::array<float, ArticulationData::maxRoundRobins> values;
-    int n = 0;
-    const int rrs = roundRobinsInUse (articulation);
-    for (int j = 0; j < rrs; ++j)
-    {
-        const auto* cell = articulation.cell (layer, j);
-        if (cell->isLoaded)
-            values[(size_t) n++] = cell->pwr;
-    }
-
-    if (n == 0)
-        return 0.0f;
-    if (n == 1)
-        return values[0];
-    if (n == 2)
-        return (values[0] + values[1]) * 0.5f;
-
-    for (int i = 0; i < n - 1; ++i) // descending exchange sort; at most 128 values
-        for (int k = i + 1; k < n; ++k)
-            if (values[(size_t) k] > values[(size_t) i])
-                std::swap (values[(size_t) k], values[(size_t) i]);
-
-    const auto middle = (size_t) (n / 2);
-    if (n % 2 != 0)
-        return values[middle];
-    return (values[middle - 1] + values[middle]) * 0.5f;
-}
-
-void updateLayerGains (ArticulationData& articulation)
-{
-    const int layers = layersInUse (articulation);
-    const int rrs = roundRobinsInUse (articulation);
-    for (int i = 0; i < layers; ++i)
-    {
-        const float median = layerMedianPwrOf (articulation, i);
-        for (int j = 0; j < rrs; ++j)
-        {
-            auto& cell = *articulation.cell (i, j);
-            const juce::ScopedLock sl (cell.lock);
-            if (! cell.isLoaded)
-                continue;
-            cell.layerMedianPwr = median;
-            cell.pwrDeviation = cell.pwr - median;
-            cell.gain = (cell.pwr != 0.0f && cell.pwrDeviation != 0.0f) ? median / cell.pwr : 1.0f;
-        }
-    }
-    updateEdgeVolumes (articulation);
-}
-
-void updateEdgeVolumes (ArticulationData& articulation)
-{
-    const int layers = layersInUse (articulation);
-    for (int i = 0; i < layers; ++i)
-    {
-        const auto k = (size_t) i;
-        articulation.lowEdgeVolume[k] = i == 0 ? 0.0f
-                                               : 1.0f - ((float) articulation.velocities[k] - (float) articulation.velocities[k - 1]) / 127.0f;
-        articulation.highEdgeVolume[k] = 1.0f;
-    }
-}
-
 bool validateLayers (const ArticulationData& articulation, juce::StringArray& messages)
 {
     if (articulation.layerCount < 1)
@@ -98,8 +25,8 @@ bool validateLayers (const ArticulationData& articulation, juce::StringArray& me
         return false;
     }
 
-    const int layers = layersInUse (articulation);
-    const int rrs = roundRobinsInUse (articulation);
+    const int layers = articulation.layersInUse();
+    const int rrs = articulation.roundRobinsInUse();
     for (int i = 0; i < layers; ++i)
     {
         if (rrs == 0)
@@ -130,7 +57,7 @@ bool calcVelocities (ArticulationData& articulation, juce::StringArray& messages
         return false;
     }
 
-    const int layers = layersInUse (articulation);
+    const int layers = articulation.layersInUse();
     std::array<float, ArticulationData::maxLayers> medians {};
     for (int i = 0; i < layers; ++i)
         medians[(size_t) i] = layerMedianPwrOf (articulation, i);

@@ -1,19 +1,9 @@
 #pragma once
 
+#include "model/LayerGains.h"
 #include <juce_core/juce_core.h>
 
 class ArticulationData;
-
-/** Median PWR of the loaded cells among the round robins in use of one layer; 0 when none. */
-float layerMedianPwrOf (const ArticulationData& articulation, int layer);
-
-/** For every loaded cell in use: layerMedianPwr, pwrDeviation and the gain that brings the
-    cell to its layer's median (1.0 for a silent cell or one at the median), each under the
-    cell's lock; then updateEdgeVolumes. */
-void updateLayerGains (ArticulationData& articulation);
-
-/** lowEdgeVolume / highEdgeVolume of the layers in use from their velocities. */
-void updateEdgeVolumes (ArticulationData& articulation);
 
 /** Checks that there are layers and round robins and that no layer is empty. The first
     problem found is appended to `messages`; returns true when there is none. */

@@ -112,6 +112,12 @@ void MainComponent::applyColourScheme()
     sendLookAndFeelChange();
 }
 
+void MainComponent::showAudioSettings (bool shouldBeShown)
+{
+    if (audioSettingsPane != nullptr)
+        audioSettingsPane->setVisible (shouldBeShown);
+}
+
 void MainComponent::resized()
 {
     editorPane->setBounds (getLocalBounds());

@@ -2,8 +2,9 @@
 
 #include "app/CShadeOverlay.h"
 #include "look/CColourScheme.h"
-#include "side/CAudioSettnigsPane.h"
 #include "model/InstrumentProject.h"
+#include "side/CAudioSettnigsPane.h"
+#include "ui/IEditorHost.h"
 #include <atomic>
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,11 +13,12 @@ class CEditorPane;
 
 /** The main window's content and the owner of everything else: the project, the colour
     scheme, the panes and the tint overlay. It is also the audio engine, mixing every playing
-    cell and the preview cell into the output, the cells' change callback and the drag-and-drop
-    container for cells and browser files. */
+    cell and the preview cell into the output, the cells' change callback, the editor pane's host
+    and the drag-and-drop container for cells and browser files. */
 class MainComponent final : public juce::AudioAppComponent,
                             public juce::DragAndDropContainer,
                             public IWaveCellChangeCallback,
+                            public IEditorHost,
                             private juce::AsyncUpdater
 {
 public:
@@ -29,7 +31,7 @@ public:
 
     //==========================================================================
     /** Sets the listening volume; the output gain follows (silence at -100 dB and below). */
-    void setListeningVolume (float dB);
+    void setListeningVolume (float dB) override;
     float getListeningVolume() const noexcept { return listeningVolumeDb; }
     /** The linear factor applied to the mixed output. */
     float getOutputGain() const noexcept { return outputGain.load (std::memory_order_relaxed); }
@@ -44,7 +46,7 @@ public:
 
     /** Pushes the scheme's colours into the default look-and-feel, which every framework widget
         without a look-and-feel of its own uses, and repaints the whole window. */
-    void applyColourScheme();
+    void applyColourScheme() override;
     juce::AudioDeviceManager& getAudioDeviceManager() noexcept { return deviceManager; }
     /** Opens the output, no inputs and two outputs, and plays the mix through it: the device of
         a stored device state ("DEVICESETUP" element) when it opens, the default device otherwise
@@ -53,6 +55,10 @@ public:
     void openAudioDevice (const juce::XmlElement* storedState);
     /** The audio device settings with the quick guide; hidden until the gear button shows it. */
     CAudioSettnigsPane* getAudioSettingsPane() const noexcept { return audioSettingsPane.get(); }
+    /** Shows or hides the audio settings pane. */
+    void showAudioSettings (bool shouldBeShown) override;
+    /** The editor pane's message boxes belong to the main component. */
+    juce::Component* getDialogOwner() noexcept override { return this; }
 
     //==========================================================================
     void paint (juce::Graphics& g) override;

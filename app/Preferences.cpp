@@ -1,7 +1,6 @@
 #include "app/Preferences.h"
 
 #include "app/MainComponent.h"
-#include "side/CBrowserPane.h"
 #include "ui/CEditorPane.h"
 
 #include <cmath>
@@ -101,7 +100,7 @@ void loadPreferences (MainComponent& main)
     auto& editor = *main.getEditorPane();
     editor.setLastWorkPath (stored.lastWorkPath);
     if (juce::File::isAbsolutePath (stored.lastBrowserPath))
-        editor.getBrowserPane().getBrowser().setRoot (juce::File (stored.lastBrowserPath));
+        editor.setBrowserFolder (juce::File (stored.lastBrowserPath));
     main.openAudioDevice (stored.audioSettings.get());
     // The window limits the size to its own range afterwards.
     main.setSize (stored.width, stored.height);
@@ -113,7 +112,7 @@ void savePreferences (MainComponent& main)
     current.volumeDb = main.getListeningVolume();
     auto& editor = *main.getEditorPane();
     current.lastWorkPath = editor.getLastWorkPath();
-    current.lastBrowserPath = editor.getBrowserPane().getBrowser().getRoot().getFullPathName();
+    current.lastBrowserPath = editor.getBrowserFolder().getFullPathName();
     current.width = main.getWidth();
     current.height = main.getHeight();
     current.audioSettings = main.getAudioDeviceManager().createStateXml();

@@ -2,7 +2,7 @@
 // same realistic drum audio: decaying noisy stereo hits on the 24-bit scale. Both sides reuse
 // their coder and output buffer from run to run and compute no MD5 (see FlacEncoder).
 #include "TestSupport.h"
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
 
 #include <FLAC/stream_decoder.h>
 #include <FLAC/stream_encoder.h>

@@ -4,9 +4,9 @@
 // front (what a non-lazy grid pays per pane) and loading the same 24 files without the grid.
 #include "BenchSupport.h"
 #include "TestSupport.h"
+#include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
-#include "model/SampleIntake.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CWaveCell.h"
 #include "ui/CWaveCellPane.h"

@@ -3,7 +3,7 @@
 // export's peak memory on top of the project's own.
 #include "TestSupport.h"
 #include "device/InstrumentFileWriter.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

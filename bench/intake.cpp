@@ -2,7 +2,7 @@
 // JUCE's own WAV reader reading the same file into a float buffer, in the same run.
 #include <benchmark/benchmark.h>
 #include "TestSupport.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "model/WaveCellData.h"
 
 namespace

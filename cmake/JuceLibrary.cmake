@@ -39,5 +39,3 @@ target_compile_definitions(padsmith_juce
 target_include_directories(padsmith_juce
     INTERFACE
         $<TARGET_PROPERTY:padsmith_juce,INCLUDE_DIRECTORIES>)
-
-set_target_properties(padsmith_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/CEString.h"
 #include "device/DeviceLayer.h"
+#include "format/CEString.h"
 
 /** One articulation of a module instrument (a zone of the pad) with its velocity layers. */
 struct DeviceArticulation

@@ -2,9 +2,9 @@
 
 #include "device/DeviceArticulation.h"
 #include "device/DeviceControlZone.h"
-#include "device/DeviceMic.h"
 #include "device/DeviceWave.h"
 #include "device/DeviceZoneEntry.h"
+#include "model/DeviceMic.h"
 #include <juce_graphics/juce_graphics.h>
 #include <memory>
 #include <vector>

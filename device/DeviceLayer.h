@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 /** One velocity layer of a module articulation: up to 16 wave indices played as round robins

@@ -22,8 +22,6 @@ struct DeviceWave
     std::vector<int32_t> envelope;       // "rmse"
     int32_t envelopeLength = 0;          // "rmsl"
     float envelopeMax = 0.0f;            // "mrms"
-    int32_t preloadPosition = 0;
-    int32_t dataPosition = 0;
     bool hasData = false;
     float volume = 0.0f;                 // "svol"
 };

@@ -2,9 +2,9 @@
 #include "analysis/VelocityCalculation.h"
 #include "device/InstrumentKeys.h"
 #include "device/SampleDataArea.h"
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
+#include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
-#include "model/SampleIntake.h"
 #include <cstring>
 #include <future>
 
@@ -265,7 +265,6 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
             problem = label + " reaches into the checksum trailer.";
             return;
         }
-        w.dataPosition = (int32_t) position;
 
         // The blocks are read into memory of this thread, kept from wave to wave.
         auto& data = blocks[(size_t) thread];
@@ -305,7 +304,7 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
             auto& out = (*decoded)[(size_t) k];
             out.samples.malloc ((size_t) juce::jmax ((int64_t) 1, total));
             WaveBlockCodec::decodeBlocks (data.data(), numBlocks, out.samples.get());
-            out.sampleRate = 44100.0f;
+            out.sampleRate = (float) moduleSampleRate;
             out.numChannels = w.channelCount == 2 ? 2 : 1;
             out.numFrames = (int) (total / out.numChannels);
             analyseLoudness (out.samples.get(), out.numFrames, out.numChannels == 2, out.sampleRate, out.loudness);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/ChecksumTrailer.h"
 #include "device/DeviceInstrument.h"
-#include "device/KeyValueStorage.h"
+#include "format/ChecksumTrailer.h"
+#include "format/KeyValueStorage.h"
 #include "model/InstrumentProject.h"
 
 /** Reads instrument files written by this editor back into a device instrument and from there

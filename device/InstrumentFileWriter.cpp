@@ -1,7 +1,7 @@
 #include "device/InstrumentFileWriter.h"
 #include "analysis/VelocityCalculation.h"
 #include "device/BackgroundDigest.h"
-#include "device/ChecksumTrailer.h"
+#include "format/ChecksumTrailer.h"
 #include "device/ExportChecks.h"
 #include "device/InstrumentKeys.h"
 #include "device/SampleDataArea.h"

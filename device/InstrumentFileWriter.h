@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/DeviceInstrument.h"
-#include "device/KeyValueStorage.h"
+#include "format/KeyValueStorage.h"
 #include "model/InstrumentProject.h"
 
 /** Writes the project as one instrument file for the module: the key-value head, the sample

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/CEString.h"
-#include "device/DeviceMic.h"
+#include "format/CEString.h"
+#include "model/DeviceMic.h"
 
 /** Names of the values in an instrument file's head. Every key is a concatenation of fixed
     words and decimal indices: "INST0artic2veloLay0nums" is the sample count of layer 0 of

@@ -1,5 +1,5 @@
 #include "device/SampleDataArea.h"
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
 #include "model/OrderedJobs.h"
 #include "model/WaveCellData.h"
 #include <cmath>

@@ -2,7 +2,7 @@
 // chooses: even values decode the rest as raw 1024-byte blocks (with the vector or the
 // portable decoder); odd values encode the rest as 24-bit values and check that decoding gives
 // them back exactly, with both decoders.
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
 #include <cstring>
 
 namespace

@@ -1,7 +1,7 @@
 // The key-value storage reader. The first byte chooses the way in: 0 parses the rest as an
 // uncompressed payload (reaching the section parser without valid zlib data), anything else
 // reads the rest as a whole storage file (magic, version, size, zlib stream, payload).
-#include "device/KeyValueStorage.h"
+#include "format/KeyValueStorage.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -86,8 +86,6 @@ CColourScheme::CColourScheme()
 {
     btnLafDigitHighlight.colourScheme = this;
     btnLafSettings.icon = makeIcon (PadsmithBinaryData::icon_settings_svg, PadsmithBinaryData::icon_settings_svgSize);
-    btnLafMoveRight.icon = makeIcon (PadsmithBinaryData::icon_move_right_svg, PadsmithBinaryData::icon_move_right_svgSize);
-    btnLafMoveLeft.icon = makeIcon (PadsmithBinaryData::icon_move_left_svg, PadsmithBinaryData::icon_move_left_svgSize);
 
     setDefaultColours();
     applyButtonColours();

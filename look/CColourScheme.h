@@ -2,8 +2,6 @@
 
 #include "look/BtnLaf_V1.h"
 #include "look/BtnLaf_V2.h"
-#include "look/BtnLaf_moveLeft.h"
-#include "look/BtnLaf_moveRight.h"
 #include "look/BtnLaf_settings.h"
 #include "look/BtnLaf_withDigitHighlight.h"
 #include "look/ScrollBar_LookAndFeel.h"
@@ -58,8 +56,6 @@ public:
     BtnLaf_withDigitHighlight& getBtnLafDigitHighlight() noexcept { return btnLafDigitHighlight; }
     BtnLaf_settings& getBtnLafSettings() noexcept { return btnLafSettings; }
     ScrollBar_LookAndFeel& getScrollBarLaf() noexcept { return scrollBarLaf; }
-    BtnLaf_moveRight& getBtnLafMoveRight() noexcept { return btnLafMoveRight; }
-    BtnLaf_moveLeft& getBtnLafMoveLeft() noexcept { return btnLafMoveLeft; }
 
     /** Root element name of scheme files (despite the name, every value is ARGB). */
     static const char* const fileRootName;
@@ -71,8 +67,6 @@ private:
     BtnLaf_withDigitHighlight btnLafDigitHighlight;
     BtnLaf_settings btnLafSettings;
     ScrollBar_LookAndFeel scrollBarLaf;
-    BtnLaf_moveRight btnLafMoveRight;
-    BtnLaf_moveLeft btnLafMoveLeft;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CColourScheme)
 };

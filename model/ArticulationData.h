@@ -27,6 +27,11 @@ public:
     std::atomic<int32_t> roundRobinCount { 0 };
     juce::String name;
 
+    /** layerCount held within the grid: the rows in use. */
+    int layersInUse() const noexcept { return juce::jlimit (0, maxLayers, (int) layerCount); }
+    /** roundRobinCount held within the grid: the columns in use. */
+    int roundRobinsInUse() const noexcept { return juce::jlimit (0, maxRoundRobins, (int) roundRobinCount); }
+
     /** The cell at [layer][roundRobin]; no bounds check beyond the capacity. */
     WaveCellData* cell (int layer, int roundRobin) const noexcept
     {

@@ -1,4 +1,5 @@
 #include "model/InstrumentProject.h"
+#include "model/LayerGains.h"
 
 namespace
 {
@@ -58,6 +59,7 @@ void InstrumentProject::applyDefaultArticulation()
     a.roundRobinCount = 4;
     a.name = "Articulation Name";
     articulationCount = 1;
+    updateLayerGainsInUse();
 }
 
 void InstrumentProject::setInstrumentType (const InstrumentTypeInfo& entry)
@@ -68,6 +70,34 @@ void InstrumentProject::setInstrumentType (const InstrumentTypeInfo& entry)
     for (int i = 0; i < articulationCount; ++i)
         articulations[(size_t) i]->name = entry.articulations[i].name;
     instrumentType = entry.typeName;
+    updateLayerGainsInUse();
+}
+
+void InstrumentProject::changeLayerCount (int articulationIndex, int layers)
+{
+    auto& art = *articulations[(size_t) articulationIndex];
+    art.setLayerCount (layers);
+    updateEdgeVolumes (art);
+    updateLayerGainsInUse();
+}
+
+void InstrumentProject::changeRoundRobinCount (int articulationIndex, int roundRobins)
+{
+    articulations[(size_t) articulationIndex]->setRoundRobinCount (roundRobins);
+    updateLayerGainsInUse();
+}
+
+void InstrumentProject::setLayerVelocity (int articulationIndex, int layer, int velocity)
+{
+    auto& art = *articulations[(size_t) articulationIndex];
+    art.velocities[(size_t) layer] = velocity;
+    updateEdgeVolumes (art);
+}
+
+void InstrumentProject::updateLayerGainsInUse()
+{
+    for (int a = 0; a < juce::jlimit (0, maxArticulations, articulationCount); ++a)
+        updateLayerGains (*articulations[(size_t) a]);
 }
 
 int InstrumentProject::currentTypeIndex() const noexcept

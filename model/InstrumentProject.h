@@ -33,13 +33,33 @@ public:
     juce::String libraryName;
 
     //==========================================================================
+    // Operations that change the articulations leave the values derived from them (layer
+    // medians, gains, edge volumes; see LayerGains.h) up to date, except where noted.
+
+    /** Every slot reset (its edge volumes 1.0 until the next update), the default names and type,
+        no articulation in use, no picture. */
     void resetProject();
-    /** Slot 0 as 6 layers (velocities 21 ... 126) x 4 round robins, "Articulation Name". */
+    /** Slot 0 as 6 layers (velocities 21 ... 126) x 4 round robins, "Articulation Name"; then the
+        derived values of the articulations in use. */
     void applyDefaultArticulation();
     /** Makes the project an empty instrument of the entry's type: every one of the 16 slots is
         reset (emptied, 1 x 1), so nothing of the previous instrument stays behind, not even in
-        slots the new type does not use; the entry's articulations name the first slots. */
+        slots the new type does not use; the entry's articulations name the first slots. Then the
+        derived values of the articulations in use. */
     void setInstrumentType (const InstrumentTypeInfo& entry);
+
+    /** The layer count of one slot as the user sets it: setLayerCount, which spreads the
+        velocities, then the derived values of every articulation in use. */
+    void changeLayerCount (int articulationIndex, int layers);
+    /** The round-robin count of one slot as the user sets it, then the derived values of every
+        articulation in use. */
+    void changeRoundRobinCount (int articulationIndex, int roundRobins);
+    /** The upper velocity of one layer of one slot, then that slot's edge volumes. */
+    void setLayerVelocity (int articulationIndex, int layer, int velocity);
+    /** updateLayerGains of every articulation in use: after a project is loaded or the counts
+        change. Exchanging two cells and emptying a whole articulation leave the gains as they
+        were until the next such update. */
+    void updateLayerGainsInUse();
 
     /** The catalogue entry whose typeName matches instrumentType; the first entry otherwise. */
     const InstrumentTypeInfo& currentType() const noexcept;

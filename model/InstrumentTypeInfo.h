@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/DeviceMic.h"
+#include "model/DeviceMic.h"
 #include <array>
 #include <juce_graphics/juce_graphics.h>
 

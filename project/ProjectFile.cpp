@@ -1,11 +1,10 @@
 #include "project/ProjectFile.h"
 
-#include "analysis/VelocityCalculation.h"
+#include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
-#include "model/SampleIntake.h"
 #include "project/ProjectPaths.h"
 #include "project/SampleDecodeQueue.h"
-#include "project/Wav24File.h"
+#include "project/WaveFileImage.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <set>
 
@@ -27,9 +26,8 @@ juce::String cannotWrite (const juce::File& file, const juce::String& why)
     return "Could not write \"" + file.getFullPathName() + "\": " + why;
 }
 
-/** Replaces (or creates) `target` with the given bytes, through a temporary file beside it,
-    so that a failure leaves any existing file as it was. With `forceToDisk` the bytes are on
-    the disk before the file takes the target's name. Returns an error text. */
+} // namespace
+
 juce::String replaceFileWith (const juce::File& target, const void* data, size_t size, bool forceToDisk)
 {
     if (target.isDirectory())
@@ -55,6 +53,8 @@ juce::String replaceFileWith (const juce::File& target, const void* data, size_t
     return {};
 }
 
+namespace
+{
 /** Where an imported wave of this cell goes: "<waves folder>/<display name>.wav", or a
     numbered variant when that file already belongs to another cell of the project or was
     chosen for another wave. */
@@ -120,7 +120,7 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
                     const juce::ScopedLock sl (cell.lock);
                     const int channels = cell.numChannels == 2 ? 2 : 1;
                     const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
-                    Wav24File::makeImage (cell.samples.get(), frames, channels, image);
+                    encodeWaveFile (cell.samples.get(), channels, frames, false, image);
                 }
                 errors[(size_t) k] = replaceFileWith (files[(size_t) k], image.data(), image.size(), false);
             },
@@ -418,8 +418,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         applyArticulation (*project.articulations[n], slots[n]);
 
     placeSamples (project, samples, queue, result);
-    for (size_t n = 0; n < slots.size(); ++n)
-        updateLayerGains (*project.articulations[n]);
+    project.updateLayerGainsInUse();
 
     return result;
 }

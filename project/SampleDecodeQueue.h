@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include <atomic>
 #include <condition_variable>
 #include <memory>

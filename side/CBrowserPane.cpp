@@ -10,8 +10,7 @@ CBrowserPane::CBrowserPane (CColourScheme* scheme, InstrumentProject* project, j
     const int browserFlags = Flags::openMode | Flags::canSelectFiles | Flags::canSelectMultipleItems
                     | Flags::filenameBoxIsReadOnly;
 
-    browser = std::make_unique<myjuce::MyFileBrowserComponent> (browserFlags, juce::File(), nullptr, nullptr,
-                                                                colourScheme, project, editorPane);
+    browser = std::make_unique<myjuce::MyFileBrowserComponent> (browserFlags, colourScheme, project, editorPane);
     addAndMakeVisible (*browser);
     browser->setFileFilter (&audioFileFilter);
 }

@@ -1,8 +1,8 @@
 #include "side/MyFileBrowserComponent.h"
 
+#include "dialogs/IUserDialogs.h"
+#include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
-#include "model/SampleIntake.h"
-#include "ui/IUserDialogs.h"
 
 namespace myjuce
 {
@@ -15,39 +15,18 @@ constexpr int goUpStripWidth = 50;
 constexpr int goUpGap = 6;
 } // namespace
 
-MyFileBrowserComponent::MyFileBrowserComponent (int browserFlags, const juce::File& initialFileOrFolder,
-                                                const juce::FileFilter* filter,
-                                                juce::FilePreviewComponent* preview,
-                                                CColourScheme* scheme, InstrumentProject* projectToPlay,
-                                                juce::Component* ownerPane)
+MyFileBrowserComponent::MyFileBrowserComponent (int browserFlags, CColourScheme* scheme,
+                                                InstrumentProject* projectToPlay, juce::Component* ownerPane)
     : juce::FileFilter ({}),
-      fileFilter (filter),
       project (projectToPlay),
       editorPane (ownerPane),
       colourScheme (scheme),
       flags (browserFlags),
-      previewComp (preview),
+      currentRoot (juce::File::getCurrentWorkingDirectory()),
       currentPathBox ("path"),
-      fileLabel ("f", TRANS ("file:")),
       thread ("JUCE FileBrowser")
 {
     using Flags = juce::FileBrowserComponent::FileChooserFlags;
-    juce::String initialName;
-
-    if (initialFileOrFolder == juce::File())
-    {
-        currentRoot = juce::File::getCurrentWorkingDirectory();
-    }
-    else if (initialFileOrFolder.isDirectory())
-    {
-        currentRoot = initialFileOrFolder;
-    }
-    else
-    {
-        chosenFiles.add (initialFileOrFolder);
-        currentRoot = initialFileOrFolder.getParentDirectory();
-        initialName = initialFileOrFolder.getFileName();
-    }
 
     // The scanning thread has to run before the contents list starts its first scan.
     thread.startThread (juce::Thread::Priority::low);
@@ -73,17 +52,6 @@ MyFileBrowserComponent::MyFileBrowserComponent (int browserFlags, const juce::Fi
     currentPathBox.setEditableText (true);
     fillPathBoxWithRoots();
     currentPathBox.onChange = [this] { pathBoxChanged(); };
-
-    addAndMakeVisible (filenameBox);
-    filenameBox.setMultiLine (false);
-    filenameBox.setSelectAllWhenFocused (true);
-    filenameBox.setText (initialName, false);
-    filenameBox.setReadOnly ((flags & (Flags::filenameBoxIsReadOnly | Flags::canSelectMultipleItems)) != 0);
-    addAndMakeVisible (fileLabel);
-    fileLabel.attachToComponent (&filenameBox, true);
-
-    if (previewComp != nullptr)
-        addAndMakeVisible (previewComp);
 
     buildGoUpButton();
     lookAndFeelChanged();
@@ -216,12 +184,6 @@ void MyFileBrowserComponent::setRoot (const juce::File& newRoot)
 
     const auto parent = currentRoot.getParentDirectory();
     goUpButton->setEnabled (parent.isDirectory() && parent != currentRoot);
-
-    if (changed)
-    {
-        juce::Component::BailOutChecker checker (this);
-        listeners.callChecked (checker, [this] (juce::FileBrowserListener& l) { l.browserRootChanged (currentRoot); });
-    }
 }
 
 void MyFileBrowserComponent::goUp()
@@ -243,31 +205,6 @@ void MyFileBrowserComponent::setFileFilter (const juce::FileFilter* newFilter)
     }
 }
 
-int MyFileBrowserComponent::getNumSelectedFiles() const noexcept
-{
-    return chosenFiles.size();
-}
-
-juce::File MyFileBrowserComponent::getSelectedFile (int index) const noexcept
-{
-    return chosenFiles[index];
-}
-
-void MyFileBrowserComponent::deselectAllFiles()
-{
-    fileListComponent->deselectAllFiles();
-}
-
-void MyFileBrowserComponent::addListener (juce::FileBrowserListener* l)
-{
-    listeners.add (l);
-}
-
-void MyFileBrowserComponent::removeListener (juce::FileBrowserListener* l)
-{
-    listeners.remove (l);
-}
-
 //==============================================================================
 void MyFileBrowserComponent::resized()
 {
@@ -278,12 +215,6 @@ void MyFileBrowserComponent::resized()
     strip.removeFromLeft (goUpGap);
     goUpButton->setBounds (strip.reduced (1, 4));
 
-    // The file-name box is part of the browser but never shown.
-    filenameBox.setBounds ({});
-
-    if (previewComp != nullptr)
-        previewComp->setBounds (area.removeFromRight (area.getWidth() / 3));
-
     fileListComponent->setBounds (area.reduced (1, 2));
 }
 
@@ -291,10 +222,6 @@ void MyFileBrowserComponent::lookAndFeelChanged()
 {
     // Transparent, so the pane's background shows through the path box.
     currentPathBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00292929));
-
-    filenameBox.setColour (juce::TextEditor::backgroundColourId,
-                           findColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId));
-    filenameBox.applyColourToAllText (findColour (juce::FileBrowserComponent::filenameBoxTextColourId));
 
     resized();
     repaint();
@@ -315,51 +242,9 @@ bool MyFileBrowserComponent::keyPressed (const juce::KeyPress& key)
 }
 
 //==============================================================================
-bool MyFileBrowserComponent::isSelectable (const juce::File& f) const
+void MyFileBrowserComponent::fileClicked (const juce::File& f, const juce::MouseEvent&)
 {
-    using Flags = juce::FileBrowserComponent::FileChooserFlags;
-    const auto* filter = fileFilter.load();
-
-    if (f.isDirectory())
-        return (flags & Flags::canSelectDirectories) != 0 && (filter == nullptr || filter->isDirectorySuitable (f));
-
-    return (flags & Flags::canSelectFiles) != 0 && f.exists() && (filter == nullptr || filter->isFileSuitable (f));
-}
-
-void MyFileBrowserComponent::selectionChanged()
-{
-    juce::Array<juce::File> selected;
-    juce::StringArray names;
-
-    for (int i = 0; i < fileListComponent->getNumSelectedFiles(); ++i)
-    {
-        const auto f = fileListComponent->getSelectedFile (i);
-
-        if (isSelectable (f))
-        {
-            selected.add (f);
-            names.add (f.getRelativePathFrom (currentRoot));
-        }
-    }
-
-    if (! selected.isEmpty())
-    {
-        chosenFiles = selected;
-        filenameBox.setText (names.joinIntoString (", "), false);
-    }
-
-    juce::Component::BailOutChecker checker (this);
-    if (previewComp != nullptr)
-        previewComp->selectedFileChanged (getSelectedFile (0));
-    listeners.callChecked (checker, [] (juce::FileBrowserListener& l) { l.selectionChanged(); });
-}
-
-void MyFileBrowserComponent::fileClicked (const juce::File& f, const juce::MouseEvent& e)
-{
-    juce::Component::BailOutChecker checker (this);
-    listeners.callChecked (checker, [&] (juce::FileBrowserListener& l) { l.fileClicked (f, e); });
-
-    if (checker.shouldBailOut() || project == nullptr || f == juce::File())
+    if (project == nullptr || f == juce::File())
         return;
 
     const auto message = previewFile (*project, f.getFullPathName());
@@ -371,13 +256,7 @@ void MyFileBrowserComponent::fileClicked (const juce::File& f, const juce::Mouse
 void MyFileBrowserComponent::fileDoubleClicked (const juce::File& f)
 {
     if (f.isDirectory())
-    {
         setRoot (f);
-        return;
-    }
-
-    juce::Component::BailOutChecker checker (this);
-    listeners.callChecked (checker, [&] (juce::FileBrowserListener& l) { l.fileDoubleClicked (f); });
 }
 
 bool MyFileBrowserComponent::isFileSuitable (const juce::File& f) const

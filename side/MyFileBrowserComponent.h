@@ -14,7 +14,7 @@ namespace myjuce
     opens it; Ctrl+H shows or hides hidden files. While the application is in the background the
     list is not refreshed; it is re-read when the application comes to the front again.
 
-    Flags are those of juce::FileBrowserComponent. */
+    Flags are those of juce::FileBrowserComponent; the browser starts in the current working folder. */
 class MyFileBrowserComponent final : public juce::Component,
                                      private juce::FileBrowserListener,
                                      private juce::FileFilter,
@@ -22,13 +22,10 @@ class MyFileBrowserComponent final : public juce::Component,
 {
 public:
     /** @param flags            juce::FileBrowserComponent::FileChooserFlags
-        @param initialFileOrFolder  an empty File starts in the current working folder
         @param colourScheme     colours and look-and-feels; must outlive the browser
         @param project          plays clicked files (may be null: then nothing plays)
         @param editorPane       the component the error boxes belong to */
-    MyFileBrowserComponent (int flags, const juce::File& initialFileOrFolder,
-                            const juce::FileFilter* fileFilter, juce::FilePreviewComponent* previewComp,
-                            CColourScheme* colourScheme, InstrumentProject* project,
+    MyFileBrowserComponent (int flags, CColourScheme* colourScheme, InstrumentProject* project,
                             juce::Component* editorPane);
     ~MyFileBrowserComponent() override;
 
@@ -40,14 +37,6 @@ public:
     void refresh();
     /** The filter is not owned; null lists every file. Refreshes the list. */
     void setFileFilter (const juce::FileFilter* newFileFilter);
-
-    /** The selected files that the flags and the filter allow. */
-    int getNumSelectedFiles() const noexcept;
-    juce::File getSelectedFile (int index) const noexcept;
-    void deselectAllFiles();
-
-    void addListener (juce::FileBrowserListener*);
-    void removeListener (juce::FileBrowserListener*);
 
     MyFileListComponent& getFileListComponent() noexcept { return *fileListComponent; }
     juce::DirectoryContentsList& getDirectoryContentsList() noexcept { return *fileList; }
@@ -66,19 +55,14 @@ private:
     CColourScheme* colourScheme = nullptr;
     int flags = 0;
     juce::File currentRoot;
-    juce::Array<juce::File> chosenFiles;
-    juce::ListenerList<juce::FileBrowserListener> listeners;
     std::unique_ptr<MyFileListComponent> fileListComponent;
-    juce::FilePreviewComponent* previewComp = nullptr;
     juce::ComboBox currentPathBox;
-    juce::TextEditor filenameBox;
-    juce::Label fileLabel;
     std::unique_ptr<juce::DrawableButton> goUpButton;
     juce::TimeSliceThread thread;
     bool wasProcessActive = true;
 
     // FileBrowserListener (from the list)
-    void selectionChanged() override;
+    void selectionChanged() override {}
     void fileClicked (const juce::File&, const juce::MouseEvent&) override;
     void fileDoubleClicked (const juce::File&) override;
     void browserRootChanged (const juce::File&) override {}
@@ -91,7 +75,6 @@ private:
     void buildGoUpButton();
     void fillPathBoxWithRoots();
     void pathBoxChanged();
-    bool isSelectable (const juce::File&) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyFileBrowserComponent)
 };

@@ -56,7 +56,6 @@ public:
                  int newIndex, bool nowHighlighted);
 
     const juce::File& getFile() const noexcept { return file; }
-    int getIndex() const noexcept { return index; }
 
     void paint (juce::Graphics&) override;
     /** Reports the click only; the selection changes on release. */

@@ -2,9 +2,9 @@
 
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
-#include "model/SampleIntake.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CWaveCell.h"
 #include "ui/CWaveCellPane.h"
@@ -25,14 +25,13 @@ protected:
 
     ~GridFixture() override { editor.reset(); }
 
-    /** Gives slot 0 ... count - 1 the given grid and name, then rebuilds the tabs. */
+    /** Gives the slot the given grid and name, counts every slot up to it in, then rebuilds the tabs. */
     void setGrid (int slot, int layers, int roundRobins, const juce::String& name = "Art")
     {
-        auto& art = *project.articulations[(size_t) slot];
-        art.name = name;
-        art.setLayerCount (layers);
-        art.setRoundRobinCount (roundRobins);
+        project.articulations[(size_t) slot]->name = name;
         project.articulationCount = juce::jmax (project.articulationCount, slot + 1);
+        project.changeLayerCount (slot, layers);
+        project.changeRoundRobinCount (slot, roundRobins);
         editor->rebuildTabs();
     }
 

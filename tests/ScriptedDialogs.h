@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/IUserDialogs.h"
+#include "dialogs/IUserDialogs.h"
 #include <deque>
 
 namespace testsupport

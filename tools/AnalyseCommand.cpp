@@ -1,6 +1,6 @@
 #include "tools/AnalyseCommand.h"
 #include "analysis/LoudnessAnalysis.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "model/WaveCellData.h"
 #include "tools/CommandLine.h"
 #include "tools/JsonBuilder.h"

@@ -1,5 +1,6 @@
 #include "tools/AnalyseCommand.h"
 #include "tools/BuildCommand.h"
+#include "tools/ConvertCommand.h"
 #include "tools/ExportCommand.h"
 #include "tools/ImportCommand.h"
 #include "tools/InfoCommand.h"
@@ -24,6 +25,8 @@ const Command commands[] = {
     { "info", InfoCommand::run, InfoCommand::synopsis, "what an instrument file holds" },
     { "verify", VerifyCommand::run, VerifyCommand::synopsis, "check an instrument file before copying it to the module" },
     { "build", BuildCommand::run, BuildCommand::synopsis, "a new project from samples arranged by loudness" },
+    { "convert", ConvertCommand::run, ConvertCommand::synopsis,
+      "one instrument of a Hydrogen drum kit or an SFZ file as a project, resampled to 44.1 kHz" },
 };
 
 void printHelp (std::ostream& out)

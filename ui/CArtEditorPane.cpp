@@ -1,6 +1,5 @@
 #include "ui/CArtEditorPane.h"
 
-#include "analysis/VelocityCalculation.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
 #include "ui/CWaveCellPane.h"
@@ -34,12 +33,11 @@ void CArtEditorPane::rebuildTabs()
     const int count = juce::jlimit (0, numPanes, (int) project->articulationCount);
     for (int i = 0; i < count; ++i)
     {
-        auto& art = *project->articulations[(size_t) i];
+        const auto& art = *project->articulations[(size_t) i];
         // A tab without a name is not added by the tab bar, which would put every later pane
         // under the wrong tab.
         const auto name = art.name.isNotEmpty() ? art.name : juce::String (" ");
         tabs.addTab (name, colourScheme->getColour ("ArtTabButtonClr"), cellPanes[(size_t) i].get(), false);
-        updateLayerGains (art);
         cellPanes[(size_t) i]->resized();
     }
 

@@ -23,7 +23,7 @@ public:
     void resized() override;
 
     /** One tab per articulation in use, named after it; the selected tab is kept when it still
-        exists. Recomputes the layer gains of every tabbed articulation and lays its pane out. */
+        exists. Lays out the pane of every tabbed articulation. */
     void rebuildTabs();
 
     CWaveCellPane& getCellPane (int slot) const noexcept { return *cellPanes[(size_t) slot]; }

@@ -1,18 +1,17 @@
 #include "ui/CEditorPane.h"
 
 #include "PadsmithBinaryData.h"
-#include "app/MainComponent.h"
 #include "device/ExportChecks.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
+#include "dialogs/IUserDialogs.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
 #include "project/ProjectFile.h"
 #include "project/WorkFileNames.h"
-#include "side/CAudioSettnigsPane.h"
 #include "side/CBrowserPane.h"
 #include "ui/CArtEditorPane.h"
-#include "ui/IUserDialogs.h"
+#include "ui/IEditorHost.h"
 
 namespace
 {
@@ -38,9 +37,9 @@ juce::Font paneFont()
 }
 } // namespace
 
-CEditorPane::CEditorPane (InstrumentProject* projectToEdit, MainComponent* owner, CColourScheme* scheme)
+CEditorPane::CEditorPane (InstrumentProject* projectToEdit, IEditorHost* editorHost, CColourScheme* scheme)
     : project (projectToEdit),
-      mainComponent (owner),
+      host (editorHost),
       colourScheme (scheme)
 {
     knobLaf.colourScheme = colourScheme;
@@ -165,6 +164,16 @@ juce::Colour CEditorPane::pictureFrameColour (juce::Colour editorBackground)
     return editorBackground.darker (0.1f);
 }
 
+juce::File CEditorPane::getBrowserFolder() const
+{
+    return browserPane->getBrowser().getRoot();
+}
+
+void CEditorPane::setBrowserFolder (const juce::File& folder)
+{
+    browserPane->getBrowser().setRoot (folder);
+}
+
 juce::String CEditorPane::cellReadout() const
 {
     return "WAVE CELLS USED: " + juce::String (project->countLoadedCells()) + " OF "
@@ -218,7 +227,7 @@ void CEditorPane::paint (juce::Graphics& g)
 void CEditorPane::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &volumeKnob)
-        mainComponent->setListeningVolume ((float) volumeKnob.getValue());
+        host->setListeningVolume ((float) volumeKnob.getValue());
 }
 
 void CEditorPane::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -235,7 +244,7 @@ void CEditorPane::changeListenerCallback (juce::ChangeBroadcaster* source)
 void CEditorPane::timerCallback()
 {
     colourScheme->loadFromFile (colourSchemePath);
-    mainComponent->applyColourScheme();
+    host->applyColourScheme();
     repaint();
 }
 
@@ -266,7 +275,7 @@ void CEditorPane::applyInstrumentType()
 
 void CEditorPane::instrumentTypeChosen()
 {
-    if (IUserDialogs::get().askYesNo ({}, "Instrument Would Be Cleared", mainComponent))
+    if (IUserDialogs::get().askYesNo ({}, "Instrument Would Be Cleared", host->getDialogOwner()))
     {
         project->clearCustomImage();
         project->instrumentName = defaultInstrumentName;
@@ -280,7 +289,7 @@ void CEditorPane::instrumentTypeChosen()
 
 void CEditorPane::newProject()
 {
-    if (! IUserDialogs::get().askYesNo ({}, "Reset Instrument?", mainComponent))
+    if (! IUserDialogs::get().askYesNo ({}, "Reset Instrument?", host->getDialogOwner()))
         return;
 
     project->resetProject();
@@ -313,7 +322,7 @@ void CEditorPane::setImage()
 
 void CEditorPane::resetImageToDefault()
 {
-    if (! IUserDialogs::get().askYesNo ({}, "Reset Image To Default Instrument Image?", mainComponent))
+    if (! IUserDialogs::get().askYesNo ({}, "Reset Image To Default Instrument Image?", host->getDialogOwner()))
         return;
 
     project->clearCustomImage();
@@ -322,13 +331,12 @@ void CEditorPane::resetImageToDefault()
 
 void CEditorPane::audioSettingsToggled()
 {
-    if (auto* pane = mainComponent->getAudioSettingsPane())
-        pane->setVisible (audioSettingsButton.getToggleState());
+    host->showAudioSettings (audioSettingsButton.getToggleState());
 }
 
 void CEditorPane::showError (const juce::String& text)
 {
-    IUserDialogs::get().showMessage ("Error", text, mainComponent);
+    IUserDialogs::get().showMessage ("Error", text, host->getDialogOwner());
 }
 
 //==============================================================================
@@ -391,7 +399,7 @@ void CEditorPane::saveInstrument()
     const auto refusal = checkInstrumentExport (*project);
     if (refusal.isNotEmpty())
     {
-        dialogs.showMessage (exportErrorTitle, refusal, mainComponent);
+        dialogs.showMessage (exportErrorTitle, refusal, host->getDialogOwner());
         return;
     }
 
@@ -403,7 +411,7 @@ void CEditorPane::saveInstrument()
 
     // The chooser only warned about the name as typed; the file written may be another one.
     if (target != chosen && target.exists()
-        && ! dialogs.askYesNo ({}, target.getFileName() + " already exists.\nDo you want to replace it?", mainComponent))
+        && ! dialogs.askYesNo ({}, target.getFileName() + " already exists.\nDo you want to replace it?", host->getDialogOwner()))
         return;
 
     // The writer marks the microphone stereo or mono from the samples themselves.
@@ -415,7 +423,7 @@ void CEditorPane::saveInstrument()
     if (! written)
         showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + error);
     else
-        dialogs.showInfo ("Notification", "The instrument was saved to\n" + target.getFullPathName(), mainComponent);
+        dialogs.showInfo ("Notification", "The instrument was saved to\n" + target.getFullPathName(), host->getDialogOwner());
 }
 
 void CEditorPane::loadInstrument()
@@ -473,7 +481,7 @@ void CEditorPane::loadColourScheme()
 
     colourSchemePath = chosen.getFullPathName();
     colourScheme->loadFromFile (colourSchemePath);
-    mainComponent->applyColourScheme();
+    host->applyColourScheme();
     repaint();
 }
 

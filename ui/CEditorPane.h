@@ -8,8 +8,8 @@
 class CArtEditorPane;
 class CBrowserPane;
 class CColourScheme;
+class IEditorHost;
 class InstrumentProject;
-class MainComponent;
 
 /** The working area of the main window: the command strip (projects, instruments, audio
     settings, listening volume), the instrument type, the displayed names, the picture, the
@@ -21,13 +21,15 @@ class CEditorPane final : public juce::Component,
                           public juce::ChangeListener
 {
 public:
-    CEditorPane (InstrumentProject* project, MainComponent* mainComponent, CColourScheme* colourScheme);
+    /** @param host  gives the pane the audio settings, the listening volume and the colour
+                     scheme's application; must outlive the pane */
+    CEditorPane (InstrumentProject* project, IEditorHost* host, CColourScheme* colourScheme);
     ~CEditorPane() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** The volume knob sets the main component's listening volume. */
+    /** The volume knob sets the host's listening volume. */
     void sliderValueChanged (juce::Slider* slider) override;
     /** A confirmed name from one of the two name boxes. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -60,6 +62,11 @@ public:
     //==========================================================================
     const juce::String& getLastWorkPath() const noexcept { return lastWorkPath; }
     void setLastWorkPath (const juce::String& fullPath) { lastWorkPath = fullPath; }
+
+    /** The folder the sample browser shows. */
+    juce::File getBrowserFolder() const;
+    /** Shows a folder in the sample browser (it need not exist: a missing folder lists nothing). */
+    void setBrowserFolder (const juce::File& folder);
 
     juce::Slider& getVolumeKnob() noexcept { return volumeKnob; }
     juce::ComboBox& getTypeSelector() noexcept { return typeSelector; }
@@ -101,7 +108,7 @@ private:
     InstrumentProject* project;
     std::unique_ptr<CArtEditorPane> artEditor;
     std::unique_ptr<CBrowserPane> browserPane;
-    MainComponent* mainComponent;
+    IEditorHost* host;
     juce::Slider volumeKnob;
     juce::TextButton saveProjectButton { "Save Project" };
     juce::TextButton loadProjectButton { "Load Project" };

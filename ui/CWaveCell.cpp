@@ -1,11 +1,11 @@
 #include "ui/CWaveCell.h"
 
-#include "analysis/VelocityCalculation.h"
+#include "dialogs/IUserDialogs.h"
+#include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
-#include "model/SampleIntake.h"
+#include "model/LayerGains.h"
 #include "ui/CWaveCellPane.h"
-#include "ui/IUserDialogs.h"
 
 const char* const CWaveCell::dragDescription = "waveCell";
 

@@ -1,13 +1,13 @@
 #include "ui/CWaveCellPane.h"
 
 #include "analysis/VelocityCalculation.h"
+#include "dialogs/IUserDialogs.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
-#include "side/CAuditionPane.h"
 #include "ui/CArtEditorPane.h"
+#include "ui/CAuditionPane.h"
 #include "ui/CWaveCell.h"
 #include "ui/CWaveCellHolder.h"
-#include "ui/IUserDialogs.h"
 
 namespace
 {
@@ -192,7 +192,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showMessage ("Error", refusal, this);
             return;
         }
-        art.setLayerCount (n);
+        project->changeLayerCount (articulationIndex, n);
         refreshVelocityBoxes();
         if (artEditor != nullptr)
             artEditor->rebuildTabs();
@@ -209,7 +209,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showMessage ("Error", refusal, this);
             return;
         }
-        art.setRoundRobinCount (n);
+        project->changeRoundRobinCount (articulationIndex, n);
         if (artEditor != nullptr)
             artEditor->rebuildTabs();
         return;
@@ -220,7 +220,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
         if (source == getVelocityBox (k))
         {
-            art.velocities[(size_t) k] = (int) velocityBoxes[(size_t) k]->value;
+            project->setLayerVelocity (articulationIndex, k, (int) velocityBoxes[(size_t) k]->value);
             refreshVelocityBoxes();
             return;
         }
@@ -229,7 +229,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void CWaveCellPane::refreshVelocityBoxes()
 {
-    auto& art = getArticulation();
+    const auto& art = getArticulation();
     const auto& v = art.velocities;
     const int numLayers = juce::jlimit (0, maxLayers, (int) art.layerCount);
 
@@ -240,8 +240,6 @@ void CWaveCellPane::refreshVelocityBoxes()
         box.minimum = i == 0 ? 1.0f : (float) (v[(size_t) i - 1] + 1);
         box.setValue ((float) v[(size_t) i], false);
     }
-
-    updateEdgeVolumes (art);
 
     auditionPane->repaint();
 }

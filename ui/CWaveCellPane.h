@@ -46,8 +46,8 @@ public:
         the counter then keeps its number. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** Brings the velocity boxes' limits and values, and the edge volumes, in line with the
-        articulation's velocities; repaints the audition strip. */
+    /** Brings the velocity boxes' limits and values in line with the articulation's velocities;
+        repaints the audition strip. */
     void refreshVelocityBoxes();
 
     /** Flashes the cell at (layer, roundRobin) when it lies inside the current counts. */

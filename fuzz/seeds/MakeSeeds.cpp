@@ -1,9 +1,9 @@
 // Writes the seed corpora of the fuzz harnesses: small valid inputs of every kind, so that
 // fuzzing starts from files that reach deep into each reader.
 #include "device/InstrumentFileWriter.h"
-#include "device/KeyValueStorage.h"
-#include "device/WaveBlockCodec.h"
-#include "model/SampleIntake.h"
+#include "format/KeyValueStorage.h"
+#include "format/WaveBlockCodec.h"
+#include "intake/SampleIntake.h"
 #include <cmath>
 #include <cstdlib>
 #include <iostream>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "device/CEString.h"
+#include "format/CEString.h"
 
 TEST (CEString, CopiesAtMost256BytesAndConcatenatesUpTo255)
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
-#include "device/ChecksumTrailer.h"
+#include "format/ChecksumTrailer.h"
 #include <juce_cryptography/juce_cryptography.h>
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "InstrumentTestSupport.h"
 #include "device/InstrumentFileReader.h"
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
 #include <cmath>
 
 using namespace instrumenttest;

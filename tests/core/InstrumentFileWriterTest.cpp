@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "InstrumentTestSupport.h"
-#include "device/ChecksumTrailer.h"
 #include "device/SampleDataArea.h"
-#include "device/WaveBlockCodec.h"
+#include "format/ChecksumTrailer.h"
+#include "format/WaveBlockCodec.h"
 #include <juce_cryptography/juce_cryptography.h>
 #include <zlib.h>
 

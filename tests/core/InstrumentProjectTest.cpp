@@ -152,6 +152,39 @@ TEST (InstrumentProject, SetLayerCountSpreadsVelocitiesByIntegerSteps)
     EXPECT_EQ (p.articulations[0]->velocities[5], 6);
 }
 
+TEST (InstrumentProject, EditingOperationsKeepGainsAndEdgeVolumesUpToDate)
+{
+    CountingCallback cb;
+    InstrumentProject p (&cb);
+    p.setInstrumentType (p.catalogue[1]); // Snare: six slots in use, each 1 x 1
+    EXPECT_EQ (p.articulations[5]->lowEdgeVolume[0], 0.0f) << "slots in use are updated";
+    EXPECT_EQ (p.articulations[6]->lowEdgeVolume[0], 1.0f) << "slots out of use stay as reset";
+
+    // Slot 1: one layer of two cells of PWR 0.2 and 0.6 (median 0.4), their gains not yet computed.
+    auto& side = *p.articulations[1];
+    side.roundRobinCount = 2;
+    load (p, 1, 0, 0, "/quiet.wav");
+    load (p, 1, 0, 1, "/loud.wav");
+    side.cell (0, 0)->pwr = 0.2f;
+    side.cell (0, 1)->pwr = 0.6f;
+    ASSERT_EQ (side.cell (0, 0)->gain, 1.0f);
+
+    p.changeRoundRobinCount (0, 3); // a count change in another slot updates every slot in use
+    EXPECT_EQ ((int) p.articulations[0]->roundRobinCount, 3);
+    EXPECT_FLOAT_EQ (side.cell (0, 0)->layerMedianPwr, 0.4f);
+    EXPECT_FLOAT_EQ (side.cell (0, 0)->gain, 2.0f);
+    EXPECT_FLOAT_EQ (side.cell (0, 1)->gain, 0.4f / 0.6f);
+
+    p.changeLayerCount (1, 2); // velocities 63 and 126
+    EXPECT_EQ (side.velocities[1], 126);
+    EXPECT_FLOAT_EQ (side.lowEdgeVolume[1], 1.0f - 63.0f / 127.0f);
+    EXPECT_EQ (side.lowEdgeVolume[0], 0.0f);
+
+    p.setLayerVelocity (1, 0, 27);
+    EXPECT_EQ (side.velocities[0], 27);
+    EXPECT_FLOAT_EQ (side.lowEdgeVolume[1], 1.0f - 99.0f / 127.0f);
+}
+
 TEST (InstrumentProject, CountsDecideWhatIsCountedAndDataOutsideThemSurvives)
 {
     FullDefaultProject f;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "device/ChecksumTrailer.h"
 #include "device/InstrumentFileWriter.h"
-#include "device/KeyValueStorage.h"
-#include "model/SampleIntake.h"
+#include "format/ChecksumTrailer.h"
+#include "format/KeyValueStorage.h"
+#include "intake/SampleIntake.h"
 #include <gtest/gtest.h>
 
 /** Helpers shared by the instrument file tests (writer, reader, tool and editor flows). */

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
-#include "device/KeyValueStorage.h"
+#include "format/KeyValueStorage.h"
 #include <functional>
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "InstrumentTestSupport.h"
 #include "device/InstrumentFileReader.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
 #include <csignal>
 #include <sys/resource.h>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "device/SampleDataArea.h"
-#include "device/WaveBlockCodec.h"
-#include "model/SampleIntake.h"
+#include "format/WaveBlockCodec.h"
+#include "intake/SampleIntake.h"
 #include "model/WaveCellData.h"
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
+#include "intake/SampleIntake.h"
 #include "model/InstrumentProject.h"
-#include "model/SampleIntake.h"
 
 using testsupport::makeHit;
 using testsupport::writeAudioFile;

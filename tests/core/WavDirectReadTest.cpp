@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
-#include "model/WavDirectRead.h"
+#include "intake/WavDirectRead.h"
 #include <cmath>
 #include <cstring>
 

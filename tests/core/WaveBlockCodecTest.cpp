@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "device/WaveBlockCodec.h"
+#include "format/WaveBlockCodec.h"
 #include <juce_cryptography/juce_cryptography.h>
 
 namespace

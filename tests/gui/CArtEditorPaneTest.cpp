@@ -56,7 +56,7 @@ TEST_F (CArtEditorPaneTest, RebuildKeepsTheSelectedTabWhileItExists)
     EXPECT_EQ (editor->getTabs().getCurrentContentComponent(), nullptr);
 }
 
-TEST_F (CArtEditorPaneTest, RebuildRecomputesTheGainsOfEveryTabbedArticulation)
+TEST_F (CArtEditorPaneTest, ACountChangeRecomputesTheGainsOfEveryTabbedArticulation)
 {
     setGrid (0, 1, 2);
     setGrid (1, 1, 2);
@@ -67,7 +67,10 @@ TEST_F (CArtEditorPaneTest, RebuildRecomputesTheGainsOfEveryTabbedArticulation)
         data (0, 0, slot).gain = data (0, 1, slot).gain = 1.0f;
     }
 
-    editor->rebuildTabs();
+    // A third round robin in slot 0 (empty) brings slot 1's gains up to date as well.
+    pane (0).getRoundRobinsBox().setValue (3.0f, true);
+    pane (0).getRoundRobinsBox().dispatchPendingMessages();
+    ASSERT_EQ (art (0).roundRobinCount, 3);
 
     for (int slot : { 0, 1 })
     {

@@ -1,5 +1,5 @@
 #include "GridFixture.h"
-#include "side/CAuditionPane.h"
+#include "ui/CAuditionPane.h"
 #include <set>
 
 using testsupport::GridFixture;
@@ -67,8 +67,8 @@ TEST_F (CAuditionPaneTest, PressHeightGivesTheVelocity)
 TEST_F (CAuditionPaneTest, VolumeRisesAcrossTheLayerBetweenItsEdgeVolumes)
 {
     makeGrid (2, 1);
-    art().velocities[0] = 50;
-    art().velocities[1] = 100;
+    project.setLayerVelocity (0, 0, 50);
+    project.setLayerVelocity (0, 1, 100);
     pane().refreshVelocityBoxes();
     fill (0, 0);
     fill (1, 0);

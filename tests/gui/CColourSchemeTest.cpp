@@ -317,8 +317,6 @@ TEST (CColourScheme, IconButtonsHaveTheirIcons)
 
     const std::pair<IconButtonLaf*, juce::Rectangle<float>> icons[] = {
         { &scheme.getBtnLafSettings(), { 0.0f, 0.0f, 34.0f, 34.0f } },
-        { &scheme.getBtnLafMoveRight(), { 0.0f, 0.0f, 25.0f, 34.0f } },
-        { &scheme.getBtnLafMoveLeft(), { 0.0f, 0.0f, 25.0f, 34.0f } },
     };
 
     for (const auto& [laf, bounds] : icons)

@@ -6,12 +6,13 @@
 #include "app/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "look/CColourScheme.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "side/CAudioSettnigsPane.h"
 #include "side/CBrowserPane.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CEditorPane.h"
 #include "ui/CWaveCellPane.h"
+#include "ui/IEditorHost.h"
 #include <gtest/gtest.h>
 
 using testsupport::pumpUntil;
@@ -36,6 +37,16 @@ void clickAndWait (juce::Button& button)
     // The listener hears the click just before the button's handler, in the same message.
 }
 
+/** The pane's button with this text. */
+juce::TextButton& buttonOf (CEditorPane& pane, const juce::String& text)
+{
+    for (auto* b : pane.getButtons())
+        if (b->getButtonText() == text)
+            return *b;
+    ADD_FAILURE() << "no button " << text;
+    return *pane.getButtons().getFirst();
+}
+
 class EditorPaneTest : public ::testing::Test
 {
 protected:
@@ -50,14 +61,7 @@ protected:
     CEditorPane& pane() { return *main->getEditorPane(); }
     InstrumentProject& project() { return *main->getProject(); }
 
-    juce::TextButton& button (const juce::String& text)
-    {
-        for (auto* b : pane().getButtons())
-            if (b->getButtonText() == text)
-                return *b;
-        ADD_FAILURE() << "no button " << text;
-        return *pane().getButtons().getFirst();
-    }
+    juce::TextButton& button (const juce::String& text) { return buttonOf (pane(), text); }
 
     void click (const juce::String& text) { clickAndWait (button (text)); }
 
@@ -94,6 +98,35 @@ protected:
     ScopedPreferencesFile preferences { folder.file ("prefs/qrv_padsmith2.ini") };
     ScriptedDialogs dialogs;
     std::unique_ptr<MainComponent> main;
+};
+
+/** Records what an editor pane asks of its host. */
+struct RecordingHost final : public IEditorHost
+{
+    void showAudioSettings (bool shouldBeShown) override { audioSettingsShown = shouldBeShown; }
+    void setListeningVolume (float dB) override { volumes.push_back (dB); }
+    void applyColourScheme() override { ++schemeApplications; }
+    juce::Component* getDialogOwner() noexcept override { return nullptr; }
+
+    bool audioSettingsShown = false;
+    std::vector<float> volumes;
+    int schemeApplications = 0;
+};
+
+/** An editor pane on its own, with a recording host instead of the main component. */
+class EditorPaneWithTestHost : public ::testing::Test
+{
+protected:
+    EditorPaneWithTestHost() { pane.setSize (1200, 774); }
+
+    void click (const juce::String& text) { clickAndWait (buttonOf (pane, text)); }
+
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    CColourScheme scheme;
+    InstrumentProject project { nullptr };
+    RecordingHost host;
+    CEditorPane pane { &project, &host, &scheme };
 };
 } // namespace
 
@@ -250,9 +283,9 @@ TEST_F (EditorPaneTest, NameBoxesEditTheDisplayedNames)
     EXPECT_FALSE (pane().getLibraryNameBox().isVisible());
 }
 
-TEST_F (EditorPaneTest, VolumeKnobDrivesTheListeningVolume)
+TEST_F (EditorPaneWithTestHost, VolumeKnobDrivesTheListeningVolume)
 {
-    auto& knob = pane().getVolumeKnob();
+    auto& knob = pane.getVolumeKnob();
     EXPECT_EQ (knob.getMinimum(), -12.0);
     EXPECT_EQ (knob.getMaximum(), 12.0);
     EXPECT_EQ (knob.getInterval(), 0.01);
@@ -260,10 +293,8 @@ TEST_F (EditorPaneTest, VolumeKnobDrivesTheListeningVolume)
     EXPECT_EQ (knob.getDoubleClickReturnValue(), 0.0);
 
     knob.setValue (-6.0, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (main->getListeningVolume(), -6.0f);
-    EXPECT_NEAR (main->getOutputGain(), 0.50119f, 1e-4f);
     knob.setValue (40.0, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (main->getListeningVolume(), 12.0f);
+    EXPECT_EQ (host.volumes, (std::vector<float> { -6.0f, 12.0f }));
 }
 
 TEST_F (EditorPaneTest, SettingsButtonTogglesTheAudioSettingsPane)
@@ -683,9 +714,8 @@ TEST_F (EditorPaneTest, MainWindowRendering)
     expectPixel (872, 159, frame.overlaidWith (picture.getPixelAt (0, 0)));
 }
 
-TEST_F (EditorPaneTest, ColourSchemeCommandsSaveLoadAndFollowTheFile)
+TEST_F (EditorPaneWithTestHost, ColourSchemeCommandsSaveLoadAndFollowTheFile)
 {
-    auto& scheme = *main->getColourScheme();
     const auto file = folder.file ("dark.pdclr");
     const auto setBackground = [&] (const char* argb)
     {
@@ -702,6 +732,7 @@ TEST_F (EditorPaneTest, ColourSchemeCommandsSaveLoadAndFollowTheFile)
     EXPECT_EQ (dialogs.shown.back().title, "Select Colour Scheme file to save...");
     EXPECT_EQ (dialogs.shown.back().text, "*.pdclr");
     ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (host.schemeApplications, 0);
 
     setBackground ("ff102030");
     dialogs.choices = { file };
@@ -709,16 +740,18 @@ TEST_F (EditorPaneTest, ColourSchemeCommandsSaveLoadAndFollowTheFile)
     EXPECT_EQ (dialogs.shown.back().title, "Select Colour Scheme file to load...");
     EXPECT_EQ (dialogs.shown.back().initial, file);
     EXPECT_EQ (scheme.getColour ("EditorBkg"), juce::Colour (0xff102030));
-    const auto painted = pane().createComponentSnapshot ({ 1000, 110, 1, 1 }, false);
+    EXPECT_EQ (host.schemeApplications, 1); // the framework's widgets follow the loaded scheme
+    const auto painted = pane.createComponentSnapshot ({ 1000, 110, 1, 1 }, false);
     EXPECT_EQ (painted.getPixelAt (0, 0), juce::Colour (0xff102030));
 
     click ("Auto Update");
-    EXPECT_TRUE (pane().isTimerRunning());
-    EXPECT_EQ (pane().getTimerInterval(), 500);
+    EXPECT_TRUE (pane.isTimerRunning());
+    EXPECT_EQ (pane.getTimerInterval(), 500);
     setBackground ("ff304050");
     EXPECT_TRUE (pumpUntil ([&] { return scheme.getColour ("EditorBkg") == juce::Colour (0xff304050); }));
+    EXPECT_GT (host.schemeApplications, 1);
     click ("Auto Update");
-    EXPECT_FALSE (pane().isTimerRunning());
+    EXPECT_FALSE (pane.isTimerRunning());
 }
 
 TEST_F (EditorPaneTest, NextStartResumesWithTheLastWorkFileFolderAndVolume)

@@ -1,7 +1,7 @@
 #include "CellFill.h"
 #include "GridFixture.h"
 #include "MouseDriver.h"
-#include "side/CAuditionPane.h"
+#include "ui/CAuditionPane.h"
 
 using testsupport::GridFixture;
 

@@ -1,4 +1,4 @@
-#include "ui/IUserDialogs.h"
+#include "dialogs/IUserDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,7 @@
 #include "look/CColourScheme.h"
 
 #include <gtest/gtest.h>
-#include <type_traits>
-
-static_assert (! std::is_same_v<BtnLaf_settings, BtnLaf_moveRight>);
-static_assert (! std::is_same_v<BtnLaf_settings, BtnLaf_moveLeft>);
-static_assert (! std::is_same_v<BtnLaf_moveRight, BtnLaf_moveLeft>);
+#include <utility>
 
 namespace
 {
@@ -53,30 +49,30 @@ TEST (IconButtonLaf, SettingsGearOverHighlightAndToggleFills)
     EXPECT_TRUE (looktest::near (toggled.getPixelAt (17, 9), gear, 1));
 }
 
-TEST (IconButtonLaf, ArrowTilesPointTheirWay)
+TEST (IconButtonLaf, IconIsCentredAndOnlyEverScaledDown)
 {
-    CColourScheme scheme;
-    const juce::Colour tile (0xff313232u); // lightened by a few steps where the 3 % texture shows
-    const juce::Colour arrow (0xffd0d0d0u);
+    // A 10 x 20 green bar as the icon.
+    IconButtonLaf laf;
+    auto bar = std::make_unique<juce::DrawablePath>();
+    juce::Path shape;
+    shape.addRectangle (0.0f, 0.0f, 10.0f, 20.0f);
+    bar->setPath (shape);
+    bar->setFill (juce::Colours::green);
+    laf.icon = std::move (bar);
 
-    const auto right = renderIconButton (scheme.getBtnLafMoveRight(), 25, 34, false, false);
-    const auto left = renderIconButton (scheme.getBtnLafMoveLeft(), 25, 34, false, false);
+    // In a larger button it keeps its size, centred: x 15 ... 25, y 10 ... 30 of 40 x 40.
+    const auto large = renderIconButton (laf, 40, 40, false, false);
+    const std::pair<int, int> onTheBar[] = { { 15, 10 }, { 24, 29 }, { 20, 20 } };
+    const std::pair<int, int> besideIt[] = { { 13, 20 }, { 26, 20 }, { 20, 8 }, { 20, 31 } };
+    for (auto [x, y] : onTheBar)
+        EXPECT_EQ (large.getPixelAt (x, y), juce::Colours::green) << x << ", " << y;
+    for (auto [x, y] : besideIt)
+        EXPECT_EQ (large.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
 
-    for (const auto* image : { &right, &left })
-    {
-        EXPECT_TRUE (looktest::near (image->getPixelAt (3, 5), tile, 7));
-        EXPECT_EQ (image->getPixelAt (3, 5).getAlpha(), 255);
-        EXPECT_TRUE (looktest::near (image->getPixelAt (12, 17), arrow, 4));
-    }
-
-    // The right arrow's broad side is on the left, the left arrow's on the right.
-    EXPECT_TRUE (looktest::near (right.getPixelAt (10, 13), arrow, 20));
-    EXPECT_TRUE (looktest::near (right.getPixelAt (15, 13), tile, 7));
-    EXPECT_TRUE (looktest::near (left.getPixelAt (15, 13), arrow, 20));
-    EXPECT_TRUE (looktest::near (left.getPixelAt (10, 13), tile, 7));
-
-    // The icon is only ever scaled down: in a larger button it keeps its size, centred.
-    const auto large = renderIconButton (scheme.getBtnLafMoveRight(), 65, 74, false, false);
-    EXPECT_EQ (large.getPixelAt (19, 19).getAlpha(), 0);
-    EXPECT_TRUE (looktest::near (large.getPixelAt (23, 25), tile, 7));
+    // In a smaller one it shrinks to fit, keeping its proportions: 5 x 10, centred in 15 x 10.
+    const auto small = renderIconButton (laf, 15, 10, false, false);
+    EXPECT_EQ (small.getPixelAt (5, 0), juce::Colours::green);
+    EXPECT_EQ (small.getPixelAt (9, 9), juce::Colours::green);
+    EXPECT_EQ (small.getPixelAt (3, 5).getAlpha(), 0);
+    EXPECT_EQ (small.getPixelAt (11, 5).getAlpha(), 0);
 }

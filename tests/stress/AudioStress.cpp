@@ -7,7 +7,7 @@
 #include "app/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
-#include "model/SampleIntake.h"
+#include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
 #include "project/SampleDecodeQueue.h"
 #include <atomic>

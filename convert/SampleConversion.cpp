@@ -1,0 +1,89 @@
+#include "convert/SampleConversion.h"
+#include "analysis/LoudnessAnalysis.h"
+#include "convert/SampleResampler.h"
+#include "project/WaveFileImage.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+}
+} // namespace
+
+double SampleConversion::sampleRateOf (const juce::File& file)
+{
+    const auto reader = openReader (file);
+    return reader != nullptr ? reader->sampleRate : 0.0;
+}
+
+void SampleConversion::convert (const juce::File& file, bool encode, ConvertedSample& out,
+                                const std::atomic<bool>* cancel)
+{
+    if (! file.existsAsFile())
+    {
+        out.problem = "file not found";
+        return;
+    }
+
+    const auto reader = openReader (file);
+    if (reader == nullptr)
+    {
+        out.problem = IntakeMessages::unreadable;
+        return;
+    }
+    out.sourceRate = reader->sampleRate;
+    out.sourceIsFloat = reader->usesFloatingPointData;
+
+    if (isModuleSampleRate (reader->sampleRate))
+    {
+        out.problem = decodeAudioFile (file.getFullPathName(), out.decoded);
+        return;
+    }
+
+    const int numChannels = (int) reader->numChannels;
+    if (numChannels < 1 || numChannels > 2)
+        out.problem = IntakeMessages::wrongChannels;
+    else if (reader->bitsPerSample > maxBitsPerSample)
+        out.problem = IntakeMessages::tooDeep;
+    else if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 1.0e6))
+        out.problem = "sample rate " + juce::String (reader->sampleRate) + " Hz cannot be converted";
+    if (out.problem.isNotEmpty())
+        return;
+
+    // The source frames that give at most 20 seconds at the module's rate.
+    const auto longest = (juce::int64) std::ceil (reader->sampleRate * longestSampleSeconds);
+    const int frames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);
+    juce::AudioBuffer<float> source (numChannels, juce::jmax (1, frames));
+    source.clear();
+    if (frames > 0 && ! reader->read (&source, 0, frames, 0, true, numChannels > 1))
+    {
+        out.problem = IntakeMessages::unreadable;
+        return;
+    }
+
+    juce::HeapBlock<float> resampled;
+    const auto problem = SampleResampler::resample (source.getArrayOfReadPointers(), numChannels, frames,
+                                                    reader->sampleRate, moduleSampleRate, resampled, cancel);
+    if (problem.isNotEmpty())
+    {
+        out.problem = problem;
+        return;
+    }
+
+    const int outFrames = juce::jmin (SampleResampler::outputFrames (frames, reader->sampleRate, moduleSampleRate),
+                                      (int) moduleSampleRate * longestSampleSeconds);
+    auto& d = out.decoded;
+    d.samples.swapWith (resampled);
+    d.sampleRate = (float) moduleSampleRate;
+    d.numChannels = numChannels;
+    d.numFrames = outFrames;
+    analyseLoudness (d.samples.get(), outFrames, numChannels == 2, d.sampleRate, d.loudness);
+    out.resampled = true;
+
+    if (encode && ! encodeWaveFile (d.samples.get(), numChannels, outFrames, out.sourceIsFloat, out.wavFile))
+        out.problem = "could not encode the resampled sample";
+}

@@ -1,0 +1,289 @@
+#include "intake/SampleIntake.h"
+#include "intake/WavDirectRead.h"
+#include "model/InstrumentProject.h"
+#include "model/WaveCellData.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <cstdint>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+constexpr int readChunkFrames = 16384;
+constexpr int readBufferBytes = 1 << 16;
+
+juce::File fileForPath (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+/** The reader of the first registered format that claims the file by its extension and opens
+    it. The readers fetch a few kilobytes at a time, so the file is read through a buffer. */
+std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+        if (! format->canHandleFile (file))
+            continue;
+
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            continue;
+
+        // The format deletes the stream when it cannot read it.
+        auto* buffered = new juce::BufferedInputStream (stream.release(), readBufferBytes, true);
+        if (auto* reader = format->createReaderFor (buffered, true))
+            return std::unique_ptr<juce::AudioFormatReader> (reader);
+    }
+    return {};
+}
+
+/** left/right pairs into out. The whole sample is far larger than the caches, so where it can
+    the copy bypasses them rather than fetching every destination line first. */
+void interleave (const float* left, const float* right, float* out, int frames) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    if ((reinterpret_cast<std::uintptr_t> (out) & 15) == 0)
+    {
+        for (; k + 4 <= frames; k += 4)
+        {
+            const __m128 l = _mm_loadu_ps (left + k), r = _mm_loadu_ps (right + k);
+            _mm_stream_ps (out + 2 * k, _mm_unpacklo_ps (l, r));
+            _mm_stream_ps (out + 2 * k + 4, _mm_unpackhi_ps (l, r));
+        }
+    }
+#endif
+    for (; k < frames; ++k)
+    {
+        out[2 * k] = left[k];
+        out[2 * k + 1] = right[k];
+    }
+}
+
+/** Reads frames 0 ... numFrames - 1 of every channel into interleaved floats. */
+bool readInterleaved (juce::AudioFormatReader& reader, int numChannels, int numFrames, float* dest)
+{
+    if (numChannels == 1)
+    {
+        float* const channels[] = { dest };
+        return numFrames == 0 || reader.read (channels, 1, 0, numFrames);
+    }
+
+    juce::AudioBuffer<float> chunk (2, juce::jmin (readChunkFrames, juce::jmax (1, numFrames)));
+    for (int start = 0; start < numFrames; start += chunk.getNumSamples())
+    {
+        const int frames = juce::jmin (chunk.getNumSamples(), numFrames - start);
+        if (! reader.read (chunk.getArrayOfWritePointers(), 2, start, frames))
+            return false;
+
+        interleave (chunk.getReadPointer (0), chunk.getReadPointer (1), dest + (size_t) start * 2, frames);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+    return true;
+}
+
+/** The cell's audio, analysis and playback fields as a fresh load leaves them; the old sample
+    array is handed back in `samples` so it can be freed once the lock is released. */
+void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sampleRate, int numChannels,
+                   int numSamples, int numFrames, const LoudnessFigures& loudness, bool loaded)
+{
+    cell.playPosition = 0;
+    cell.isPlaying = false;
+    cell.sampleRate = sampleRate;
+    cell.numChannels = numChannels;
+    cell.numSamples = numSamples;
+    cell.numFrames = numFrames;
+    cell.isStereo = numChannels == 2;
+    cell.samples.swapWith (samples);
+    cell.pwr = loudness.pwr;
+    cell.rmsWeighted = loudness.rmsWeighted;
+    cell.peakWeighted = loudness.peakWeighted;
+    cell.peakAbs = loudness.peakAbs;
+    cell.layerMedianPwr = 0.0f;
+    cell.pwrDeviation = 0.0f;
+    cell.gain = 1.0f;
+    cell.isLoaded = loaded;
+}
+
+/** An empty cell may not be filled once the owner reports the budget as used up; a loaded one
+    may take a new sample, as that does not add to the count. */
+bool budgetRefuses (const WaveCellData& cell)
+{
+    return cell.changeCallback != nullptr && ! cell.isLoaded && cell.changeCallback->isCellBudgetExhausted();
+}
+
+/** Swaps an accepted sample into the cell under its lock; names are set when given. */
+void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::String* filePath)
+{
+    {
+        const juce::ScopedLock sl (cell.lock);
+        swapInSample (cell, decoded.samples, decoded.sampleRate, decoded.numChannels,
+                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, true);
+        if (filePath != nullptr)
+        {
+            cell.filePath = *filePath;
+            cell.displayName = displayNameForPath (*filePath);
+        }
+        cell.notifyChanged();
+    }
+    decoded.samples.free(); // now the previous sample of the cell
+}
+} // namespace
+
+juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
+{
+    const auto file = fileForPath (path);
+    const auto reader = openReader (file);
+    if (reader == nullptr)
+        return IntakeMessages::unreadable;
+
+    const double rate = reader->sampleRate;
+    if (! isModuleSampleRate (rate))
+        return IntakeMessages::wrongRate;
+
+    const int numChannels = (int) reader->numChannels;
+    if (numChannels < 1 || numChannels > 2)
+        return IntakeMessages::wrongChannels;
+    if (reader->bitsPerSample > maxBitsPerSample)
+        return IntakeMessages::tooDeep;
+
+    const auto longest = (juce::int64) (rate * longestSampleSeconds);
+    const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);
+
+    juce::HeapBlock<float> samples ((size_t) juce::jmax (1, numChannels * numFrames));
+    if (samples == nullptr
+        || ! (WavDirectRead::read (file, *reader, numFrames, samples.get())
+              || readInterleaved (*reader, numChannels, numFrames, samples.get())))
+        return IntakeMessages::unreadable;
+
+    LoudnessFigures loudness;
+    analyseLoudness (samples.get(), numFrames, numChannels == 2, (float) rate, loudness);
+
+    out.samples.swapWith (samples);
+    out.sampleRate = (float) rate;
+    out.numChannels = numChannels;
+    out.numFrames = numFrames;
+    out.loudness = loudness;
+    return {};
+}
+
+bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& message)
+{
+    DecodedSample decoded;
+    message = decodeAudioFile (path, decoded);
+    if (message.isNotEmpty())
+        return false;
+
+    installDecoded (cell, decoded, nullptr);
+    return true;
+}
+
+juce::String loadFileIntoCell (WaveCellData& cell, const juce::String& path)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    DecodedSample decoded;
+    const auto message = decodeAudioFile (path, decoded);
+    if (message.isNotEmpty())
+        return message;
+
+    installDecoded (cell, decoded, &path);
+    return {};
+}
+
+juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    installDecoded (cell, decoded, &path);
+    return {};
+}
+
+namespace
+{
+/** Swaps an imported wave into the cell under its lock, named after its number; the cell's
+    previous sample comes back in `samples` to be freed outside the lock. */
+void installWave (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
+                  const LoudnessFigures& loudness, bool loaded, int index)
+{
+    const int numChannels = stereo ? 2 : 1;
+    const juce::ScopedLock sl (cell.lock);
+    swapInSample (cell, samples, (float) moduleSampleRate, numChannels, count, count / numChannels, loudness, loaded);
+    cell.filePath.clear();
+    cell.displayName = loaded ? "ZKB wave " + juce::String (index + 1) : juce::String();
+    cell.notifyChanged();
+}
+} // namespace
+
+juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    count = juce::jmax (0, count);
+    juce::HeapBlock<float> samples;
+    LoudnessFigures loudness;
+    if (data != nullptr)
+    {
+        samples.malloc ((size_t) juce::jmax (1, count));
+        std::copy (data, data + count, samples.get());
+        analyseLoudness (samples.get(), count / (stereo ? 2 : 1), stereo, (float) moduleSampleRate, loudness);
+    }
+
+    installWave (cell, samples, stereo, count, loudness, data != nullptr, index);
+    samples.free(); // the previous sample, freed outside the lock
+    return {};
+}
+
+juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
+                            const LoudnessFigures& loudness, int index)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    installWave (cell, samples, stereo, juce::jmax (0, count), loudness, samples != nullptr, index);
+    samples.free(); // the previous sample, freed outside the lock
+    return {};
+}
+
+juce::String previewFile (InstrumentProject& project, const juce::String& path)
+{
+    if (fileForPath (path).isDirectory())
+        return {};
+
+    auto& cell = *project.previewCell;
+    {
+        const juce::ScopedLock sl (cell.lock);
+        if (cell.isLoaded && cell.filePath == path)
+        {
+            cell.play (1.0f);
+            return {};
+        }
+    }
+
+    cell.stop();
+    cell.clearCell();
+    const auto message = loadFileIntoCell (cell, path);
+    if (message.isNotEmpty())
+        return message;
+
+    cell.play (1.0f);
+    return {};
+}
+
+juce::String displayNameForPath (const juce::String& path)
+{
+    const int separator = path.lastIndexOfChar (juce::File::getSeparatorChar());
+    const int dot = path.lastIndexOfChar ('.');
+    const int start = separator + 1;
+    return dot >= start ? path.substring (start, dot) : path.substring (start);
+}
