@@ -3,7 +3,7 @@
 # last line. The binaries come from a Release build in build-release/ (the Release build the
 # benchmarks use too; PACKAGE_BUILD_DIR names another folder). Its dependencies are read from the
 # libraries the binaries link (dpkg-shlibdeps, from dpkg-dev). Install it with
-#   apt install ./build-release/package/padsmith_VERSION_ARCH.deb
+#   apt install ./build-release/package/padsmith_*.deb
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${PACKAGE_BUILD_DIR:-$here/build-release}"

@@ -139,10 +139,11 @@ private:
     void showProjectType();
     /** Shows a project that was replaced as a whole: its type, its tabs, its names and picture. */
     void showReplacedProject();
-    /** Asks for a project or instrument file, starting at the last one; a chosen file becomes
-        the last one. A default File when the user cancels. */
+    /** Asks for a project or instrument file, starting at the last one (opening it makes it the
+        last one). A default File when the user cancels. */
     juce::File chooseWorkFileToOpen (const juce::String& title, const juce::String& pattern);
-    /** The same for a file to write, proposing the last one's folder and name without extension. */
+    /** Asks for a file to write, proposing the last one's folder and name without extension; a
+        chosen file becomes the last one. */
     juce::File chooseWorkFileToSave (const juce::String& title, const juce::String& pattern);
     /** Opens a name box over the name it edits. */
     void editName (CTextInputBox& box, const juce::String& currentName);

@@ -37,7 +37,7 @@ done
 # 2. The dependencies, from the libraries linked and those opened by name.
 depends="$(dpkg-deb -f "$deb" Depends)"
 for package in libc6 libstdc++6 libasound2 libsoxr0 libx11-6 libfreetype6 libxext6 libxrandr2; do
-    [[ "$depends" =~ (^|, )$package( |,|$) ]] || fail "Depends lacks $package: $depends"
+    [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
 
 dpkg-deb -x "$deb" "$root/install" || fail "dpkg-deb cannot unpack $(basename "$deb")"
