@@ -235,10 +235,12 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
         }
         const auto message = placeDecodedSample (cell, path, c.decoded);
         jassert (message.isEmpty()); // the counts were kept within the budget
-        if (path.isEmpty())
+        if (path.isEmpty() && cell.isLoaded())
         {
-            const juce::ScopedLock sl (cell.lock);
-            cell.displayName = e.sample->file.getFileNameWithoutExtension();
+            // Kept in memory only, but named after its source file.
+            auto contents = cell.getContents();
+            contents.sample = contents.sample->withSource ({}, e.sample->file.getFileNameWithoutExtension());
+            cell.setContents (contents);
         }
     };
 

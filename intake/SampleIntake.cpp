@@ -89,51 +89,21 @@ bool readInterleaved (juce::AudioFormatReader& reader, int numChannels, int numF
     return true;
 }
 
-/** The cell's audio, analysis and playback fields as a fresh load leaves them; the old sample
-    array is handed back in `samples` so it can be freed once the lock is released. */
-void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sampleRate, int numChannels,
-                   int numSamples, int numFrames, const LoudnessFigures& loudness, bool loaded)
-{
-    cell.playPosition = 0;
-    cell.isPlaying = false;
-    cell.sampleRate = sampleRate;
-    cell.numChannels = numChannels;
-    cell.numSamples = numSamples;
-    cell.numFrames = numFrames;
-    cell.isStereo = numChannels == 2;
-    cell.samples.swapWith (samples);
-    cell.pwr = loudness.pwr;
-    cell.rmsWeighted = loudness.rmsWeighted;
-    cell.peakWeighted = loudness.peakWeighted;
-    cell.peakAbs = loudness.peakAbs;
-    cell.layerMedianPwr = 0.0f;
-    cell.pwrDeviation = 0.0f;
-    cell.gain = 1.0f;
-    cell.isLoaded = loaded;
-}
-
 /** An empty cell may not be filled once the owner reports the budget as used up; a loaded one
     may take a new sample, as that does not add to the count. */
 bool budgetRefuses (const WaveCellData& cell)
 {
-    return cell.changeCallback != nullptr && ! cell.isLoaded && cell.changeCallback->isCellBudgetExhausted();
+    return cell.changeCallback != nullptr && ! cell.isLoaded() && cell.changeCallback->isCellBudgetExhausted();
 }
 
-/** Swaps an accepted sample into the cell under its lock; names are set when given. */
+/** Swaps an accepted sample into the cell under its lock, with its file and name when given
+    (otherwise those of the sample it replaces). */
 void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::String* filePath)
 {
-    {
-        const juce::ScopedLock sl (cell.lock);
-        swapInSample (cell, decoded.samples, decoded.sampleRate, decoded.numChannels,
-                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, true);
-        if (filePath != nullptr)
-        {
-            cell.filePath = *filePath;
-            cell.displayName = displayNameForPath (*filePath);
-        }
-        cell.notifyChanged();
-    }
-    decoded.samples.free(); // now the previous sample of the cell
+    const auto path = filePath != nullptr ? *filePath : cell.filePath();
+    const auto name = filePath != nullptr ? displayNameForPath (*filePath) : cell.displayName();
+    cell.setSample (SampleData::create (decoded.samples, decoded.numChannels, decoded.numFrames,
+                                        decoded.sampleRate, decoded.loudness, path, name));
 }
 } // namespace
 
@@ -210,17 +180,18 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
 
 namespace
 {
-/** Swaps an imported wave into the cell under its lock, named after its number; the cell's
-    previous sample comes back in `samples` to be freed outside the lock. */
+/** Puts an imported wave into the cell, named after its number; without samples the cell is emptied. */
 void installWave (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
-                  const LoudnessFigures& loudness, bool loaded, int index)
+                  const LoudnessFigures& loudness, int index)
 {
+    if (samples == nullptr)
+    {
+        cell.clearCell();
+        return;
+    }
     const int numChannels = stereo ? 2 : 1;
-    const juce::ScopedLock sl (cell.lock);
-    swapInSample (cell, samples, (float) moduleSampleRate, numChannels, count, count / numChannels, loudness, loaded);
-    cell.filePath.clear();
-    cell.displayName = loaded ? "ZKB wave " + juce::String (index + 1) : juce::String();
-    cell.notifyChanged();
+    cell.setSample (SampleData::create (samples, numChannels, count / numChannels, (float) moduleSampleRate,
+                                        loudness, {}, "ZKB wave " + juce::String (index + 1)));
 }
 } // namespace
 
@@ -239,8 +210,7 @@ juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, i
         analyseLoudness (samples.get(), count / (stereo ? 2 : 1), stereo, (float) moduleSampleRate, loudness);
     }
 
-    installWave (cell, samples, stereo, count, loudness, data != nullptr, index);
-    samples.free(); // the previous sample, freed outside the lock
+    installWave (cell, samples, stereo, count, loudness, index);
     return {};
 }
 
@@ -250,8 +220,7 @@ juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples,
     if (budgetRefuses (cell))
         return IntakeMessages::noFreeCells;
 
-    installWave (cell, samples, stereo, juce::jmax (0, count), loudness, samples != nullptr, index);
-    samples.free(); // the previous sample, freed outside the lock
+    installWave (cell, samples, stereo, juce::jmax (0, count), loudness, index);
     return {};
 }
 
@@ -261,13 +230,10 @@ juce::String previewFile (InstrumentProject& project, const juce::String& path)
         return {};
 
     auto& cell = *project.previewCell;
+    if (cell.isLoaded() && cell.filePath() == path)
     {
-        const juce::ScopedLock sl (cell.lock);
-        if (cell.isLoaded && cell.filePath == path)
-        {
-            cell.play (1.0f);
-            return {};
-        }
+        cell.play (1.0f);
+        return {};
     }
 
     cell.stop();

@@ -10,8 +10,8 @@ float layerMedianPwrOf (const ArticulationData& articulation, int layer)
     for (int j = 0; j < rrs; ++j)
     {
         const auto* cell = articulation.cell (layer, j);
-        if (cell->isLoaded)
-            values[(size_t) n++] = cell->pwr;
+        if (cell->isLoaded())
+            values[(size_t) n++] = cell->pwr();
     }
 
     if (n == 0)
@@ -42,12 +42,13 @@ void updateLayerGains (ArticulationData& articulation)
         for (int j = 0; j < rrs; ++j)
         {
             auto& cell = *articulation.cell (i, j);
-            const juce::ScopedLock sl (cell.lock);
-            if (! cell.isLoaded)
+            if (! cell.isLoaded())
                 continue;
+            const float pwr = cell.pwr();
+            const WaveCellData::ScopedLock sl (cell.lock);
             cell.layerMedianPwr = median;
-            cell.pwrDeviation = cell.pwr - median;
-            cell.gain = (cell.pwr != 0.0f && cell.pwrDeviation != 0.0f) ? median / cell.pwr : 1.0f;
+            cell.pwrDeviation = pwr - median;
+            cell.gain = (pwr != 0.0f && cell.pwrDeviation != 0.0f) ? median / pwr : 1.0f;
         }
     }
     updateEdgeVolumes (articulation);

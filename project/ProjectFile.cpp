@@ -61,7 +61,7 @@ namespace
 juce::File waveFileFor (const InstrumentProject& project, const WaveCellData& cell, const juce::File& folder,
                         const std::set<juce::String>& chosen)
 {
-    auto base = juce::File::createLegalFileName (cell.displayName).trim();
+    auto base = juce::File::createLegalFileName (cell.displayName()).trim();
     if (base.isEmpty())
         base = "wave";
 
@@ -82,7 +82,7 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
     std::vector<WaveCellData*> imported;
     project.forEachCellInUse ([&] (int, int, int, WaveCellData& c)
                               {
-                                  if (c.isLoaded && c.filePath.isEmpty() && c.samples != nullptr)
+                                  if (c.isLoaded() && c.filePath().isEmpty())
                                       imported.push_back (&c);
                               });
     if (imported.empty())
@@ -114,14 +114,10 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
             count,
             [&] (int k, int thread)
             {
-                auto& cell = *imported[(size_t) k];
+                // The samples are immutable and this thread waits for the jobs, so they are read as they are.
+                const auto& sample = *imported[(size_t) k]->getSample();
                 auto& image = images[(size_t) thread];
-                {
-                    const juce::ScopedLock sl (cell.lock);
-                    const int channels = cell.numChannels == 2 ? 2 : 1;
-                    const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
-                    encodeWaveFile (cell.samples.get(), channels, frames, false, image);
-                }
+                encodeWaveFile (sample.getSamples(), sample.isStereo() ? 2 : 1, sample.getNumFrames(), false, image);
                 errors[(size_t) k] = replaceFileWith (files[(size_t) k], image.data(), image.size(), false);
             },
             workers);
@@ -137,9 +133,11 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
                     files[(size_t) later].deleteFile();
             return errors[(size_t) k];
         }
+        // The same audio, now known by its file.
         auto& cell = *imported[(size_t) k];
-        const juce::ScopedLock sl (cell.lock);
-        cell.filePath = files[(size_t) k].getFullPathName();
+        auto contents = cell.getContents();
+        contents.sample = contents.sample->withSource (files[(size_t) k].getFullPathName(), cell.displayName());
+        cell.setContents (contents);
     }
     return {};
 }
@@ -175,12 +173,12 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
             for (int k = 0; k < rrs; ++k)
             {
                 const auto& cell = *art.cell (j, k);
-                if (! cell.isLoaded)
+                if (! cell.isLoaded())
                     continue;
                 layerEl->setAttribute (waveAttributePrefix + juce::String (k),
-                                       cell.filePath.isEmpty()
+                                       cell.filePath().isEmpty()
                                            ? juce::String()
-                                           : ProjectPaths::relativePathFrom (asFile (cell.filePath), folder));
+                                           : ProjectPaths::relativePathFrom (asFile (cell.filePath()), folder));
             }
         }
     }

@@ -19,7 +19,7 @@ int AnalyseCommand::run (const juce::StringArray& args, Console& console)
         const auto file = CommandLine::fileArgument (path);
         juce::String message = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName())
                                                    : juce::String ("no such file");
-        if (message.isEmpty() && ! cell.isLoaded)
+        if (message.isEmpty() && ! cell.isLoaded())
             message = IntakeMessages::unreadable;
         if (message.isNotEmpty())
         {
@@ -30,13 +30,13 @@ int AnalyseCommand::run (const juce::StringArray& args, Console& console)
 
         console.print (JsonBuilder::object()
                            .addString ("path", path)
-                           .addInt ("frames", cell.numFrames)
-                           .addInt ("channels", cell.numChannels)
-                           .addFloat ("pwr", cell.pwr)
-                           .addFloat ("rmsWeighted", cell.rmsWeighted)
-                           .addFloat ("peakWeighted", cell.peakWeighted)
-                           .addFloat ("peakAbs", cell.peakAbs)
-                           .addString ("readout", formatCellReadout (cell.pwr, 1.0f))
+                           .addInt ("frames", cell.numFrames())
+                           .addInt ("channels", cell.numChannels())
+                           .addFloat ("pwr", cell.pwr())
+                           .addFloat ("rmsWeighted", cell.rmsWeighted())
+                           .addFloat ("peakWeighted", cell.peakWeighted())
+                           .addFloat ("peakAbs", cell.peakAbs())
+                           .addString ("readout", formatCellReadout (cell.pwr(), 1.0f))
                            .toString());
     }
 

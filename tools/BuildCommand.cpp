@@ -81,7 +81,7 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
         auto& cell = *articulation.cell (LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
         auto message = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k])
                                                              : juce::String ("no such file");
-        if (message.isEmpty() && ! cell.isLoaded)
+        if (message.isEmpty() && ! cell.isLoaded())
             message = IntakeMessages::unreadable;
         if (message.isNotEmpty())
             return console.fail (files[k] + ": " + message);

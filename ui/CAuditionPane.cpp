@@ -81,7 +81,7 @@ int CAuditionPane::pickRoundRobin (const ArticulationData& art, int layer)
 
     int filled = 0, firstFilled = 0;
     for (int j = count; --j >= 0;)
-        if (art.cell (layer, j)->isLoaded)
+        if (art.cell (layer, j)->isLoaded())
         {
             ++filled;
             firstFilled = j;
@@ -97,7 +97,7 @@ int CAuditionPane::pickRoundRobin (const ArticulationData& art, int layer)
         return firstFilled;
 
     for (int j = randomIndex();; j = (j + 1) % count)
-        if (art.cell (layer, j)->isLoaded)
+        if (art.cell (layer, j)->isLoaded())
             return j;
 }
 

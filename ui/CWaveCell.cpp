@@ -29,7 +29,7 @@ bool findEmptyCell (const ArticulationData& art, int& row, int& column, int numL
 {
     for (int r = row; r >= 0; --r)
         for (int c = column; c < numRoundRobins; ++c)
-            if (! art.cell (r, c)->isLoaded)
+            if (! art.cell (r, c)->isLoaded())
             {
                 row = r;
                 column = c;
@@ -38,7 +38,7 @@ bool findEmptyCell (const ArticulationData& art, int& row, int& column, int numL
 
     for (int r = numLayers - 1; r >= 0; --r)
         for (int c = 0; c < numRoundRobins; ++c)
-            if (! art.cell (r, c)->isLoaded)
+            if (! art.cell (r, c)->isLoaded())
             {
                 row = r;
                 column = c;
@@ -118,7 +118,7 @@ void CWaveCell::paint (juce::Graphics& g)
 
     g.setColour (colourScheme->getColour ("WaveCell_fileNameTxt"));
     g.setFont (juce::Font (20.0f, juce::Font::bold));
-    g.drawFittedText (data.displayName, 2, 20, w - 4, h - 40, juce::Justification::centred, 3);
+    g.drawFittedText (data.displayName(), 2, 20, w - 4, h - 40, juce::Justification::centred, 3);
 
     g.setFont (juce::Font (15.0f, juce::Font::bold));
     g.setColour (colourScheme->getColour ("WaveCell_cellNumberTxt"));
@@ -293,7 +293,7 @@ int CWaveCell::placeFilesFromHere (const juce::StringArray& files, juce::StringA
             return k; // no grid on screen to fill
 
         auto* target = art.cell (row, column);
-        if (target->isLoaded)
+        if (target->isLoaded())
         {
             if (! IUserDialogs::get().askYesNo ("File Load", "Overwrite already loaded cells?", ownerPane))
             {
@@ -304,7 +304,7 @@ int CWaveCell::placeFilesFromHere (const juce::StringArray& files, juce::StringA
                 }
                 target = art.cell (row, column);
             }
-            else if (reportedUsed.contains (target->filePath))
+            else if (reportedUsed.contains (target->filePath()))
             {
                 advancePosition (row, column, numLayers, numRoundRobins);
                 // Every cell holds a file this drop reported as used: nothing can be placed.

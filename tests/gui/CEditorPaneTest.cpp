@@ -205,7 +205,7 @@ TEST_F (EditorPaneTest, TypeChangeAnsweredNoLeavesEverything)
     EXPECT_EQ (project().articulationCount, 1);
     EXPECT_EQ (project().instrumentName, "Deep Kick");
     EXPECT_EQ (project().customImagePath, picture.getFullPathName());
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
     EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
 
     // "Yes": the Snare's six empty articulations, the default instrument name and picture.
@@ -217,7 +217,7 @@ TEST_F (EditorPaneTest, TypeChangeAnsweredNoLeavesEverything)
     EXPECT_EQ (project().instrumentName, "Custom Instrument Name");
     EXPECT_EQ (project().libraryName, "Studio");
     EXPECT_TRUE (project().customImagePath.isEmpty());
-    EXPECT_FALSE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_FALSE (project().articulations[0]->cell (0, 0)->isLoaded());
     EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 0 OF 300 AVAILABLE");
 }
 
@@ -237,8 +237,8 @@ TEST_F (EditorPaneTest, TypeChangeLeavesNothingOfTheOldInstrumentInAnySlot)
     EXPECT_EQ (dialogs.shown.back().text, "Instrument Would Be Cleared");
     EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
     EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 0 OF 64 AVAILABLE");
-    EXPECT_FALSE (side.cell (0, 0)->isLoaded);
-    EXPECT_FALSE (side.cell (1, 1)->isLoaded);
+    EXPECT_FALSE (side.cell (0, 0)->isLoaded());
+    EXPECT_FALSE (side.cell (1, 1)->isLoaded());
     EXPECT_EQ ((int) side.layerCount, 1);
 }
 
@@ -259,7 +259,7 @@ TEST_F (EditorPaneTest, NewProjectGivesOneArticulationOfSixByFour)
     EXPECT_EQ (art.layerCount.load(), 6);
     EXPECT_EQ (art.roundRobinCount.load(), 4);
     EXPECT_EQ (pane().getArtEditor().getCellPane (0).getNumCellComponents(), 24);
-    EXPECT_FALSE (art.cell (0, 0)->isLoaded);
+    EXPECT_FALSE (art.cell (0, 0)->isLoaded());
     EXPECT_EQ (project().instrumentName, "Custom Instrument Name");
     EXPECT_EQ (project().libraryName, "User");
     EXPECT_EQ (pane().getTypeSelector().getText(), "Kick");
@@ -469,7 +469,7 @@ TEST_F (EditorPaneTest, ExportAndImportRoundTripThroughTheFlows)
         fillCell (0, i / 2, i % 2, 1, 0.2f + 0.2f * (float) i);
     nameInstrument ("Floor Tom", "Studio");
     const auto& source = *project().articulations[0]->cell (1, 1);
-    const std::vector<float> original (source.samples.get(), source.samples.get() + source.numSamples);
+    const std::vector<float> original (source.samples(), source.samples() + source.numSamples());
 
     dialogs.choices = { folder.file ("tom") };
     click ("Save Instrument");
@@ -502,16 +502,16 @@ TEST_F (EditorPaneTest, ExportAndImportRoundTripThroughTheFlows)
     EXPECT_EQ (back.velocities[1], 127); // the top layer always reaches 127
     EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 4 OF 200 AVAILABLE");
     const auto& cell = *back.cell (1, 1);
-    ASSERT_TRUE (cell.isLoaded);
-    EXPECT_EQ (cell.displayName, "ZKB wave 4");
-    ASSERT_EQ (cell.numFrames, 2205);
+    ASSERT_TRUE (cell.isLoaded());
+    EXPECT_EQ (cell.displayName(), "ZKB wave 4");
+    ASSERT_EQ (cell.numFrames(), 2205);
     // The file keeps 24 bits of the instrument's samples, scaled to the instrument's peak.
     float ratioMin = 1e9f, ratioMax = -1e9f;
-    for (int i = 0; i < cell.numFrames; ++i)
+    for (int i = 0; i < cell.numFrames(); ++i)
     {
         if (std::abs (original[(size_t) i]) < 0.01f)
             continue;
-        const float ratio = cell.samples[i * cell.numChannels] / original[(size_t) i];
+        const float ratio = cell.samples()[i * cell.numChannels()] / original[(size_t) i];
         ratioMin = juce::jmin (ratioMin, ratio);
         ratioMax = juce::jmax (ratioMax, ratio);
     }
@@ -538,7 +538,7 @@ TEST_F (EditorPaneTest, RefusedInstrumentFileKeepsTheProjectAndSaysWhy)
     EXPECT_TRUE (dialogs.shown.back().text.isNotEmpty());
     EXPECT_EQ (project().instrumentName, "Deep Kick");
     EXPECT_EQ (project().libraryName, "Studio");
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
     EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
 }
 
@@ -559,7 +559,7 @@ TEST_F (EditorPaneTest, DamagedChecksumImportsWithAWarning)
     dialogs.choices = { file };
     click ("Load Instrumet");
     EXPECT_EQ (project().instrumentName, "Deep Kick");
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
     ASSERT_EQ (dialogs.shown.back().kind, "message");
     EXPECT_TRUE (dialogs.shown.back().text.contains ("damaged")) << dialogs.shown.back().text;
 }
@@ -615,7 +615,7 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
     EXPECT_EQ (project().instrumentName, "Brass Snare");
     EXPECT_EQ (pane().getTypeSelector().getText(), "Snare");
     EXPECT_EQ (tabNames().size(), 6);
-    EXPECT_TRUE (project().articulations[1]->cell (0, 1)->isLoaded);
+    EXPECT_TRUE (project().articulations[1]->cell (0, 1)->isLoaded());
 
     // A sample that went missing: loaded without it, and the user is told which.
     ASSERT_TRUE (folder.file ("hit_1_0_1_1.wav").deleteFile());
@@ -624,7 +624,7 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
     ASSERT_EQ (dialogs.shown.back().kind, "message");
     EXPECT_EQ (dialogs.shown.back().title, "Error");
     EXPECT_TRUE (dialogs.shown.back().text.contains ("hit_1_0_1_1.wav")) << dialogs.shown.back().text;
-    EXPECT_FALSE (project().articulations[1]->cell (0, 1)->isLoaded);
+    EXPECT_FALSE (project().articulations[1]->cell (0, 1)->isLoaded());
 
     // A file that is not a project leaves everything as it was.
     const auto notProject = folder.file ("notes.zkprj");
@@ -825,7 +825,7 @@ TEST_F (EditorPaneTest, LoadCommandsOfferTheirLastTenFilesNewestFirst)
     pane().recentFileChosen (Kind::projects, 3); // kit 7
     EXPECT_EQ (dialogs.shown.size(), shownBefore);
     EXPECT_EQ (project().instrumentName, "Kick 7");
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
     EXPECT_EQ (pane().getLastWorkPath(), saved[7].getFullPathName());
     EXPECT_EQ (pane().getRecentFiles (Kind::projects)[0], saved[7].getFullPathName());
     EXPECT_EQ (pane().getRecentFiles (Kind::projects).size(), 9);

@@ -225,7 +225,7 @@ TEST_F (CWaveCellPaneTest, ClearAllEmptiesHiddenCellsTooAfterAsking)
     art().velocities[0] = 33;
 
     pane().clearAllCells(); // scripted "No"
-    EXPECT_TRUE (data (0, 0).isLoaded);
+    EXPECT_TRUE (data (0, 0).isLoaded());
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].text, "Clear All Articulation Cells?");
     EXPECT_EQ (dialogs.shown[0].title, "");
@@ -233,8 +233,8 @@ TEST_F (CWaveCellPaneTest, ClearAllEmptiesHiddenCellsTooAfterAsking)
     dialogs.answers = { true };
     pane().getClearAllButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_FALSE (data (0, 0).isLoaded);
-    EXPECT_FALSE (data (40, 90).isLoaded);
+    EXPECT_FALSE (data (0, 0).isLoaded());
+    EXPECT_FALSE (data (40, 90).isLoaded());
     EXPECT_EQ (art().layerCount, 2);
     EXPECT_EQ (art().velocities[0], 33);
 }
@@ -270,7 +270,7 @@ TEST_F (CWaveCellPaneTest, CalcVeloReportsTheFirstProblemOrSetsTheVelocities)
 
     // A silent top layer: the box says why nothing happened.
     ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("silence.wav", 0.0f)).isEmpty());
-    ASSERT_EQ (data (1, 1).pwr, 0.0f);
+    ASSERT_EQ (data (1, 1).pwr(), 0.0f);
     pane().getCalcVeloButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_EQ (dialogs.shown.size(), 3u);

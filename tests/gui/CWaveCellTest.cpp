@@ -203,7 +203,7 @@ TEST_F (CWaveCellTest, OneFileReplacesWithoutAskingUnlessItIsUsedElsewhere)
     drop ({ second }, 1, 1);
     EXPECT_EQ (pathAt (1, 1), second);
     EXPECT_TRUE (dialogs.shown.empty());
-    EXPECT_EQ (data (1, 1).displayName, "second");
+    EXPECT_EQ (data (1, 1).displayName(), "second");
 
     drop ({ second }, 0, 0);
     EXPECT_EQ (pathAt (0, 0), "-");
@@ -230,10 +230,10 @@ TEST_F (CWaveCellTest, ADropRecomputesTheLayerGains)
     drop ({ makeFile ("soft.wav", 0.1f) }, 0, 0);
     drop ({ makeFile ("loud.wav", 0.8f) }, 0, 1);
 
-    const float median = (data (0, 0).pwr + data (0, 1).pwr) * 0.5f;
+    const float median = (data (0, 0).pwr() + data (0, 1).pwr()) * 0.5f;
     EXPECT_FLOAT_EQ (data (0, 0).layerMedianPwr, median);
-    EXPECT_FLOAT_EQ (data (0, 0).gain, median / data (0, 0).pwr);
-    EXPECT_FLOAT_EQ (data (0, 1).gain, median / data (0, 1).pwr);
+    EXPECT_FLOAT_EQ (data (0, 0).gain, median / data (0, 0).pwr());
+    EXPECT_FLOAT_EQ (data (0, 1).gain, median / data (0, 1).pwr());
 }
 
 TEST_F (CWaveCellTest, DraggingACellOntoAnotherSwapsThemWithoutRecomputingGains)
@@ -336,14 +336,14 @@ TEST_F (CWaveCellTest, RightClickAsksBeforeEmptyingTheCell)
 
     dialogs.answers = { false };
     target.mouseDown (click (target, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_TRUE (data (2, 0).isLoaded);
+    EXPECT_TRUE (data (2, 0).isLoaded());
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].text, "Clear Cell?");
     EXPECT_EQ (dialogs.shown[0].title, "");
 
     dialogs.answers = { true };
     target.mouseDown (click (target, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_FALSE (data (2, 0).isLoaded);
+    EXPECT_FALSE (data (2, 0).isLoaded());
     EXPECT_FALSE (data (2, 0).isPlaying);
     EXPECT_FLOAT_EQ (data (2, 1).gain, 1.0f); // the layer's gains follow the clear
 

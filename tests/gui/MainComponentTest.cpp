@@ -195,7 +195,7 @@ TEST_F (MixFixture, SampleContinuesAcrossBlocksAndStopsAfterItsLastFrame)
     for (size_t k = 300; k < played.size(); ++k)
         ASSERT_EQ (played[k], 0.0f) << k;
 
-    const juce::ScopedLock sl (c.lock);
+    const WaveCellData::ScopedLock sl (c.lock);
     EXPECT_FALSE (c.isPlaying);
     EXPECT_EQ (c.playPosition, 300);
 }
@@ -269,7 +269,7 @@ TEST_F (MixFixture, PlayingAnEmptyCellIsSilentAndStaysMarked)
     auto& c = *slot0.cell (1, 1);
     c.play (1.0f);
     EXPECT_EQ (renderStereo (16).getMagnitude (0, 16), 0.0f);
-    const juce::ScopedLock sl (c.lock);
+    const WaveCellData::ScopedLock sl (c.lock);
     EXPECT_TRUE (c.isPlaying);
 }
 
