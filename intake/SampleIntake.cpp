@@ -89,9 +89,10 @@ bool readInterleaved (juce::AudioFormatReader& reader, int numChannels, int numF
 }
 
 /** The cell's audio, analysis and playback fields as a fresh load leaves them; the old sample
-    array is handed back in `samples` so it can be freed once the lock is released. */
+    array and envelope are handed back in `samples` and `envelope` so they can be freed once
+    the lock is released. */
 void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sampleRate, int numChannels,
-                   int numSamples, int numFrames, const LoudnessFigures& loudness, bool loaded)
+                   int numSamples, int numFrames, const LoudnessFigures& loudness, WaveEnvelope& envelope, bool loaded)
 {
     cell.playPosition = 0;
     cell.isPlaying = false;
@@ -101,12 +102,14 @@ void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sa
     cell.numFrames = numFrames;
     cell.isStereo = numChannels == 2;
     cell.samples.swapWith (samples);
+    cell.envelope.swapWith (envelope);
     cell.pwr = loudness.pwr;
     cell.rmsWeighted = loudness.rmsWeighted;
     cell.peakWeighted = loudness.peakWeighted;
     cell.peakAbs = loudness.peakAbs;
     cell.layerMedianPwr = 0.0f;
     cell.pwrDeviation = 0.0f;
+    cell.loudnessLayer = -1;
     cell.gain = 1.0f;
     cell.isLoaded = loaded;
 }
@@ -124,7 +127,7 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
     {
         const juce::ScopedLock sl (cell.lock);
         swapInSample (cell, decoded.samples, decoded.sampleRate, decoded.numChannels,
-                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, true);
+                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, decoded.envelope, true);
         if (filePath != nullptr)
         {
             cell.filePath = *filePath;
@@ -133,6 +136,7 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
         cell.notifyChanged();
     }
     decoded.samples.free(); // now the previous sample of the cell
+    decoded.envelope.clear();
 }
 } // namespace
 
@@ -159,15 +163,20 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
     if (samples == nullptr || ! readInterleaved (*reader, numChannels, numFrames, samples.get()))
         return IntakeMessages::unreadable;
 
-    LoudnessFigures loudness;
-    analyseLoudness (samples.get(), numFrames, numChannels == 2, (float) rate, loudness);
-
     out.samples.swapWith (samples);
     out.sampleRate = (float) rate;
     out.numChannels = numChannels;
     out.numFrames = numFrames;
-    out.loudness = loudness;
+    analyseDecodedSample (out);
     return {};
+}
+
+void analyseDecodedSample (DecodedSample& decoded)
+{
+    decoded.loudness = {};
+    analyseLoudness (decoded.samples.get(), decoded.numFrames, decoded.numChannels == 2, decoded.sampleRate,
+                     decoded.loudness);
+    decoded.envelope = WaveEnvelope::of (decoded.samples.get(), decoded.numFrames, decoded.numChannels);
 }
 
 bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& message)
@@ -210,26 +219,26 @@ juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, i
         return IntakeMessages::noFreeCells;
 
     count = juce::jmax (0, count);
-    const int numChannels = stereo ? 2 : 1;
-    const int numFrames = count / numChannels;
-
-    juce::HeapBlock<float> samples;
-    LoudnessFigures loudness;
+    DecodedSample wave;
+    wave.sampleRate = (float) moduleSampleRate;
+    wave.numChannels = stereo ? 2 : 1;
+    wave.numFrames = count / wave.numChannels;
     if (data != nullptr)
     {
-        samples.malloc ((size_t) juce::jmax (1, count));
-        std::copy (data, data + count, samples.get());
-        analyseLoudness (samples.get(), numFrames, stereo, (float) moduleSampleRate, loudness);
+        wave.samples.malloc ((size_t) juce::jmax (1, count));
+        std::copy (data, data + count, wave.samples.get());
+        analyseDecodedSample (wave);
     }
 
     {
         const juce::ScopedLock sl (cell.lock);
-        swapInSample (cell, samples, (float) moduleSampleRate, numChannels, count, numFrames, loudness, data != nullptr);
+        swapInSample (cell, wave.samples, wave.sampleRate, wave.numChannels, count, wave.numFrames, wave.loudness,
+                      wave.envelope, data != nullptr);
         cell.filePath.clear();
         cell.displayName = data != nullptr ? "ZKB wave " + juce::String (index + 1) : juce::String();
         cell.notifyChanged();
     }
-    samples.free(); // the previous sample, freed outside the lock
+    // `wave` now holds the previous sample and envelope, freed here outside the lock
     return {};
 }
 
