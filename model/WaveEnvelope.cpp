@@ -59,15 +59,35 @@ bool isFullScale (float value) noexcept
     return std::abs (value) >= WaveEnvelope::fullScale;
 }
 
-/** Whether one channel stays at full scale for clipRunFrames consecutive frames. */
-bool hasClippedRun (const float* interleaved, int numFrames, int numChannels) noexcept
+/** Whether one channel stays at full scale for clipRunFrames consecutive frames within the
+    frames [first, end) of interleaved data of one or two channels. */
+bool hasClippedRun (const float* interleaved, juce::int64 first, juce::int64 end, int numChannels) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
+    int runs[2] = { 0, 0 };
+    auto i = (size_t) first * (size_t) numChannels;
+    const auto n = (size_t) end * (size_t) numChannels;
+    while (i < n)
     {
-        int run = 0;
-        for (int f = 0; f < numFrames; ++f)
+#if defined(__SSE2__)
+        // Eight values (whole frames) with none at full scale end every run at once.
+        if (i + 8 <= n)
         {
-            if (! isFullScale (interleaved[(size_t) f * (size_t) numChannels + (size_t) ch]))
+            const __m128 signBit = _mm_set1_ps (-0.0f), limit = _mm_set1_ps (WaveEnvelope::fullScale);
+            const __m128 a = _mm_andnot_ps (signBit, _mm_loadu_ps (interleaved + i));
+            const __m128 b = _mm_andnot_ps (signBit, _mm_loadu_ps (interleaved + i + 4));
+            if (_mm_movemask_ps (_mm_or_ps (_mm_cmpge_ps (a, limit), _mm_cmpge_ps (b, limit))) == 0)
+            {
+                runs[0] = runs[1] = 0;
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        const auto end8 = juce::jmin (n, i + 8);
+        for (; i < end8; ++i)
+        {
+            int& run = runs[numChannels == 2 ? (i & 1) : 0];
+            if (! isFullScale (interleaved[i]))
                 run = 0;
             else if (++run >= WaveEnvelope::clipRunFrames)
                 return true;
@@ -98,14 +118,14 @@ WaveEnvelope& WaveEnvelope::operator= (WaveEnvelope&& other) noexcept = default;
 WaveEnvelope WaveEnvelope::of (const float* interleaved, int numFrames, int numChannels)
 {
     WaveEnvelope envelope;
-    if (interleaved == nullptr || numFrames <= 0 || numChannels <= 0)
+    if (interleaved == nullptr || numFrames <= 0 || numChannels < 1 || numChannels > 2)
         return envelope;
 
     auto b = std::make_unique<Body>();
     const int columns = juce::jmin (maxColumns, numFrames);
     b->numColumns = columns;
 
-    bool reachesFullScale = false;
+    std::array<bool, maxColumns> reachesFullScale {};
     for (int c = 0; c < columns; ++c)
     {
         const auto first = (juce::int64) c * numFrames / columns;
@@ -115,13 +135,24 @@ WaveEnvelope WaveEnvelope::of (const float* interleaved, int numFrames, int numC
         if (low > high) // nothing but NaN
             low = high = 0.0f;
 
-        reachesFullScale = reachesFullScale || isFullScale (low) || isFullScale (high);
+        reachesFullScale[(size_t) c] = isFullScale (low) || isFullScale (high);
         b->lows[(size_t) c] = levelOf (low);
         b->highs[(size_t) c] = levelOf (high);
     }
 
-    // Only a sample that reaches full scale at all is searched for a run of it.
-    b->clipped = reachesFullScale && hasClippedRun (interleaved, numFrames, numChannels);
+    // A run of full-scale frames lies within columns that reach full scale, so only stretches of
+    // such columns are searched, each as a whole (a run may cross from one column to the next).
+    const auto frameOf = [&] (int column) { return (juce::int64) column * numFrames / columns; };
+    for (int c = 0; c < columns && ! b->clipped; ++c)
+    {
+        if (! reachesFullScale[(size_t) c])
+            continue;
+        int end = c + 1;
+        while (end < columns && reachesFullScale[(size_t) end])
+            ++end;
+        b->clipped = hasClippedRun (interleaved, frameOf (c), frameOf (end), numChannels);
+        c = end;
+    }
     envelope.body = std::move (b);
     return envelope;
 }

@@ -32,7 +32,8 @@ public:
 
     /** The envelope of interleaved samples (left, right for stereo): min (numFrames, 1024)
         columns, column c covering frames [c * numFrames / columns, (c + 1) * numFrames / columns).
-        Values beyond full scale are held at it. Empty when there are no frames or no data. */
+        Values beyond full scale are held at it. Empty when there are no frames or no data, or
+        more than two channels. */
     static WaveEnvelope of (const float* interleaved, int numFrames, int numChannels);
 
     bool isEmpty() const noexcept { return body == nullptr; }
