@@ -1,4 +1,5 @@
 #include "intake/SampleIntake.h"
+#include "intake/WavDirectRead.h"
 #include "model/InstrumentProject.h"
 #include "model/WaveCellData.h"
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -142,7 +143,8 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 
 juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
-    const auto reader = openReader (fileForPath (path));
+    const auto file = fileForPath (path);
+    const auto reader = openReader (file);
     if (reader == nullptr)
         return IntakeMessages::unreadable;
 
@@ -160,7 +162,9 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
     const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);
 
     juce::HeapBlock<float> samples ((size_t) juce::jmax (1, numChannels * numFrames));
-    if (samples == nullptr || ! readInterleaved (*reader, numChannels, numFrames, samples.get()))
+    if (samples == nullptr
+        || ! (WavDirectRead::read (file, *reader, numFrames, samples.get())
+              || readInterleaved (*reader, numChannels, numFrames, samples.get())))
         return IntakeMessages::unreadable;
 
     out.samples.swapWith (samples);
@@ -213,6 +217,23 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
     return {};
 }
 
+namespace
+{
+/** Swaps an imported wave (its samples, loudness figures and envelope) into the cell under its
+    lock, named after its number; the cell's previous sample and envelope come back in `wave`
+    to be freed outside the lock. */
+void installWave (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, bool loaded, int index)
+{
+    const int numChannels = stereo ? 2 : 1;
+    const juce::ScopedLock sl (cell.lock);
+    swapInSample (cell, wave.samples, (float) moduleSampleRate, numChannels, count, count / numChannels, wave.loudness,
+                  wave.envelope, loaded);
+    cell.filePath.clear();
+    cell.displayName = loaded ? "ZKB wave " + juce::String (index + 1) : juce::String();
+    cell.notifyChanged();
+}
+} // namespace
+
 juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
@@ -220,25 +241,28 @@ juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, i
 
     count = juce::jmax (0, count);
     DecodedSample wave;
-    wave.sampleRate = (float) moduleSampleRate;
-    wave.numChannels = stereo ? 2 : 1;
-    wave.numFrames = count / wave.numChannels;
     if (data != nullptr)
     {
         wave.samples.malloc ((size_t) juce::jmax (1, count));
         std::copy (data, data + count, wave.samples.get());
+        wave.sampleRate = (float) moduleSampleRate;
+        wave.numChannels = stereo ? 2 : 1;
+        wave.numFrames = count / wave.numChannels;
         analyseDecodedSample (wave);
     }
 
-    {
-        const juce::ScopedLock sl (cell.lock);
-        swapInSample (cell, wave.samples, wave.sampleRate, wave.numChannels, count, wave.numFrames, wave.loudness,
-                      wave.envelope, data != nullptr);
-        cell.filePath.clear();
-        cell.displayName = data != nullptr ? "ZKB wave " + juce::String (index + 1) : juce::String();
-        cell.notifyChanged();
-    }
-    // `wave` now holds the previous sample and envelope, freed here outside the lock
+    installWave (cell, wave, stereo, count, data != nullptr, index);
+    return {}; // `wave` now holds the previous sample and envelope, freed outside the lock
+}
+
+juce::String placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    installWave (cell, wave, stereo, juce::jmax (0, count), wave.samples != nullptr, index);
+    wave.samples.free(); // the previous sample and envelope, freed outside the lock
+    wave.envelope.clear();
     return {};
 }
 

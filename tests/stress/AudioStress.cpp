@@ -5,6 +5,8 @@
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
 #include "app/Preferences.h"
+#include "device/InstrumentFileReader.h"
+#include "device/InstrumentFileWriter.h"
 #include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
 #include "project/SampleDecodeQueue.h"
@@ -71,7 +73,7 @@ juce::File writeSmallProject (const juce::File& folder, juce::Random& r)
 struct Counters
 {
     int plays = 0, stops = 0, loads = 0, clears = 0, swaps = 0, counts = 0, types = 0, previews = 0, volumes = 0,
-        projectLoads = 0;
+        projectLoads = 0, instrumentTrips = 0;
 };
 } // namespace
 
@@ -134,6 +136,8 @@ int main (int argc, char** argv)
         int step = 0;
         double nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 500.0;
         double nextProjectLoad = juce::Time::getMillisecondCounterHiRes() + 200.0;
+        double nextInstrumentTrip = juce::Time::getMillisecondCounterHiRes() + 300.0;
+        bool instrumentTripFailed = false;
         while (juce::Time::getMillisecondCounterHiRes() < end)
         {
             auto& slot = *project.articulations[(size_t) r.nextInt (8)];
@@ -183,6 +187,29 @@ int main (int argc, char** argv)
                         nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 1000.0;
                         ++n.types;
                     }
+                    else if (juce::Time::getMillisecondCounterHiRes() > nextInstrumentTrip)
+                    {
+                        // export (worker threads read the cells under their locks), import
+                        // (decoded on worker threads, swapped into the cells here) and save
+                        // (worker threads write the imported waves), all while the audio plays
+                        project.instrumentName = "Stress Kit";
+                        project.libraryName = "Stress";
+                        juce::String message;
+                        const auto zkb = folder.getChildFile ("trip.zkb");
+                        if (InstrumentFileWriter::exportInstrument (project, zkb, project.currentType(), message))
+                        {
+                            InstrumentFileReader::ReadReport report;
+                            if (! InstrumentFileReader::importInstrument (project, zkb, report)
+                                || saveProjectFile (project, folder.getChildFile ("trip.zkprj").getFullPathName()).isNotEmpty())
+                            {
+                                std::printf ("FAILED: the exported instrument did not come back: %s\n",
+                                             report.message.toRawUTF8());
+                                instrumentTripFailed = true;
+                            }
+                            ++n.instrumentTrips;
+                        }
+                        nextInstrumentTrip = juce::Time::getMillisecondCounterHiRes() + 400.0;
+                    }
                     else if (projectFile != juce::File() && juce::Time::getMillisecondCounterHiRes() > nextProjectLoad)
                     {
                         // replaces every cell while the audio thread plays them; the samples
@@ -219,13 +246,19 @@ int main (int argc, char** argv)
 
         std::printf ("%.1f s: %ld audio blocks; %d plays, %d stops, %d loads, %d clears, %d swaps, "
                      "%d count changes, %d type changes, %d previews, %d volume changes, "
-                     "%d project loads (decoding on the message thread and %d worker thread(s))\n",
+                     "%d project loads (decoding on the message thread and %d worker thread(s)), "
+                     "%d instrument exports, imports and saves\n",
                      seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.types,
-                     n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads());
+                     n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(), n.instrumentTrips);
 
         if (badOutput)
         {
             std::printf ("FAILED: the mix produced a value that is not finite\n");
+            exitCode = 1;
+        }
+        if (instrumentTripFailed || n.instrumentTrips == 0)
+        {
+            std::printf ("FAILED: the instrument round trips did not run as planned\n");
             exitCode = 1;
         }
         if (projectLoadFailed || n.projectLoads == 0)
