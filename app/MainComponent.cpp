@@ -26,6 +26,9 @@ MainComponent::MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDevic
     audioSettingsPane = std::make_unique<CAudioSettnigsPane> (deviceManager, colourScheme.get());
     addChildComponent (*audioSettingsPane);
 
+    // Shows the tooltips of the cells and buttons, on the desktop beside the pointer.
+    tooltipWindow = std::make_unique<juce::TooltipWindow>();
+
     addAndMakeVisible (shadeOverlay); // added last, so it lies above both panes
 
     editorPane->getArtEditor().rebuildTabs();
@@ -45,6 +48,7 @@ MainComponent::~MainComponent()
     cancelPendingUpdate();
 
     // The panes point into the project and the colour scheme.
+    tooltipWindow.reset();
     editorPane.reset();
     audioSettingsPane.reset();
 

@@ -84,6 +84,7 @@ private:
     std::unique_ptr<CColourScheme> colourScheme;
     CShadeOverlay shadeOverlay;
     std::unique_ptr<CAudioSettnigsPane> audioSettingsPane;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -8,6 +8,7 @@ WaveCellData::~WaveCellData() = default;
 void WaveCellData::clearCell()
 {
     juce::HeapBlock<float> released; // freed after the lock is let go
+    WaveEnvelope releasedEnvelope;
     {
         const juce::ScopedLock sl (lock);
         filePath.clear();
@@ -18,6 +19,8 @@ void WaveCellData::clearCell()
         numFrames = 0;
         isStereo = false;
         released.swapWith (samples);
+        releasedEnvelope.swapWith (envelope);
+        loudnessLayer = -1;
         isPlaying = false;
         peakWeighted = peakAbs = rmsWeighted = pwr = layerMedianPwr = pwrDeviation = 0.0f;
         isLoaded = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IWaveCellChangeCallback.h"
+#include "model/WaveEnvelope.h"
 #include <atomic>
 #include <juce_core/juce_core.h>
 
@@ -23,6 +24,8 @@ public:
     int32_t numFrames = 0;
     bool isStereo = false;
     juce::HeapBlock<float> samples;
+    /** What the cell draws of its sample, computed with it; empty when nothing is loaded. */
+    WaveEnvelope envelope;
     float gain = 1.0f;
     float peakWeighted = 0.0f;
     float peakAbs = 0.0f;
@@ -30,6 +33,9 @@ public:
     float pwr = 0.0f;
     float layerMedianPwr = 0.0f;
     float pwrDeviation = 0.0f;
+    /** The layer whose loudness the sample has, kept by updateLayerGains (see LayerGains.h);
+        -1 until then and for an empty cell. */
+    int32_t loudnessLayer = -1;
     bool isLoaded = false;
     int32_t playPosition = 0;
     bool isPlaying = false;
@@ -44,6 +50,12 @@ public:
     void play (float volume);
 
     void stop();
+
+    /** Loaded, and its loudness belongs to another layer than the one it now sits in. */
+    bool isMisplaced() const noexcept
+    {
+        return isLoaded && loudnessLayer >= 0 && loudnessLayer != layerOf (gridPosition.load (std::memory_order_relaxed));
+    }
 
     /** Tells the owner (if any) that the cell changed. */
     void notifyChanged();
