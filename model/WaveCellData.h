@@ -30,7 +30,8 @@ public:
     float pwr = 0.0f;
     float layerMedianPwr = 0.0f;
     float pwrDeviation = 0.0f;
-    bool isLoaded = false;
+    /** Atomic because the audio thread asks it of the round robins when a MIDI note plays. */
+    std::atomic<bool> isLoaded { false };
     int32_t playPosition = 0;
     bool isPlaying = false;
     float playVolume = 1.0f;
@@ -42,6 +43,10 @@ public:
 
     /** Starts (or restarts) playback from the first frame at the given volume. */
     void play (float volume);
+
+    /** Audio thread: play, but only when the cell's lock is free at once; never waits. The cell
+        joins the registry's voices directly. False when the lock was busy (nothing changed). */
+    bool startOnAudioThread (float volume) noexcept;
 
     void stop();
 
