@@ -12,6 +12,7 @@
 #include "model/HitRenderer.h"
 #include "project/ProjectFile.h"
 #include <sched.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -150,13 +151,23 @@ void BM_WholeRenderCommandOnOneProcessor (benchmark::State& state)
     cpu_set_t all, one;
     sched_getaffinity (0, sizeof (all), &all);
     CPU_ZERO (&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    for (size_t cpu = 0; cpu < (size_t) CPU_SETSIZE; ++cpu)
         if (CPU_ISSET (cpu, &all))
         {
             CPU_SET (cpu, &one);
             break;
         }
     sched_setaffinity (0, sizeof (one), &one);
+
+    // The command's own processor time, which a busy machine does not stretch as it does the wall clock.
+    const auto childSeconds = []
+    {
+        rusage usage {};
+        getrusage (RUSAGE_CHILDREN, &usage);
+        return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+               + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1.0e-6;
+    };
+    const double childBefore = childSeconds();
 
     for (auto _ : state)
     {
@@ -171,6 +182,9 @@ void BM_WholeRenderCommandOnOneProcessor (benchmark::State& state)
     std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (out.createInputStream().release(), true));
     const double seconds = reader != nullptr ? (double) reader->lengthInSamples / 44100.0 : 0.0;
     state.counters["x_realtime"] = benchmark::Counter (seconds * (double) state.iterations(), benchmark::Counter::kIsRate);
+    const double childCpu = (childSeconds() - childBefore) / (double) juce::jmax ((int64_t) 1, (int64_t) state.iterations());
+    state.counters["command_cpu_ms"] = childCpu * 1000.0;
+    state.counters["x_realtime_cpu"] = childCpu > 0.0 ? seconds / childCpu : 0.0;
 }
 } // namespace
 
