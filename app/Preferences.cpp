@@ -19,6 +19,13 @@ int readSize (const juce::PropertiesFile& props, const char* key, int fallback)
 
     return (int) juce::jlimit (0.0, 1.0e6, v);
 }
+
+juce::StringArray readLines (const juce::PropertiesFile& props, const char* key)
+{
+    auto lines = juce::StringArray::fromLines (props.getValue (key));
+    lines.removeEmptyStrings();
+    return lines;
+}
 } // namespace
 
 juce::PropertiesFile::Options Preferences::fileOptions (const juce::String& macLibrarySubFolder)
@@ -69,6 +76,8 @@ Preferences Preferences::readFrom (const juce::File& file)
     p.audioSettings = juce::parseXML (props.getValue (keyAudio));
     p.width = readSize (props, keyWidth, defaultWidth);
     p.height = readSize (props, keyHeight, defaultHeight);
+    p.recentProjects = readLines (props, keyRecentProjects);
+    p.recentInstruments = readLines (props, keyRecentInstruments);
 
     props.setNeedsToBeSaved (false);
     return p;
@@ -84,6 +93,8 @@ bool Preferences::writeTo (const juce::File& file) const
     props.setValue (keyWidth, width);
     props.setValue (keyHeight, height);
     props.setValue (keyAudio, audioSettings.get());
+    props.setValue (keyRecentProjects, recentProjects.joinIntoString ("\n"));
+    props.setValue (keyRecentInstruments, recentInstruments.joinIntoString ("\n"));
 
     // Nothing differs: the file is not touched. Otherwise JUCE writes a temporary file
     // beside it and renames that over the old one.
@@ -120,6 +131,8 @@ void loadPreferences (MainComponent& main)
     main.setListeningVolume (stored.volumeDb);
     auto& editor = *main.getEditorPane();
     editor.setLastWorkPath (stored.lastWorkPath);
+    editor.setRecentFiles (CEditorPane::RecentKind::projects, stored.recentProjects);
+    editor.setRecentFiles (CEditorPane::RecentKind::instruments, stored.recentInstruments);
     if (juce::File::isAbsolutePath (stored.lastBrowserPath))
         editor.setBrowserFolder (juce::File (stored.lastBrowserPath));
     main.openAudioDevice (stored.audioSettings.get());
@@ -133,6 +146,8 @@ void savePreferences (MainComponent& main)
     current.volumeDb = main.getListeningVolume();
     auto& editor = *main.getEditorPane();
     current.lastWorkPath = editor.getLastWorkPath();
+    current.recentProjects = editor.getRecentFiles (CEditorPane::RecentKind::projects);
+    current.recentInstruments = editor.getRecentFiles (CEditorPane::RecentKind::instruments);
     current.lastBrowserPath = editor.getBrowserFolder().getFullPathName();
     current.width = main.getWidth();
     current.height = main.getHeight();

@@ -4,7 +4,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 /** What the editor remembers between runs: listening volume, last work file, the sample
-    browser's folder, the audio device state and the size of the main component.
+    browser's folder, the audio device state, the size of the main component and the recent
+    projects and instrument files.
 
     They live in one per-user settings file (JUCE's PropertiesFile, XML format). On Linux that
     is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
@@ -19,6 +20,9 @@ public:
     static constexpr const char* keyAudio = "audioSettings";
     static constexpr const char* keyWidth = "currSize_w";
     static constexpr const char* keyHeight = "currSize_h";
+    /** The recent files: full paths, newest first, one a line. */
+    static constexpr const char* keyRecentProjects = "recent_projects";
+    static constexpr const char* keyRecentInstruments = "recent_instruments";
 
     static constexpr int defaultWidth = 1200;
     static constexpr int defaultHeight = 774;
@@ -34,6 +38,8 @@ public:
     std::unique_ptr<juce::XmlElement> audioSettings;
     int width = defaultWidth;
     int height = defaultHeight;
+    /** Full paths, newest first; empty lines dropped. */
+    juce::StringArray recentProjects, recentInstruments;
 
     /** The values in the file; defaults for whatever is missing or unusable. */
     static Preferences readFrom (const juce::File& settingsFile);
@@ -60,8 +66,8 @@ public:
 class MainComponent;
 
 /** Reads the settings file and applies it to the main component: listening volume, the editor
-    pane's last work file, the browser's folder (as stored, even if it no longer exists), size,
-    and opens the audio device with the stored device state. */
+    pane's last work file and recent files, the browser's folder (as stored, even if it no longer
+    exists), size, and opens the audio device with the stored device state. */
 void loadPreferences (MainComponent& main);
 
 /** Stores the main component's state in the settings file; unchanged values are not rewritten. */

@@ -10,7 +10,8 @@ public:
 
     /** Application name, also the window title. */
     static constexpr const char* applicationName = "Zelko Instrument Editor 1.0.6";
-    static constexpr const char* applicationVersion = "1.0.0";
+    /** The version of the whole project (CMakeLists.txt), shared with padsmith-cli and the package. */
+    static constexpr const char* applicationVersion = JUCE_APPLICATION_VERSION_STRING;
 
     padsmithApplication();
     ~padsmithApplication() override;
@@ -25,6 +26,15 @@ public:
 
     /** The main window; null before initialise and after shutdown. */
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
+    /** The environment variable of the start-up report: set to 1, the editor writes on standard
+        output, once its window is open and the file of the command line was opened, the window's
+        title, the instrument it holds, the last work file and every message box showing, one line
+        each, and then quits as its close button does. The command-line tests run it so. */
+    static constexpr const char* reportVariable = "PADSMITH_REPORT_AND_QUIT";
+
+    /** The start-up report's lines (see reportVariable). */
+    juce::StringArray startupReport() const;
 
 private:
     std::unique_ptr<MainWindow> mainWindow;

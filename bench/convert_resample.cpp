@@ -86,7 +86,7 @@ void BM_ConvertOneFile (benchmark::State& state)
         SampleConversion::convert (file, true, converted);
         if (! converted.ready())
             state.SkipWithError (converted.problem.toRawUTF8());
-        benchmark::DoNotOptimize (converted.wavFile.getData());
+        benchmark::DoNotOptimize (converted.wavFile.data());
     }
     setRealtime (state);
 }

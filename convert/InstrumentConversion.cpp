@@ -273,7 +273,7 @@ juce::String InstrumentConversion::writeResampledSamples() const
 {
     for (const auto& [file, sample] : planned)
     {
-        if (sample->wavFile.isEmpty())
+        if (sample->wavFile.empty())
             return "\"" + file.getFullPathName() + "\" was not encoded";
         const auto folder = file.getParentDirectory();
         if (! folder.isDirectory())
@@ -282,7 +282,7 @@ juce::String InstrumentConversion::writeResampledSamples() const
             if (made.failed() || ! folder.isDirectory())
                 return "Could not create the folder \"" + folder.getFullPathName() + "\": " + made.getErrorMessage();
         }
-        const auto error = replaceFileWith (file, sample->wavFile.getData(), sample->wavFile.getSize());
+        const auto error = replaceFileWith (file, sample->wavFile.data(), sample->wavFile.size(), true);
         if (error.isNotEmpty())
             return error;
     }

@@ -2,6 +2,7 @@
 
 #include "intake/SampleIntake.h"
 #include <atomic>
+#include <vector>
 
 /** One source sample made ready for the module: decoded, at 44.1 kHz, analysed, and (when
     asked for) encoded as the WAV file it will be written to. */
@@ -13,7 +14,7 @@ struct ConvertedSample
     /** Whether the source holds floating-point samples (its copy is written as float). */
     bool sourceIsFloat = false;
     /** The WAV file image of a resampled sample, when encoding was asked for. */
-    juce::MemoryBlock wavFile;
+    std::vector<char> wavFile;
     /** Why the sample cannot be used ("file not found", ...); empty when it is ready. */
     juce::String problem;
 

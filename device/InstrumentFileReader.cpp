@@ -4,7 +4,9 @@
 #include "device/SampleDataArea.h"
 #include "format/WaveBlockCodec.h"
 #include "intake/SampleIntake.h"
+#include "model/OrderedJobs.h"
 #include <cstring>
+#include <future>
 
 namespace InstrumentFileReader
 {
@@ -171,7 +173,10 @@ T entry (const std::vector<T>* values, int k, T fallback)
     return values != nullptr && (size_t) k < values->size() ? (*values)[(size_t) k] : fallback;
 }
 
-bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, ReadReport& report)
+/** Reads and decodes the waves: into the records' decodedSamples, or, with `decoded`, into
+    one DecodedSample per wave (with its loudness figures) and the records keep no samples. */
+bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, ReadReport& report,
+                bool trailerPresent, std::vector<DecodedSample>* decoded)
 {
     const auto p = pool();
     int32_t n = 0;
@@ -220,75 +225,126 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
     }
 
     // A file that ends with a trailer (intact or not) keeps its last 23 bytes for it.
-    const int64_t areaEnd = report.fileSize
-                            - (report.trailer != ChecksumTrailer::Status::missing ? ChecksumTrailer::trailerBytes : 0);
+    const int64_t areaEnd = report.fileSize - (trailerPresent ? ChecksumTrailer::trailerBytes : 0);
 
+    // Every wave is checked, read and decoded on its own, on every core; the stream is read
+    // by one of them at a time. The first wave that fails (in wave order) refuses the file.
     inst.sampleDataRead = true;
-    for (int k = 0; k < n; ++k)
+    std::vector<juce::String> problems ((size_t) n);
+    std::vector<char> damagedHeader ((size_t) n, 0);
+    const int workers = OrderedJobs::defaultWorkerThreads();
+    std::vector<std::vector<int32_t>> blocks ((size_t) workers + 1);
+    std::mutex streamLock;
+
+    const auto readWave = [&] (int k, int thread)
     {
         auto& w = *inst.wave (k);
+        auto& problem = problems[(size_t) k];
         const juce::String label = "Wave " + juce::String (k);
         const int32_t offset = entry (dofs, k, 0);
         if (w.compressedBytes < 0 || w.compressedBytes % WaveBlockCodec::blockBytes != 0 || offset < 0)
         {
-            report.message = label + " has an impossible length (" + juce::String (w.compressedBytes) + ") or offset ("
-                             + juce::String (offset) + ").";
-            return false;
+            problem = label + " has an impossible length (" + juce::String (w.compressedBytes) + ") or offset ("
+                      + juce::String (offset) + ").";
+            return;
         }
         if (w.sampleCount < 0 || (w.sampleCount > 0 && w.channelCount != 1 && w.channelCount != 2))
         {
-            report.message = label + " has " + juce::String (w.sampleCount) + " values in " + juce::String (w.channelCount)
-                             + " channels.";
-            return false;
+            problem = label + " has " + juce::String (w.sampleCount) + " values in " + juce::String (w.channelCount)
+                      + " channels.";
+            return;
         }
         const int64_t position = report.dataEnd + offset;
         if (position + w.compressedBytes > report.fileSize || position > std::numeric_limits<int32_t>::max())
         {
-            report.message = label + " lies outside the file.";
-            return false;
+            problem = label + " lies outside the file.";
+            return;
         }
         if (position + w.compressedBytes > areaEnd)
         {
-            report.message = label + " reaches into the checksum trailer.";
-            return false;
+            problem = label + " reaches into the checksum trailer.";
+            return;
         }
 
-        w.compressedData.resize ((size_t) w.compressedBytes / 4);
-        if (! in.setPosition (position)
-            || in.read (w.compressedData.data(), w.compressedBytes) != w.compressedBytes)
+        // The blocks are read into memory of this thread, kept from wave to wave.
+        auto& data = blocks[(size_t) thread];
+        const size_t words = (size_t) w.compressedBytes / 4;
+        if (data.size() < words)
+            data.resize (words);
         {
-            report.message = label + " could not be read.";
-            return false;
+            const std::lock_guard<std::mutex> lock (streamLock);
+            if (! in.setPosition (position) || in.read (data.data(), w.compressedBytes) != w.compressedBytes)
+            {
+                problem = label + " could not be read.";
+                return;
+            }
         }
        #if JUCE_BIG_ENDIAN
-        for (auto& word : w.compressedData)
-            word = (int32_t) juce::ByteOrder::swap ((juce::uint32) word);
+        for (size_t i = 0; i < words; ++i)
+            data[i] = (int32_t) juce::ByteOrder::swap ((juce::uint32) data[i]);
        #endif
 
-        switch (SampleDataArea::decodeWave (w))
+        const int numBlocks = w.compressedBytes / WaveBlockCodec::blockBytes;
+        const int64_t total = WaveBlockCodec::countValues (data.data(), numBlocks);
+        if (total < 0)
         {
-            case SampleDataArea::Decoding::decoded:
-                break;
-            case SampleDataArea::Decoding::damagedBlockHeader:
-                report.blockHeadersValid = false;
-                report.message = label + " has a damaged block header.";
-                return false;
-            case SampleDataArea::Decoding::wrongValueCount:
-                report.message = label + " holds "
-                                 + juce::String (WaveBlockCodec::countValues (w.compressedData.data(),
-                                                                              w.compressedBytes / WaveBlockCodec::blockBytes))
-                                 + " values; the head says " + juce::String (w.sampleCount) + ".";
-                return false;
+            damagedHeader[(size_t) k] = 1;
+            problem = label + " has a damaged block header.";
+            return;
         }
-        std::vector<int32_t>().swap (w.compressedData); // the decoded samples are what is kept
+        if (total != w.sampleCount)
+        {
+            problem = label + " holds " + juce::String (total) + " values; the head says " + juce::String (w.sampleCount) + ".";
+            return;
+        }
+
+        // After countValues every header is valid, so decoding cannot fail.
+        if (decoded != nullptr)
+        {
+            auto& out = (*decoded)[(size_t) k];
+            out.samples.malloc ((size_t) juce::jmax ((int64_t) 1, total));
+            WaveBlockCodec::decodeBlocks (data.data(), numBlocks, out.samples.get());
+            out.sampleRate = (float) moduleSampleRate;
+            out.numChannels = w.channelCount == 2 ? 2 : 1;
+            out.numFrames = (int) (total / out.numChannels);
+            analyseLoudness (out.samples.get(), out.numFrames, out.numChannels == 2, out.sampleRate, out.loudness);
+        }
+        else
+        {
+            w.decodedSamples.resize ((size_t) total);
+            WaveBlockCodec::decodeBlocks (data.data(), numBlocks, w.decodedSamples.data());
+        }
         w.hasData = true;
+    };
+
+    if (decoded != nullptr)
+        decoded->resize ((size_t) n);
+    {
+        OrderedJobs jobs (n, readWave, workers);
+        jobs.waitForAll();
     }
+
+    for (int k = 0; k < n; ++k)
+        if (problems[(size_t) k].isNotEmpty())
+        {
+            report.blockHeadersValid = damagedHeader[(size_t) k] == 0;
+            report.message = problems[(size_t) k];
+            if (decoded != nullptr)
+                decoded->clear();
+            return false;
+        }
     return true;
 }
 } // namespace
 
 //==============================================================================
-bool readInstrument (juce::InputStream& in, DeviceInstrument& instrument, ReadReport& report)
+namespace
+{
+/** readInstrument, with the file itself when there is one (its checksum is then computed on a
+    thread of its own while the waves are read), and optionally decoding the waves into
+    `decoded` rather than into the records. */
+bool readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& instrument, ReadReport& report,
+               std::vector<DecodedSample>* decoded, bool checkTrailer)
 {
     report = ReadReport();
     report.fileSize = in.getTotalLength();
@@ -311,12 +367,24 @@ bool readInstrument (juce::InputStream& in, DeviceInstrument& instrument, ReadRe
         return false;
     }
 
-    report.trailer = ChecksumTrailer::verify (in, report.fileSize);
+    const bool trailerPresent = ChecksumTrailer::endsWithTrailer (in, report.fileSize);
+    std::future<ChecksumTrailer::Status> trailer;
+    if (! checkTrailer)
+        report.trailer = ChecksumTrailer::Status::missing;
+    else if (file != nullptr && trailerPresent)
+        trailer = std::async (std::launch::async, [f = *file] { return ChecksumTrailer::verify (f); });
+    else
+        report.trailer = ChecksumTrailer::verify (in, report.fileSize);
 
-    return readInstrumentKeys (storage, instrument, report) && readWaves (storage, in, instrument, report);
+    const bool ok = readInstrumentKeys (storage, instrument, report)
+                    && readWaves (storage, in, instrument, report, trailerPresent, decoded);
+    if (trailer.valid())
+        report.trailer = trailer.get();
+    return ok;
 }
 
-bool readInstrument (const juce::File& file, DeviceInstrument& instrument, ReadReport& report)
+bool readFile (const juce::File& file, DeviceInstrument& instrument, ReadReport& report,
+               std::vector<DecodedSample>* decoded, bool checkTrailer)
 {
     juce::FileInputStream in (file);
     if (! in.openedOk())
@@ -325,20 +393,15 @@ bool readInstrument (const juce::File& file, DeviceInstrument& instrument, ReadR
         report.message = "The file " + file.getFullPathName() + " cannot be opened.";
         return false;
     }
-    const bool ok = readInstrument (in, instrument, report);
+    const bool ok = readFrom (in, &file, instrument, report, decoded, checkTrailer);
     instrument.sourcePath = file.getFullPathName();
     return ok;
 }
 
-juce::String checkConvertible (const DeviceInstrument& instrument)
-{
-    if (instrument.articulationCount > InstrumentProject::maxArticulations)
-        return "The instrument has " + juce::String (instrument.articulationCount) + " articulations; the editor holds at most "
-               + juce::String (InstrumentProject::maxArticulations) + ".";
-    return {};
-}
-
-juce::StringArray convertToProject (const DeviceInstrument& instrument, InstrumentProject& project)
+/** Fills the project from the instrument; `place` puts wave `index` into a cell as
+    "ZKB wave <number + 1>" and returns loadWaveData's text, or says that the wave has no data. */
+template <typename PlaceWave>
+juce::StringArray convertWith (const DeviceInstrument& instrument, InstrumentProject& project, PlaceWave&& place)
 {
     juce::StringArray leftOut;
     project.libraryName = instrument.libraryName.toString();
@@ -378,14 +441,7 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
                 slot.velocities[(size_t) l] = layer.maxVelocity;
                 for (int m = 0; m < juce::jlimit (0, DeviceLayer::maxSamples, layer.sampleCount); ++m)
                 {
-                    const int index = layer.sampleIndices[(size_t) m];
-                    const auto* w = index >= 0 && index < instrument.waveCount ? instrument.wave (index) : nullptr;
-                    const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
-                    auto problem = loadWaveData (*slot.cell (l, m), usable ? w->decodedSamples.data() : nullptr,
-                                                 usable && w->channelCount == 2, usable ? w->sampleCount : 0,
-                                                 waveNumber);
-                    if (problem.isEmpty() && ! usable)
-                        problem = "the file holds no sample data for it";
+                    const auto problem = place (*slot.cell (l, m), layer.sampleIndices[(size_t) m], waveNumber);
                     if (problem.isNotEmpty())
                         leftOut.add ("ZKB wave " + juce::String (waveNumber + 1) + " (\"" + slot.name
                                      + "\", velocity layer #" + juce::String (l + 1) + ", round robin #"
@@ -399,18 +455,87 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
     return leftOut;
 }
 
-bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report)
+const char* const noSampleData = "the file holds no sample data for it";
+} // namespace
+
+bool readInstrument (juce::InputStream& in, DeviceInstrument& instrument, ReadReport& report)
+{
+    return readFrom (in, nullptr, instrument, report, nullptr, true);
+}
+
+bool readInstrument (const juce::File& file, DeviceInstrument& instrument, ReadReport& report)
+{
+    return readFile (file, instrument, report, nullptr, true);
+}
+
+juce::String checkConvertible (const DeviceInstrument& instrument)
+{
+    if (instrument.articulationCount > InstrumentProject::maxArticulations)
+        return "The instrument has " + juce::String (instrument.articulationCount) + " articulations; the editor holds at most "
+               + juce::String (InstrumentProject::maxArticulations) + ".";
+    return {};
+}
+
+juce::StringArray convertToProject (const DeviceInstrument& instrument, InstrumentProject& project)
+{
+    return convertWith (instrument, project,
+                         [&] (WaveCellData& cell, int index, int waveNumber) -> juce::String
+                         {
+                             const auto* w = index >= 0 && index < instrument.waveCount ? instrument.wave (index) : nullptr;
+                             const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
+                             auto problem = loadWaveData (cell, usable ? w->decodedSamples.data() : nullptr,
+                                                          usable && w->channelCount == 2, usable ? w->sampleCount : 0,
+                                                          waveNumber);
+                             if (problem.isEmpty() && ! usable)
+                                 problem = noSampleData;
+                             return problem;
+                         });
+}
+
+bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report, bool checkTrailer)
 {
     report.leftOut.clear();
     auto instrument = std::make_unique<DeviceInstrument>();
-    if (! readInstrument (file, *instrument, report))
+    std::vector<DecodedSample> waves; // decoded and analysed on every core, moved into the cells
+    if (! readFile (file, *instrument, report, &waves, checkTrailer))
         return false;
     report.message = checkConvertible (*instrument);
     if (report.message.isNotEmpty())
         return false;
 
+    // A wave placed in more than one cell is copied for all but its last place.
+    std::vector<int> placesLeft (waves.size(), 0);
+    for (int i = 0; i < juce::jlimit (0, InstrumentProject::maxArticulations, instrument->articulationCount); ++i)
+    {
+        const auto& d = instrument->articulations[(size_t) i];
+        for (int l = 0; l < (d.borrowed ? 0 : juce::jlimit (0, ArticulationData::maxLayers, d.layerCount)); ++l)
+            for (int m = 0; m < juce::jlimit (0, DeviceLayer::maxSamples, d.layers[(size_t) l].sampleCount); ++m)
+            {
+                const int index = d.layers[(size_t) l].sampleIndices[(size_t) m];
+                if (index >= 0 && (size_t) index < waves.size())
+                    ++placesLeft[(size_t) index];
+            }
+    }
+
     project.resetProject();
-    report.leftOut = convertToProject (*instrument, project);
+    report.leftOut = convertWith (
+        *instrument, project,
+        [&] (WaveCellData& cell, int index, int waveNumber) -> juce::String
+        {
+            const auto* w = index >= 0 && index < instrument->waveCount ? instrument->wave (index) : nullptr;
+            const bool usable = w != nullptr && w->hasData && (size_t) index < waves.size()
+                                && waves[(size_t) index].samples != nullptr && w->sampleCount > 0;
+            if (! usable)
+            {
+                const auto problem = loadWaveData (cell, nullptr, false, 0, waveNumber);
+                return problem.isNotEmpty() ? problem : juce::String (noSampleData);
+            }
+
+            auto& wave = waves[(size_t) index];
+            if (--placesLeft[(size_t) index] > 0)
+                return loadWaveData (cell, wave.samples.get(), w->channelCount == 2, w->sampleCount, waveNumber);
+            return placeWaveData (cell, wave.samples, w->channelCount == 2, w->sampleCount, wave.loudness, waveNumber);
+        });
     return true;
 }
 } // namespace InstrumentFileReader

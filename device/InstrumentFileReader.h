@@ -52,6 +52,9 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
 
 /** Reads the file and, when it is accepted and fits, resets the project and converts the
     instrument into it; report.leftOut lists the waves that found no cell. A refused file leaves
-    the project exactly as it was. */
-bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report);
+    the project exactly as it was. The waves are decoded and analysed on every core and handed
+    to their cells without a copy. Without checkTrailer the checksum is not computed and
+    report.trailer stays "missing" (for callers that check it themselves, at the same time). */
+bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report,
+                       bool checkTrailer = true);
 } // namespace InstrumentFileReader

@@ -1,9 +1,11 @@
 #include "device/InstrumentFileWriter.h"
 #include "analysis/VelocityCalculation.h"
+#include "device/BackgroundDigest.h"
 #include "format/ChecksumTrailer.h"
 #include "device/ExportChecks.h"
 #include "device/InstrumentKeys.h"
 #include "device/SampleDataArea.h"
+#include "model/OrderedJobs.h"
 
 namespace InstrumentFileWriter
 {
@@ -46,8 +48,17 @@ void setReleaseTimes (DeviceArticulation& d, const InstrumentTypeInfo& type, int
     }
 }
 
-/** Converts the layers of one articulation that has samples, encoding its waves. */
-juce::String convertLayers (DeviceInstrument& instrument, int index, ArticulationData& a, float waveVolume)
+/** A wave of the instrument, the cell its samples come from and how they split into blocks. */
+struct WaveSource
+{
+    WaveCellData* cell;
+    juce::String place; ///< for messages: "Articulation ..., velocity layer #j: the sample in round robin #r"
+    SampleDataArea::BlockPlan plan {};
+};
+
+/** Converts the layers of one articulation that has samples, giving every loaded cell the next
+    wave slot; the waves are encoded later, all at once. */
+juce::String convertLayers (DeviceInstrument& instrument, int index, ArticulationData& a, std::vector<WaveSource>& sources)
 {
     auto& d = instrument.articulations[(size_t) index];
     const int layers = juce::jlimit (0, DeviceArticulation::maxLayers, (int) a.layerCount);
@@ -73,12 +84,39 @@ juce::String convertLayers (DeviceInstrument& instrument, int index, Articulatio
             auto& cell = *a.cell (j, r);
             if (! cell.isLoaded)
                 continue;
-            const int wave = SampleDataArea::encodeWave (instrument, cell, waveVolume);
+            const auto place = articulationLabel (a, index) + ", velocity layer #" + juce::String (j + 1)
+                               + ": the sample in round robin #" + juce::String (r + 1);
+            const int wave = instrument.firstFreeWave();
             if (wave < 0 || ! instrument.addWaveToLayer (index, j, wave))
-                return articulationLabel (a, index) + ", velocity layer #" + juce::String (j + 1)
-                       + ": the sample in round robin #" + juce::String (r + 1) + " could not be stored.";
+                return place + " could not be stored.";
+            instrument.resetWave (wave).hasData = true; // taken; filled when the waves are encoded
+            jassert ((size_t) wave == sources.size());
+            sources.push_back ({ &cell, place });
         }
     }
+    return {};
+}
+
+/** Plans the blocks of every wave on all cores, for the figures the head needs; the
+    compressed data is packed from the plans while the file is written. */
+juce::String encodeWaves (DeviceInstrument& instrument, std::vector<WaveSource>& sources, float waveVolume)
+{
+    std::vector<char> encoded (sources.size(), 0);
+    const int workers = OrderedJobs::defaultWorkerThreads();
+    std::vector<SampleDataArea::EncodeScratch> scratch ((size_t) workers + 1);
+    OrderedJobs jobs ((int) sources.size(),
+                      [&] (int k, int thread)
+                      {
+                          auto& source = sources[(size_t) k];
+                          encoded[(size_t) k] = SampleDataArea::encodeInto (*instrument.wave (k), *source.cell, waveVolume,
+                                                                             scratch[(size_t) thread], source.plan);
+                      },
+                      workers);
+    jobs.waitForAll();
+
+    for (size_t k = 0; k < sources.size(); ++k)
+        if (! encoded[k])
+            return sources[k].place + " could not be stored.";
     return {};
 }
 
@@ -127,7 +165,11 @@ void putArticulation (KeyValueStorage& s, const DeviceArticulation& d, int index
 } // namespace
 
 //==============================================================================
-juce::String convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument)
+namespace
+{
+/** convertProject, also giving the cell of every wave. */
+juce::String convertWithSources (InstrumentProject& project, const InstrumentTypeInfo& type,
+                                 DeviceInstrument& instrument, std::vector<WaveSource>& sources)
 {
     const auto overBudget = project.cellBudgetProblem (type);
     if (overBudget.isNotEmpty())
@@ -177,7 +219,7 @@ juce::String convertProject (InstrumentProject& project, const InstrumentTypeInf
 
         if (hasLoadedCellInUse (a))
         {
-            const auto problem = convertLayers (instrument, i, a, waveVolume);
+            const auto problem = convertLayers (instrument, i, a, sources);
             if (problem.isNotEmpty())
                 return problem;
             setReleaseTimes (d, type, instrument.micCount);
@@ -189,7 +231,48 @@ juce::String convertProject (InstrumentProject& project, const InstrumentTypeInf
             instrument.copyLayersFromFirst (i);
         }
     }
-    return {};
+    return encodeWaves (instrument, sources, waveVolume);
+}
+
+/** The stream of the instrument file: every byte goes to the file and into its checksum. */
+class SealedFileStream final : public juce::OutputStream
+{
+public:
+    explicit SealedFileStream (const juce::File& file) : out (file, 0) {}
+
+    bool openedOk() const noexcept { return out.openedOk(); }
+    juce::Result getStatus() const noexcept { return out.getStatus(); }
+
+    bool write (const void* data, size_t size) override
+    {
+        if (! out.write (data, size))
+            return false;
+        digest.add (data, size);
+        return true;
+    }
+
+    void flush() override {}
+    juce::int64 getPosition() override { return out.getPosition(); }
+    bool setPosition (juce::int64) override { return false; }
+
+    /** Appends the trailer with the digest of everything written before. */
+    bool writeTrailer()
+    {
+        const auto md5 = digest.finish();
+        const auto trailer = ChecksumTrailer::makeTrailer (md5.data());
+        return out.write (trailer.getData(), trailer.getSize());
+    }
+
+private:
+    juce::FileOutputStream out;
+    BackgroundDigest digest;
+};
+} // namespace
+
+juce::String convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument)
+{
+    std::vector<WaveSource> sources;
+    return convertWithSources (project, type, instrument, sources);
 }
 
 juce::String fillStorage (const DeviceInstrument& instrument, KeyValueStorage& s)
@@ -292,16 +375,11 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
     };
 
     auto instrument = std::make_unique<DeviceInstrument>();
-    const auto problem = convertProject (project, type, *instrument);
+    std::vector<WaveSource> sources;
+    const auto problem = convertWithSources (project, type, *instrument, sources);
     if (problem.isNotEmpty())
         return fail (problem);
     instrument->buildPreloadList();
-
-    // A private file of its own in the target's folder: a file the user keeps there under
-    // the instrument's name is never touched. It goes when this function returns.
-    const juce::TemporaryFile sampleData (target.withFileExtension ("drd"), juce::TemporaryFile::useHiddenFile);
-    if (! SampleDataArea::writeSampleDataFile (sampleData.getFile(), *instrument))
-        return fail ("The sample data could not be written in " + target.getParentDirectory().getFullPathName() + ".");
 
     KeyValueStorage storage;
     const auto headProblem = fillStorage (*instrument, storage);
@@ -309,31 +387,42 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
         return fail (headProblem);
     storage.setBool (key (prefix(), "mnlth"), true);
     storage.setBool (key (prefix(), "edtr"), true);
-    instrument.reset();
+    juce::MemoryOutputStream head;
+    const auto writeProblem = storage.writeToStream (head);
+    if (writeProblem.isNotEmpty())
+        return fail ("The instrument's settings cannot be stored in the module's head: " + writeProblem + ".");
 
-    juce::TemporaryFile temp (target);
+    std::vector<WaveCellData*> cells;
+    std::vector<SampleDataArea::BlockPlan> plans;
+    for (auto& s : sources)
     {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk())
-            return fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
-        const auto writeProblem = storage.writeToStream (out);
-        if (writeProblem.isNotEmpty())
-            return fail (out.getStatus().wasOk() ? "The instrument's settings cannot be stored in the module's head: " + writeProblem + "."
-                                                 : "The instrument file could not be written: " + out.getStatus().getErrorMessage());
-
-        juce::FileInputStream area (sampleData.getFile());
-        if (! area.openedOk())
-            return fail ("The sample data could not be read back from " + sampleData.getFile().getFullPathName() + ".");
-        const auto areaSize = area.getTotalLength();
-        if (out.writeFromInputStream (area, -1) != areaSize)
-            return fail ("The sample data could not be copied into the instrument file.");
-        out.flush();
-        if (! out.getStatus().wasOk())
-            return fail ("The instrument file could not be written: " + out.getStatus().getErrorMessage());
+        cells.push_back (s.cell);
+        plans.push_back (std::move (s.plan));
     }
 
-    if (! ChecksumTrailer::appendChecksumTrailer (temp.getFile()))
-        return fail ("The instrument file could not be sealed with its checksum.");
+    // Head, sample data area and trailer go out in one pass, in large pieces; the checksum is
+    // computed on a thread of its own while the file is written. The file is not forced to
+    // the disk: the rename below only ever shows a complete file.
+    juce::TemporaryFile temp (target);
+    int64_t expectedSize = 0;
+    {
+        SealedFileStream out (temp.getFile());
+        if (! out.openedOk())
+            return fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
+        const auto fileError = [&] { return "The instrument file could not be written: " + out.getStatus().getErrorMessage(); };
+
+        if (! out.write (head.getData(), head.getDataSize()))
+            return fail (fileError());
+        const auto areaProblem = SampleDataArea::writeArea (out, *instrument, cells, plans);
+        if (areaProblem.isNotEmpty())
+            return fail (out.getStatus().wasOk() ? areaProblem : fileError());
+        if (! out.writeTrailer() || ! out.getStatus().wasOk())
+            return fail (fileError());
+        expectedSize = out.getPosition();
+    }
+    if (temp.getFile().getSize() != expectedSize)
+        return fail ("The instrument file could not be written completely.");
+
     if (! temp.overwriteTargetFileWithTemporary())
         return fail ("The instrument file " + target.getFullPathName() + " could not be replaced.");
     return true;

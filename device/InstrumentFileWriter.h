@@ -12,7 +12,9 @@ namespace InstrumentFileWriter
 constexpr int maxNameBytes = KeyValueStorage::maxTextChars;
 
 /** Fills the device instrument from the project for the given type entry: microphones,
-    names, articulations with their layers and waves (encoded here), zones and release times.
+    names, articulations with their layers and waves, zones and release times. The waves are
+    encoded here, on every core, for all the figures the head needs; their compressed data is
+    not kept (the export makes it again while it writes the file).
     Returns an empty text, or why the project cannot become a module instrument (more loaded
     cells than the type's budget, a layer of more than 16 samples, an articulation the type has
     no zone for, a full wave table). */
@@ -28,9 +30,9 @@ juce::File instrumentFileFor (const juce::File& exportPath);
 
 /** Exports the project. The file is written under a temporary name in the target folder and
     renamed into place only when complete, so an existing instrument is never left half
-    written. The sample data area is staged in a hidden temporary file of a unique name in the
-    same folder, removed on every path. Returns false with a message when the project cannot
-    be exported or any file operation fails. */
+    written; no other file is made. The samples are read from the cells (under their locks)
+    twice: once for the head's figures, once while the sample data area is written. Returns
+    false with a message when the project cannot be exported or any file operation fails. */
 bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
                        const InstrumentTypeInfo& type, juce::String& message);
 } // namespace InstrumentFileWriter

@@ -1,8 +1,12 @@
 #include "device/SampleDataArea.h"
 #include "format/WaveBlockCodec.h"
+#include "model/OrderedJobs.h"
 #include "model/WaveCellData.h"
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace SampleDataArea
 {
@@ -38,6 +42,61 @@ std::vector<bool> preloadFlags (const DeviceInstrument& instrument, int numWaves
     }
     return flags;
 }
+
+/** Only the first 64 blocks of a wave are looked at for its preload. */
+constexpr int preloadBytesLooked = 65536;
+
+/** At least n values of room, without shrinking or clearing what is there. */
+int32_t* valuesFor (EncodeScratch& scratch, int n)
+{
+    if (scratch.values.size() < (size_t) n)
+        scratch.values.resize ((size_t) n);
+    return scratch.values.data();
+}
+
+/** The 24-bit values of the samples in the scratch memory. */
+const int32_t* valuesOf (const float* samples, int numSamples, EncodeScratch& scratch)
+{
+    auto* values = valuesFor (scratch, numSamples);
+    toWaveValues (samples, numSamples, values);
+    return values;
+}
+
+/** Preload count and blocks from a plan: the lead-in, then whole blocks among the first 64
+    while they fit the capacity. */
+void preloadExtentOfPlan (const BlockPlan& plan, int32_t& preloadCount, int32_t& preloadBlocks) noexcept
+{
+    constexpr int looked = preloadBytesLooked / WaveBlockCodec::blockBytes;
+    int position = DeviceWave::preloadLeadIn;
+    int b = 0;
+    for (; b < juce::jmin (looked, (int) plan.size()); ++b)
+    {
+        const int count = (int) (plan[(size_t) b] >> 8);
+        if (position + count > DeviceWave::preloadCapacity)
+            break;
+        position += count;
+    }
+    preloadCount = position;
+    preloadBlocks = b;
+}
+
+/** The preload block of a cell's sample: the lead-in zeros, then its first preloadCount - 64
+    values as samples (exactly what decoding the preload blocks gives). False when the cell no
+    longer holds that many values. */
+bool preloadFromCell (WaveCellData& cell, int preloadCount, float* dest, int32_t* values)
+{
+    constexpr int leadIn = DeviceWave::preloadLeadIn;
+    std::fill (dest, dest + leadIn, 0.0f);
+    const int n = preloadCount - leadIn;
+
+    const juce::ScopedLock sl (cell.lock);
+    if (n < 0 || n > cell.numSamples || (n > 0 && cell.samples == nullptr))
+        return false;
+    toWaveValues (cell.samples.get(), n, values);
+    for (int i = 0; i < n; ++i)
+        dest[leadIn + i] = (float) values[i] * WaveBlockCodec::valueScale;
+    return true;
+}
 } // namespace
 
 int32_t toWaveValue (float x) noexcept
@@ -52,7 +111,21 @@ int32_t toWaveValue (float x) noexcept
 
 void toWaveValues (const float* samples, int count, int32_t* values) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // the same steps as toWaveValue, four at a time
+    const __m128 scale = _mm_set1_ps (8388608.0f);
+    const __m128 highest = _mm_set1_ps (8388607.0f);
+    const __m128 lowest = _mm_set1_ps (-8388608.0f);
+    for (; i + 4 <= count; i += 4)
+    {
+        __m128 v = _mm_mul_ps (_mm_loadu_ps (samples + i), scale);
+        v = _mm_and_ps (v, _mm_cmpord_ps (v, v)); // NaN gives 0
+        v = _mm_max_ps (_mm_min_ps (v, highest), lowest);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (values + i), _mm_cvttps_epi32 (v));
+    }
+#endif
+    for (; i < count; ++i)
         values[i] = toWaveValue (samples[i]);
 }
 
@@ -79,45 +152,69 @@ std::vector<int32_t> levelEnvelope (const int32_t* values, int numSamples, int n
     return envelope;
 }
 
-int encodeWave (DeviceInstrument& instrument, const float* samples, int numSamples, int numChannels, float volume)
+bool encodeInto (DeviceWave& wave, const float* samples, int numSamples, int numChannels, float volume,
+                 EncodeScratch& scratch, BlockPlan& plan)
 {
     if (numSamples < 0 || numChannels < 1 || (numSamples > 0 && samples == nullptr))
-        return -1;
-    std::vector<int32_t> values ((size_t) numSamples);
-    toWaveValues (samples, numSamples, values.data());
+        return false;
+    const auto* values = valuesOf (samples, numSamples, scratch);
+    plan.clear();
+    const int blocks = WaveBlockCodec::planBlocks (values, numSamples, plan);
+    const int64_t bytes = (int64_t) blocks * WaveBlockCodec::blockBytes;
+    if (bytes > std::numeric_limits<int32_t>::max())
+        return false;
 
-    const int index = instrument.firstFreeWave();
-    if (index < 0)
-        return -1;
-
-    auto& wave = instrument.resetWave (index);
-    wave.envelope = levelEnvelope (values.data(), numSamples, numChannels);
+    wave.envelope = levelEnvelope (values, numSamples, numChannels);
     wave.envelopeLength = (int32_t) wave.envelope.size();
     wave.envelopeMax = 0.0f;
     for (size_t j = 1; j < wave.envelope.size(); ++j)
         wave.envelopeMax = juce::jmax (wave.envelopeMax, (float) wave.envelope[j]);
 
-    const int blocks = WaveBlockCodec::compressValues (values.data(), numSamples, wave.compressedData);
-    const int64_t bytes = (int64_t) blocks * WaveBlockCodec::blockBytes;
-    if (bytes > std::numeric_limits<int32_t>::max())
-    {
-        instrument.resetWave (index);
-        return -1;
-    }
     wave.compressedBytes = (int32_t) bytes;
     wave.volume = volume;
     wave.channelCount = numChannels;
     wave.sampleCount = numSamples;
     wave.hasData = true;
-    return index;
+    preloadExtentOfPlan (plan, wave.preloadCount, wave.preloadBlocks);
+    return true;
 }
 
-int encodeWave (DeviceInstrument& instrument, WaveCellData& cell, float volume)
+bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScratch& scratch, BlockPlan& plan)
 {
     const juce::ScopedLock sl (cell.lock);
-    if (! cell.isLoaded)
+    return cell.isLoaded
+           && encodeInto (wave, cell.samples.get(), cell.numSamples, juce::jmax (1, (int) cell.numChannels), volume,
+                          scratch, plan);
+}
+
+int packBlocks (const float* samples, int numSamples, const BlockPlan& plan, EncodeScratch& scratch)
+{
+    if (numSamples < 0 || (numSamples > 0 && samples == nullptr))
         return -1;
-    return encodeWave (instrument, cell.samples.get(), cell.numSamples, juce::jmax (1, (int) cell.numChannels), volume);
+    const auto* values = valuesOf (samples, numSamples, scratch);
+    const size_t words = plan.size() * WaveBlockCodec::blockWords;
+    if (scratch.blocks.size() < words)
+        scratch.blocks.resize (words);
+    return WaveBlockCodec::packPlanned (values, numSamples, plan.data(), (int) plan.size(), scratch.blocks.data())
+               ? (int) plan.size()
+               : -1;
+}
+
+int encodeWave (DeviceInstrument& instrument, const float* samples, int numSamples, int numChannels, float volume)
+{
+    const int index = instrument.firstFreeWave();
+    DeviceWave encoded;
+    EncodeScratch scratch;
+    BlockPlan plan;
+    if (index < 0 || ! encodeInto (encoded, samples, numSamples, numChannels, volume, scratch, plan)
+        || packBlocks (samples, numSamples, plan, scratch) < 0)
+        return -1;
+
+    auto& wave = instrument.resetWave (index);
+    wave = std::move (encoded);
+    scratch.blocks.resize (plan.size() * WaveBlockCodec::blockWords);
+    wave.compressedData = std::move (scratch.blocks);
+    return index;
 }
 
 Decoding decodeWave (DeviceWave& wave)
@@ -139,28 +236,31 @@ Decoding decodeWave (DeviceWave& wave)
     return Decoding::decoded;
 }
 
+void preloadExtent (const int32_t* blocks, int compressedBytes, int32_t& preloadCount, int32_t& preloadBlocks) noexcept
+{
+    const int available = juce::jlimit (0, preloadBytesLooked, compressedBytes);
+    int position = DeviceWave::preloadLeadIn;
+    int b = 0;
+    for (; (b + 1) * WaveBlockCodec::blockBytes <= available; ++b)
+    {
+        const auto header = WaveBlockCodec::readHeader (blocks + (size_t) b * WaveBlockCodec::blockWords);
+        if (! header.isValid() || position + header.count > DeviceWave::preloadCapacity)
+            break;
+        position += header.count;
+    }
+    preloadCount = position;
+    preloadBlocks = b;
+}
+
 void buildPreload (DeviceWave& wave)
 {
-    constexpr int capacity = DeviceWave::preloadCapacity;
-    wave.preloadSamples.assign ((size_t) capacity, 0.0f);
-    wave.preloadCount = DeviceWave::preloadLeadIn;
-    wave.preloadBlocks = 0;
+    wave.preloadSamples.assign ((size_t) DeviceWave::preloadCapacity, 0.0f);
+    const auto available = (int) juce::jmin ((size_t) juce::jmax (0, wave.compressedBytes), wave.compressedData.size() * 4);
+    preloadExtent (wave.compressedData.data(), available, wave.preloadCount, wave.preloadBlocks);
 
-    const auto* data = wave.compressedData.data();
-    const int available = (int) juce::jmin ((size_t) juce::jmax (0, wave.compressedBytes),
-                                            wave.compressedData.size() * 4, (size_t) 65536);
-    int position = DeviceWave::preloadLeadIn;
-    for (int b = 0; b * WaveBlockCodec::blockBytes < available && (b + 1) * WaveBlockCodec::blockBytes <= available; ++b)
-    {
-        const auto* block = data + (size_t) b * WaveBlockCodec::blockWords;
-        const auto header = WaveBlockCodec::readHeader (block);
-        if (! header.isValid() || position + header.count > capacity)
-            break;
-        WaveBlockCodec::decodeBlock (block, wave.preloadSamples.data() + position);
-        position += header.count;
-        ++wave.preloadBlocks;
-    }
-    wave.preloadCount = position;
+    float* dest = wave.preloadSamples.data() + DeviceWave::preloadLeadIn;
+    for (int b = 0; b < wave.preloadBlocks; ++b)
+        dest += WaveBlockCodec::decodeBlock (wave.compressedData.data() + (size_t) b * WaveBlockCodec::blockWords, dest);
 }
 
 bool computeOffsets (const DeviceInstrument& instrument, int numWaves,
@@ -189,36 +289,61 @@ bool computeOffsets (const DeviceInstrument& instrument, int numWaves,
     return offset <= std::numeric_limits<int32_t>::max();
 }
 
-bool writeSampleDataFile (const juce::File& file, DeviceInstrument& instrument)
+juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrument,
+                        const std::vector<WaveCellData*>& sources, const std::vector<BlockPlan>& plans)
 {
-    if (file.existsAsFile() && ! file.deleteFile())
-        return false;
-
-    juce::FileOutputStream out (file, 1 << 16);
-    if (! out.openedOk())
-        return false;
-
     const int numWaves = instrument.countLeadingWaves();
+    if ((int) sources.size() < numWaves || (int) plans.size() < numWaves)
+        return "The instrument has more waves than samples to write.";
+    const juce::String changed ("The samples changed while the instrument was being written.");
+    const juce::String writeFailed ("The sample data could not be written.");
     const auto preloaded = preloadFlags (instrument, numWaves);
-    bool ok = true;
 
-    for (const bool pass : { true, false })
-        for (int k = 0; k < numWaves; ++k)
-            if (preloaded[(size_t) k] == pass)
-            {
-                auto& wave = *instrument.wave (k);
-                buildPreload (wave);
-                ok = writeWords (out, wave.preloadSamples.data(), (size_t) wave.preloadCount) && ok;
-                std::vector<float>().swap (wave.preloadSamples); // only needed while writing
-            }
+    {
+        std::vector<float> preload ((size_t) DeviceWave::preloadCapacity);
+        std::vector<int32_t> values ((size_t) DeviceWave::preloadCapacity);
+        for (const bool pass : { true, false })
+            for (int k = 0; k < numWaves; ++k)
+                if (preloaded[(size_t) k] == pass)
+                {
+                    const auto& wave = *instrument.wave (k);
+                    if (! preloadFromCell (*sources[(size_t) k], wave.preloadCount, preload.data(), values.data()))
+                        return changed;
+                    if (! writeWords (out, preload.data(), (size_t) wave.preloadCount))
+                        return writeFailed;
+                }
+    }
+
+    // The compressed data: waves are packed on the other cores a few ahead of the one written.
+    const int workers = OrderedJobs::defaultWorkerThreads();
+    const int window = 2 * (workers + 1);
+    std::vector<EncodeScratch> slots ((size_t) window + 1);
+    std::vector<char> slotValid ((size_t) window + 1, 0);
+    const auto slotOf = [&] (int k) { return (size_t) (k % (window + 1)); };
+
+    OrderedJobs jobs (
+        numWaves,
+        [&] (int k, int)
+        {
+            auto& cell = *sources[(size_t) k];
+            const auto& wave = *instrument.wave (k);
+            const juce::ScopedLock sl (cell.lock);
+            const int blocks = cell.isLoaded && cell.numSamples == wave.sampleCount
+                                   ? packBlocks (cell.samples.get(), cell.numSamples, plans[(size_t) k], slots[slotOf (k)])
+                                   : -1;
+            slotValid[slotOf (k)] = blocks >= 0 && (int64_t) blocks * WaveBlockCodec::blockBytes == wave.compressedBytes;
+        },
+        workers, window);
 
     for (int k = 0; k < numWaves; ++k)
     {
-        const auto& wave = *instrument.wave (k);
-        ok = writeWords (out, wave.compressedData.data(), (size_t) wave.compressedBytes / 4) && ok;
+        jobs.waitFor (k);
+        if (! slotValid[slotOf (k)])
+            return changed;
+        const auto& blocks = slots[slotOf (k)].blocks;
+        if (! writeWords (out, blocks.data(), (size_t) instrument.wave (k)->compressedBytes / 4))
+            return writeFailed;
     }
-
-    out.flush();
-    return ok && out.getStatus().wasOk();
+    return {};
 }
 } // namespace SampleDataArea

@@ -18,8 +18,34 @@ void toWaveValues (const float* samples, int count, int32_t* values) noexcept;
     with the (already smoothed) entry before it. */
 std::vector<int32_t> levelEnvelope (const int32_t* values, int numSamples, int numChannels);
 
-/** Encodes interleaved samples into the first free wave slot. Returns the wave index, or -1
-    when the table is full or the arguments make no sense. */
+/** Memory that encoding reuses from one wave to the next. */
+struct EncodeScratch
+{
+    std::vector<int32_t> values;
+    std::vector<int32_t> blocks;
+};
+
+/** How a wave's values are split into blocks: WaveBlockCodec::planBlocks. */
+using BlockPlan = std::vector<uint32_t>;
+
+/** Plans the blocks of interleaved samples (into `plan`, replacing it) and fills every figure
+    of the wave that the head needs: envelope, compressed size, value and channel count,
+    volume, preload extent (preloadCount, preloadBlocks) and hasData. The compressed data
+    itself is not made (packBlocks makes it from the plan). False when the arguments make no
+    sense or the data would exceed the head's 32-bit sizes (the wave is then left as it was). */
+bool encodeInto (DeviceWave& wave, const float* samples, int numSamples, int numChannels, float volume,
+                 EncodeScratch& scratch, BlockPlan& plan);
+
+/** The same from a loaded cell's samples, read under the cell's lock; false for an empty cell. */
+bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScratch& scratch, BlockPlan& plan);
+
+/** The compressed blocks of the samples as `plan` (made by encodeInto from the same samples)
+    splits them, into scratch.blocks; the number of blocks, or -1 when the samples no longer
+    fit the plan. */
+int packBlocks (const float* samples, int numSamples, const BlockPlan& plan, EncodeScratch& scratch);
+
+/** Encodes interleaved samples into the first free wave slot, keeping the compressed data.
+    Returns the wave index, or -1 when the table is full or the arguments make no sense. */
 int encodeWave (DeviceInstrument& instrument, const float* samples, int numSamples, int numChannels, float volume);
 
 /** Encodes a loaded cell's samples (read under the cell's lock); -1 for a cell without data. */
@@ -41,9 +67,17 @@ Decoding decodeWave (DeviceWave& wave);
     preloadCount and preloadBlocks. */
 void buildPreload (DeviceWave& wave);
 
-/** Writes the sample data area of the instrument's waves to a file (replacing it), filling
-    every wave's preloadCount and preloadBlocks on the way. False when a write failed. */
-bool writeSampleDataFile (const juce::File& file, DeviceInstrument& instrument);
+/** Preload count and block count of a wave from its compressed blocks: 64 lead-in values, then
+    the whole blocks among the first 65536 bytes while they fit in 32768 values. */
+void preloadExtent (const int32_t* blocks, int compressedBytes, int32_t& preloadCount, int32_t& preloadBlocks) noexcept;
+
+/** Writes the sample data area of the instrument's waves: the preload blocks, then the
+    compressed data, both made again from `sources` (the loaded cell of every wave, in wave
+    order), the compressed data packed on every core while it is written. The waves' figures
+    and `plans` must have come from encodeInto on the same samples. Returns an empty text, or what went
+    wrong (a failed write, or samples that no longer give the figures of the head). */
+juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrument,
+                        const std::vector<WaveCellData*>& sources, const std::vector<BlockPlan>& plans);
 
 /** Byte offsets of each wave's preload block and compressed data from the start of the area,
     in the area's order; false when the area would exceed the 32-bit offsets of the head. */

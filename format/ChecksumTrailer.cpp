@@ -42,13 +42,26 @@ bool appendChecksumTrailer (const juce::File& file)
     return readOk && written && out.getStatus().wasOk();
 }
 
+namespace
+{
+/** Reads the trailer's place at the end of the stream; false when it does not hold the magic. */
+bool readTail (juce::InputStream& in, int64_t totalLength, uint8_t* tail)
+{
+    return totalLength >= trailerBytes && in.setPosition (totalLength - trailerBytes)
+           && in.read (tail, trailerBytes) == trailerBytes && std::memcmp (tail, magic, sizeof (magic)) == 0;
+}
+} // namespace
+
+bool endsWithTrailer (juce::InputStream& in, int64_t totalLength)
+{
+    uint8_t tail[trailerBytes];
+    return readTail (in, totalLength, tail);
+}
+
 Status verify (juce::InputStream& in, int64_t totalLength)
 {
-    if (totalLength < trailerBytes || ! in.setPosition (totalLength - trailerBytes))
-        return Status::missing;
-
     uint8_t tail[trailerBytes];
-    if (in.read (tail, trailerBytes) != trailerBytes || std::memcmp (tail, magic, sizeof (magic)) != 0)
+    if (! readTail (in, totalLength, tail))
         return Status::missing;
 
     if (! in.setPosition (0))

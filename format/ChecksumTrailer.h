@@ -23,6 +23,9 @@ juce::MemoryBlock makeTrailer (const uint8_t* digest);
     a digest of zeros. False when the content could not be read or the trailer not written. */
 bool appendChecksumTrailer (const juce::File& file);
 
+/** Whether a stream of the given total length ends with a trailer's magic (intact or not). */
+bool endsWithTrailer (juce::InputStream& in, int64_t totalLength);
+
 /** Checks the trailer at the end of a stream of the given total length. */
 Status verify (juce::InputStream& in, int64_t totalLength);
 Status verify (const juce::File& file);

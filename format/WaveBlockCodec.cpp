@@ -335,14 +335,20 @@ BlockHeader readHeader (const int32_t* block) noexcept
     return h;
 }
 
-int compressValues (const int32_t* values, int count, std::vector<int32_t>& out)
+namespace
+{
+/** The blocks of count values as the code makes them: each takes the longest run whose widest
+    difference, times its length, fits the bit area. `emit (width, start, diffs, used)` is
+    called for every block in order. Returns the number of blocks. */
+template <typename Emit>
+int splitIntoBlocks (const int32_t* values, int count, Emit&& emit)
 {
     int32_t diffs[maxValuesPerBlock + chunk];
     int blocks = 0;
 
     if (count <= 0)
     {
-        appendBlock (out, minWidth, 0, diffs, 0);
+        emit (minWidth, 0, diffs, 0);
         return 1;
     }
 
@@ -354,8 +360,7 @@ int compressValues (const int32_t* values, int count, std::vector<int32_t>& out)
         int used = 0;
         bool exactFit = false;
 
-        // The block takes the longest run whose widest difference, times its length, fits
-        // the bit area; whole chunks are tried first, then single values.
+        // Whole chunks are tried first, then single values.
         while (pos + used < count && ! exactFit)
         {
             const int n = std::min (chunk, count - pos - used);
@@ -391,18 +396,53 @@ int compressValues (const int32_t* values, int count, std::vector<int32_t>& out)
                 break;
         }
 
-        appendBlock (out, width, previous, diffs, used);
+        emit (width, previous, diffs, used);
         ++blocks;
         pos += used;
         previous = clampValue (values[pos - 1]);
 
         if (exactFit && pos == count)
         {
-            appendBlock (out, minWidth, previous, diffs, 0);
+            emit (minWidth, previous, diffs, 0);
             ++blocks;
         }
     }
     return blocks;
+}
+} // namespace
+
+int compressValues (const int32_t* values, int count, std::vector<int32_t>& out)
+{
+    return splitIntoBlocks (values, count, [&] (int width, int32_t start, const int32_t* diffs, int used)
+                            { appendBlock (out, width, start, diffs, used); });
+}
+
+int planBlocks (const int32_t* values, int count, std::vector<uint32_t>& plan)
+{
+    return splitIntoBlocks (values, count, [&] (int width, int32_t, const int32_t*, int used)
+                            { plan.push_back (((uint32_t) used << 8) | (uint32_t) width); });
+}
+
+bool packPlanned (const int32_t* values, int count, const uint32_t* plan, int numBlocks, int32_t* out) noexcept
+{
+    int32_t diffs[maxValuesPerBlock];
+    int pos = 0;
+    int32_t previous = 0;
+    for (int b = 0; b < numBlocks; ++b, out += blockWords)
+    {
+        const int width = (int) (plan[b] & 0xffu);
+        const int used = (int) (plan[b] >> 8);
+        if (width < minWidth || width > maxWidth || used > maxValuesPerBlock || width * used > areaBits
+            || used > count - pos)
+            return false;
+        if (used > 0 && (bitLength (differences (values, pos, used, previous, diffs)) + 1 > width))
+            return false;
+        writeBlock (out, width, previous, diffs, used);
+        pos += used;
+        if (used > 0)
+            previous = clampValue (values[pos - 1]);
+    }
+    return pos == count;
 }
 
 int decodeBlock (const int32_t* block, float* dest) noexcept

@@ -44,6 +44,15 @@ BlockHeader readHeader (const int32_t* block) noexcept;
     fills its bit area exactly is followed by one more, empty, block. */
 int compressValues (const int32_t* values, int count, std::vector<int32_t>& out);
 
+/** The block boundaries compressValues makes, without the packing: one entry per block,
+    (number of values << 8) | bit width, appended to plan. Returns the number of blocks. */
+int planBlocks (const int32_t* values, int count, std::vector<uint32_t>& plan);
+
+/** Packs count values into numBlocks blocks (numBlocks x 256 words at out) as the plan of the
+    same values says: the same bytes compressValues makes. False, with the output undefined,
+    when the values do not fit the plan (their count differs, or a difference is too wide). */
+bool packPlanned (const int32_t* values, int count, const uint32_t* plan, int numBlocks, int32_t* out) noexcept;
+
 /** Decodes one block as samples (value x 2^-23) into dest, which must hold header.count
     floats. Returns the number of values, or -1 when the header is invalid. */
 int decodeBlock (const int32_t* block, float* dest) noexcept;

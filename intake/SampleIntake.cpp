@@ -1,4 +1,5 @@
 #include "intake/SampleIntake.h"
+#include "intake/WavDirectRead.h"
 #include "model/InstrumentProject.h"
 #include "model/WaveCellData.h"
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -138,7 +139,8 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 
 juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
-    const auto reader = openReader (fileForPath (path));
+    const auto file = fileForPath (path);
+    const auto reader = openReader (file);
     if (reader == nullptr)
         return IntakeMessages::unreadable;
 
@@ -156,7 +158,9 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
     const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);
 
     juce::HeapBlock<float> samples ((size_t) juce::jmax (1, numChannels * numFrames));
-    if (samples == nullptr || ! readInterleaved (*reader, numChannels, numFrames, samples.get()))
+    if (samples == nullptr
+        || ! (WavDirectRead::read (file, *reader, numFrames, samples.get())
+              || readInterleaved (*reader, numChannels, numFrames, samples.get())))
         return IntakeMessages::unreadable;
 
     LoudnessFigures loudness;
@@ -204,31 +208,49 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
     return {};
 }
 
+namespace
+{
+/** Swaps an imported wave into the cell under its lock, named after its number; the cell's
+    previous sample comes back in `samples` to be freed outside the lock. */
+void installWave (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
+                  const LoudnessFigures& loudness, bool loaded, int index)
+{
+    const int numChannels = stereo ? 2 : 1;
+    const juce::ScopedLock sl (cell.lock);
+    swapInSample (cell, samples, (float) moduleSampleRate, numChannels, count, count / numChannels, loudness, loaded);
+    cell.filePath.clear();
+    cell.displayName = loaded ? "ZKB wave " + juce::String (index + 1) : juce::String();
+    cell.notifyChanged();
+}
+} // namespace
+
 juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
         return IntakeMessages::noFreeCells;
 
     count = juce::jmax (0, count);
-    const int numChannels = stereo ? 2 : 1;
-    const int numFrames = count / numChannels;
-
     juce::HeapBlock<float> samples;
     LoudnessFigures loudness;
     if (data != nullptr)
     {
         samples.malloc ((size_t) juce::jmax (1, count));
         std::copy (data, data + count, samples.get());
-        analyseLoudness (samples.get(), numFrames, stereo, (float) moduleSampleRate, loudness);
+        analyseLoudness (samples.get(), count / (stereo ? 2 : 1), stereo, (float) moduleSampleRate, loudness);
     }
 
-    {
-        const juce::ScopedLock sl (cell.lock);
-        swapInSample (cell, samples, (float) moduleSampleRate, numChannels, count, numFrames, loudness, data != nullptr);
-        cell.filePath.clear();
-        cell.displayName = data != nullptr ? "ZKB wave " + juce::String (index + 1) : juce::String();
-        cell.notifyChanged();
-    }
+    installWave (cell, samples, stereo, count, loudness, data != nullptr, index);
+    samples.free(); // the previous sample, freed outside the lock
+    return {};
+}
+
+juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
+                            const LoudnessFigures& loudness, int index)
+{
+    if (budgetRefuses (cell))
+        return IntakeMessages::noFreeCells;
+
+    installWave (cell, samples, stereo, juce::jmax (0, count), loudness, samples != nullptr, index);
     samples.free(); // the previous sample, freed outside the lock
     return {};
 }

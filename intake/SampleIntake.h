@@ -68,6 +68,12 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
     the text then says so (it is empty otherwise). */
 juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index);
 
+/** loadWaveData for a wave decoded and analysed elsewhere (for instance on another thread):
+    the cell takes over `samples` (count floats, interleaved when stereo) and the loudness
+    figures instead of copying and analysing them. `samples` is left empty when placed. */
+juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
+                            const LoudnessFigures& loudness, int index);
+
 /** Auditions a file through the project's preview cell: a folder does nothing; the file
     already in the preview cell restarts without being read again; any other file is loaded
     and played from the start. Returns the load's message (empty when it plays). */

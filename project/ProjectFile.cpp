@@ -1,10 +1,12 @@
 #include "project/ProjectFile.h"
 
 #include "intake/SampleIntake.h"
+#include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
 #include "project/SampleDecodeQueue.h"
 #include "project/WaveFileImage.h"
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <set>
 
 namespace
 {
@@ -26,22 +28,25 @@ juce::String cannotWrite (const juce::File& file, const juce::String& why)
 
 } // namespace
 
-juce::String replaceFileWith (const juce::File& target, const void* data, size_t size)
+juce::String replaceFileWith (const juce::File& target, const void* data, size_t size, bool forceToDisk)
 {
     if (target.isDirectory())
         return cannotWrite (target, "there is a folder of that name.");
 
     juce::TemporaryFile temp (target);
     {
-        juce::FileOutputStream out (temp.getFile());
+        juce::FileOutputStream out (temp.getFile(), 0);
         if (! out.openedOk())
             return cannotWrite (target, out.getStatus().getErrorMessage());
 
         out.write (data, size);
-        out.flush();
+        if (forceToDisk)
+            out.flush();
         if (out.getStatus().failed())
             return cannotWrite (target, out.getStatus().getErrorMessage());
     }
+    if (temp.getFile().getSize() != (juce::int64) size)
+        return cannotWrite (target, "the file could not be written completely.");
 
     if (! temp.overwriteTargetFileWithTemporary())
         return "Could not replace \"" + target.getFullPathName() + "\".";
@@ -50,31 +55,28 @@ juce::String replaceFileWith (const juce::File& target, const void* data, size_t
 
 namespace
 {
-//==============================================================================
-/** The cell's samples as a 24-bit WAV file image. */
-bool encodeWave24 (const WaveCellData& cell, juce::MemoryBlock& wavBytes)
-{
-    const int channels = cell.numChannels == 2 ? 2 : 1;
-    const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
-    return encodeWaveFile (cell.samples.get(), channels, frames, false, wavBytes);
-}
-
 /** Where an imported wave of this cell goes: "<waves folder>/<display name>.wav", or a
-    numbered variant when that file already belongs to another cell of the project. */
-juce::File waveFileFor (const InstrumentProject& project, const WaveCellData& cell, const juce::File& folder)
+    numbered variant when that file already belongs to another cell of the project or was
+    chosen for another wave. */
+juce::File waveFileFor (const InstrumentProject& project, const WaveCellData& cell, const juce::File& folder,
+                        const std::set<juce::String>& chosen)
 {
     auto base = juce::File::createLegalFileName (cell.displayName).trim();
     if (base.isEmpty())
         base = "wave";
 
     auto file = folder.getChildFile (base + ".wav");
-    for (int n = 2; file.isDirectory() || project.isFileUsed (file.getFullPathName()); ++n)
+    for (int n = 2; file.isDirectory() || project.isFileUsed (file.getFullPathName())
+                    || chosen.count (file.getFullPathName()) > 0;
+         ++n)
         file = folder.getChildFile (base + " (" + juce::String (n) + ").wav");
     return file;
 }
 
 /** Writes every cell in use that has audio but no file (waves taken from an instrument file)
-    into the waves folder beside the project, and gives the cell that file. */
+    into the waves folder beside the project, and gives the cell that file. The names are
+    chosen first, in the order of the cells; the files are then written on every core. On a
+    failure the cells before the first one that failed keep their new files. */
 juce::String writeImportedWaves (InstrumentProject& project, const juce::File& projectFile)
 {
     std::vector<WaveCellData*> imported;
@@ -94,22 +96,50 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
             return "Could not create the folder \"" + folder.getFullPathName() + "\" for the imported waves.";
     }
 
+    std::vector<juce::File> files;
+    std::set<juce::String> chosen;
     for (auto* cell : imported)
     {
-        const auto file = waveFileFor (project, *cell, folder);
-        juce::MemoryBlock bytes;
+        auto file = waveFileFor (project, *cell, folder, chosen);
+        chosen.insert (file.getFullPathName());
+        files.push_back (file);
+    }
+
+    const int count = (int) imported.size();
+    const int workers = OrderedJobs::defaultWorkerThreads();
+    std::vector<std::vector<char>> images ((size_t) workers + 1);
+    std::vector<juce::String> errors ((size_t) count);
+    {
+        OrderedJobs jobs (
+            count,
+            [&] (int k, int thread)
+            {
+                auto& cell = *imported[(size_t) k];
+                auto& image = images[(size_t) thread];
+                {
+                    const juce::ScopedLock sl (cell.lock);
+                    const int channels = cell.numChannels == 2 ? 2 : 1;
+                    const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
+                    encodeWaveFile (cell.samples.get(), channels, frames, false, image);
+                }
+                errors[(size_t) k] = replaceFileWith (files[(size_t) k], image.data(), image.size(), false);
+            },
+            workers);
+        jobs.waitForAll();
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        if (errors[(size_t) k].isNotEmpty())
         {
-            const juce::ScopedLock sl (cell->lock);
-            if (! encodeWave24 (*cell, bytes))
-                return "Could not encode the wave \"" + cell->displayName + "\".";
+            for (int later = k + 1; later < count; ++later)
+                if (errors[(size_t) later].isEmpty())
+                    files[(size_t) later].deleteFile();
+            return errors[(size_t) k];
         }
-
-        const auto error = replaceFileWith (file, bytes.getData(), bytes.getSize());
-        if (error.isNotEmpty())
-            return error;
-
-        const juce::ScopedLock sl (cell->lock);
-        cell->filePath = file.getFullPathName();
+        auto& cell = *imported[(size_t) k];
+        const juce::ScopedLock sl (cell.lock);
+        cell.filePath = files[(size_t) k].getFullPathName();
     }
     return {};
 }
@@ -305,7 +335,7 @@ juce::String saveProjectFile (InstrumentProject& project, const juce::String& pa
         return waveError;
 
     const auto text = buildDocument (project, folder)->toString (juce::XmlElement::TextFormat());
-    return replaceFileWith (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return replaceFileWith (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
 }
 
 ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path)

@@ -1,4 +1,5 @@
 #include "project/SampleDecodeQueue.h"
+#include "model/OrderedJobs.h"
 
 SampleDecodeQueue::SampleDecodeQueue (const juce::StringArray& paths, int workerThreads)
     : size (paths.size()), items (new Item[(size_t) paths.size()])
@@ -21,7 +22,7 @@ SampleDecodeQueue::~SampleDecodeQueue()
 
 int SampleDecodeQueue::defaultWorkerThreads() noexcept
 {
-    return juce::jlimit (0, 7, juce::SystemStats::getNumCpus() - 1);
+    return OrderedJobs::defaultWorkerThreads();
 }
 
 bool SampleDecodeQueue::claim (int index) noexcept

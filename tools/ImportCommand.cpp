@@ -3,6 +3,7 @@
 #include "project/ProjectFile.h"
 #include "tools/CliProject.h"
 #include "tools/CommandLine.h"
+#include <future>
 
 int ImportCommand::run (const juce::StringArray& args, Console& console)
 {
@@ -12,14 +13,18 @@ int ImportCommand::run (const juce::StringArray& args, Console& console)
         return console.usage (problem, synopsis);
 
     CliProject project;
+    const auto input = CommandLine::fileArgument (line.positional()[0]);
+    // The checksum of the whole file is computed while its waves are read and written.
+    auto trailer = std::async (std::launch::async, [input] { return ChecksumTrailer::verify (input); });
     InstrumentFileReader::ReadReport report;
-    if (! InstrumentFileReader::importInstrument (*project, CommandLine::fileArgument (line.positional()[0]), report))
+    if (! InstrumentFileReader::importInstrument (*project, input, report, false))
         return console.fail (report.message);
-    if (report.trailer != ChecksumTrailer::Status::matches)
-        console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));
 
     const auto output = CommandLine::fileArgument (line.positional()[1]);
     const auto saveProblem = saveProjectFile (*project, output.getFullPathName());
+    report.trailer = trailer.get();
+    if (report.trailer != ChecksumTrailer::Status::matches)
+        console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));
     if (saveProblem.isNotEmpty())
         return console.fail (saveProblem);
 

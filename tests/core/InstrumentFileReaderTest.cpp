@@ -188,6 +188,21 @@ TEST (InstrumentFileReader, TypeWordsAndMissingKeys)
               EXPECT_FALSE (p.articulations[0]->cell (0, 1)->isLoaded);
               EXPECT_EQ (p.articulations[0]->cell (1, 0)->displayName, "ZKB wave 3");
           } },
+        { "a wave named twice fills both cells",
+          [] (KeyValueStorage& s) {
+              int32_t idx[16] = { 1, 1 };
+              s.setIntArray ("INST0artic0veloLay0smpidx", idx, 16);
+          },
+          [] (const InstrumentProject& p) {
+              const auto& a = *p.articulations[0]->cell (0, 0);
+              const auto& b = *p.articulations[0]->cell (0, 1);
+              ASSERT_TRUE (a.isLoaded && b.isLoaded);
+              ASSERT_EQ (a.numSamples, 2 * 3200); // the second wave: 3200 stereo frames
+              ASSERT_EQ (b.numSamples, a.numSamples);
+              EXPECT_NE (a.samples.get(), b.samples.get());
+              EXPECT_EQ (std::memcmp (a.samples.get(), b.samples.get(), sizeof (float) * (size_t) a.numSamples), 0);
+              EXPECT_EQ (a.pwr, b.pwr);
+          } },
     };
     for (const auto& c : cases)
     {

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 #include "device/SampleDataArea.h"
 #include "format/WaveBlockCodec.h"
+#include "intake/SampleIntake.h"
+#include "model/WaveCellData.h"
 #include <cmath>
 
 TEST (SampleDataArea, TwentyFourBitValues)
@@ -118,5 +120,108 @@ TEST (SampleDataArea, PreloadBlocks)
             ASSERT_EQ (w.preloadSamples[(size_t) i], SampleDataArea::toWaveValue (c.samples[(size_t) i - 64]) / 8388608.0f) << i;
         for (int i = w.preloadCount; i < 32768; ++i)
             ASSERT_EQ (w.preloadSamples[(size_t) i], 0.0f);
+    }
+}
+
+TEST (SampleDataArea, ManyValuesAtOnceAsOneByOne)
+{
+    std::vector<float> samples = { 0.0f, 0.5f, -1.0f, 1.0f, 1.5f, -7.0f, 0.99999994f, -1.0e-9f, -2.4e-7f,
+                                   std::nanf (""), INFINITY, -INFINITY, -0.0f, 3.0e38f };
+    juce::Random random (4);
+    while (samples.size() < 103)
+        samples.push_back (random.nextFloat() * 2.5f - 1.25f);
+    for (size_t start = 0; start < 4; ++start) // every alignment, and a tail of every length
+    {
+        std::vector<int32_t> values (samples.size() - start);
+        SampleDataArea::toWaveValues (samples.data() + start, (int) values.size(), values.data());
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ (values[i], SampleDataArea::toWaveValue (samples[start + i])) << start << ", " << i;
+    }
+}
+
+// The figures for the head come from the encoding without the compressed data being kept;
+// they must be those the kept data gives.
+TEST (SampleDataArea, FiguresWithoutTheData)
+{
+    juce::Random random (11);
+    std::vector<float> wide (40000);
+    for (auto& x : wide)
+        x = random.nextFloat() * 2.0f - 1.0f;
+    const std::pair<const char*, std::vector<float>> cases[] = {
+        { "empty", {} },
+        { "hit", testsupport::makeHit (30000, 2, 0.7f, 8) },
+        { "wide", wide },
+    };
+    SampleDataArea::EncodeScratch scratch; // reused from case to case
+    for (const auto& [name, samples] : cases)
+    {
+        SCOPED_TRACE (name);
+        DeviceInstrument inst;
+        ASSERT_EQ (SampleDataArea::encodeWave (inst, samples.data(), (int) samples.size(), 2, 0.5f), 0);
+        auto& kept = *inst.wave (0);
+        SampleDataArea::buildPreload (kept);
+
+        DeviceWave figures;
+        SampleDataArea::BlockPlan plan;
+        ASSERT_TRUE (SampleDataArea::encodeInto (figures, samples.data(), (int) samples.size(), 2, 0.5f, scratch, plan));
+        EXPECT_TRUE (figures.compressedData.empty());
+
+        // the plan packs into exactly the codec's blocks
+        std::vector<int32_t> values (samples.size()), blocks;
+        SampleDataArea::toWaveValues (samples.data(), (int) samples.size(), values.data());
+        const int count = WaveBlockCodec::compressValues (values.data(), (int) values.size(), blocks);
+        ASSERT_EQ (SampleDataArea::packBlocks (samples.data(), (int) samples.size(), plan, scratch), count);
+        EXPECT_TRUE (std::equal (blocks.begin(), blocks.end(), scratch.blocks.begin()));
+        EXPECT_EQ (kept.compressedData, blocks);
+        EXPECT_EQ (figures.compressedBytes, kept.compressedBytes);
+        EXPECT_EQ (figures.preloadCount, kept.preloadCount);
+        EXPECT_EQ (figures.preloadBlocks, kept.preloadBlocks);
+        EXPECT_EQ (figures.envelope, kept.envelope);
+        EXPECT_EQ (figures.envelopeMax, kept.envelopeMax);
+        EXPECT_EQ (figures.sampleCount, kept.sampleCount);
+        EXPECT_EQ (figures.channelCount, 2);
+        EXPECT_TRUE (figures.hasData);
+    }
+    DeviceWave untouched;
+    SampleDataArea::BlockPlan plan;
+    EXPECT_FALSE (SampleDataArea::encodeInto (untouched, nullptr, 10, 1, 1.0f, scratch, plan));
+    EXPECT_FALSE (untouched.hasData);
+}
+
+// The area is packed from the plans while it is written; samples that no longer fit them
+// (another length, or steps wider than planned) stop the writing instead of producing a file
+// that contradicts its head. (The export runs on the thread that changes samples, so between
+// its two readings they stay as they are.)
+TEST (SampleDataArea, WritingNoticesSamplesThatChanged)
+{
+    const auto hit = testsupport::makeHit (20000, 1, 0.8f, 2);
+    WaveCellData first, second;
+    loadWaveData (first, hit.data(), false, (int) hit.size(), 0);
+    loadWaveData (second, hit.data(), false, 5000, 1);
+
+    DeviceInstrument inst;
+    SampleDataArea::EncodeScratch scratch;
+    std::vector<WaveCellData*> cells { &first, &second };
+    std::vector<SampleDataArea::BlockPlan> plans (2);
+    for (int k = 0; k < 2; ++k)
+        ASSERT_TRUE (SampleDataArea::encodeInto (inst.waveSlot (k), *cells[(size_t) k], 1.0f, scratch, plans[(size_t) k]));
+
+    juce::MemoryOutputStream area;
+    ASSERT_EQ (SampleDataArea::writeArea (area, inst, cells, plans), "");
+    EXPECT_EQ ((int64_t) area.getDataSize(), 4 * ((int64_t) inst.wave (0)->preloadCount + inst.wave (1)->preloadCount)
+                                                 + inst.wave (0)->compressedBytes + inst.wave (1)->compressedBytes);
+
+    juce::Random random (6);
+    std::vector<float> noise (5000);
+    for (auto& x : noise)
+        x = random.nextFloat() * 2.0f - 1.0f;
+    const std::pair<const char*, int> changes[] = { { "wider steps", 5000 }, { "another length", 4999 } };
+    for (const auto& [name, count] : changes)
+    {
+        SCOPED_TRACE (name);
+        loadWaveData (second, noise.data(), false, count, 1);
+        juce::MemoryOutputStream again;
+        EXPECT_EQ (SampleDataArea::writeArea (again, inst, cells, plans),
+                   "The samples changed while the instrument was being written.");
     }
 }

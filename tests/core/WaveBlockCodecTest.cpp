@@ -4,10 +4,22 @@
 
 namespace
 {
+/** The blocks of the values; every case also checks that planning the blocks first and
+    packing them from the plan gives the same bytes. */
 std::vector<int32_t> encode (const std::vector<int32_t>& values)
 {
     std::vector<int32_t> out;
-    WaveBlockCodec::compressValues (values.data(), (int) values.size(), out);
+    const int blocks = WaveBlockCodec::compressValues (values.data(), (int) values.size(), out);
+
+    std::vector<uint32_t> plan;
+    EXPECT_EQ (WaveBlockCodec::planBlocks (values.data(), (int) values.size(), plan), blocks);
+    std::vector<int32_t> packed ((size_t) blocks * 256);
+    EXPECT_TRUE (WaveBlockCodec::packPlanned (values.data(), (int) values.size(), plan.data(), blocks, packed.data()));
+    EXPECT_EQ (packed, out);
+    if (! values.empty()) // one value fewer than planned does not fit
+    {
+        EXPECT_FALSE (WaveBlockCodec::packPlanned (values.data(), (int) values.size() - 1, plan.data(), blocks, packed.data()));
+    }
     return out;
 }
 

@@ -3,11 +3,13 @@
 // collector as a MIDI input does, the message thread plays, stops, loads, clears and exchanges
 // cells, changes the counts, the layer velocities, the shown articulation, "RR", the
 // instrument type and the volume, flashes the notes the audio thread played, previews files,
-// and loads a project of small WAV files, whose samples the project loader decodes on several
-// threads.
+// exports, imports and saves instruments, and loads a project of small WAV files, whose
+// samples the project loader decodes on several threads.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
 #include "app/Preferences.h"
+#include "device/InstrumentFileReader.h"
+#include "device/InstrumentFileWriter.h"
 #include "intake/SampleIntake.h"
 #include "model/LivePlayer.h"
 #include "project/ProjectFile.h"
@@ -79,7 +81,7 @@ juce::File writeSmallProject (const juce::File& folder, juce::Random& r)
 struct Counters
 {
     int plays = 0, stops = 0, loads = 0, clears = 0, swaps = 0, counts = 0, types = 0, previews = 0, volumes = 0,
-        projectLoads = 0, velocities = 0, tabs = 0, roundRobins = 0, notesShown = 0;
+        projectLoads = 0, instrumentTrips = 0, velocities = 0, tabs = 0, roundRobins = 0, notesShown = 0;
 };
 } // namespace
 
@@ -160,6 +162,8 @@ int main (int argc, char** argv)
         int step = 0;
         double nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 500.0;
         double nextProjectLoad = juce::Time::getMillisecondCounterHiRes() + 200.0;
+        double nextInstrumentTrip = juce::Time::getMillisecondCounterHiRes() + 300.0;
+        bool instrumentTripFailed = false;
         while (juce::Time::getMillisecondCounterHiRes() < end)
         {
             auto& slot = *project.articulations[(size_t) r.nextInt (8)];
@@ -208,6 +212,29 @@ int main (int argc, char** argv)
                         project.setInstrumentType (project.catalogue[(size_t) r.nextInt (6)]);
                         nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 1000.0;
                         ++n.types;
+                    }
+                    else if (juce::Time::getMillisecondCounterHiRes() > nextInstrumentTrip)
+                    {
+                        // export (worker threads read the cells under their locks), import
+                        // (decoded on worker threads, swapped into the cells here) and save
+                        // (worker threads write the imported waves), all while the audio plays
+                        project.instrumentName = "Stress Kit";
+                        project.libraryName = "Stress";
+                        juce::String message;
+                        const auto zkb = folder.getChildFile ("trip.zkb");
+                        if (InstrumentFileWriter::exportInstrument (project, zkb, project.currentType(), message))
+                        {
+                            InstrumentFileReader::ReadReport report;
+                            if (! InstrumentFileReader::importInstrument (project, zkb, report)
+                                || saveProjectFile (project, folder.getChildFile ("trip.zkprj").getFullPathName()).isNotEmpty())
+                            {
+                                std::printf ("FAILED: the exported instrument did not come back: %s\n",
+                                             report.message.toRawUTF8());
+                                instrumentTripFailed = true;
+                            }
+                            ++n.instrumentTrips;
+                        }
+                        nextInstrumentTrip = juce::Time::getMillisecondCounterHiRes() + 400.0;
                     }
                     else if (projectFile != juce::File() && juce::Time::getMillisecondCounterHiRes() > nextProjectLoad)
                     {
@@ -271,15 +298,21 @@ int main (int argc, char** argv)
 
         std::printf ("%.1f s: %ld audio blocks; %d plays, %d stops, %d loads, %d clears, %d swaps, "
                      "%d count changes, %d velocity changes, %d type changes, %d previews, %d volume changes, "
-                     "%d project loads (decoding on the message thread and %d worker thread(s)); "
+                     "%d project loads (decoding on the message thread and %d worker thread(s)), "
+                     "%d instrument exports, imports and saves; "
                      "%ld MIDI messages sent, %d tab changes, %d RR changes, %d played notes flashed\n",
                      seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.velocities,
                      n.types, n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(),
-                     notesSent.load(), n.tabs, n.roundRobins, n.notesShown);
+                     n.instrumentTrips, notesSent.load(), n.tabs, n.roundRobins, n.notesShown);
 
         if (badOutput)
         {
             std::printf ("FAILED: the mix produced a value that is not finite\n");
+            exitCode = 1;
+        }
+        if (instrumentTripFailed || n.instrumentTrips == 0)
+        {
+            std::printf ("FAILED: the instrument round trips did not run as planned\n");
             exitCode = 1;
         }
         if (projectLoadFailed || n.projectLoads == 0)
