@@ -40,6 +40,21 @@ void WaveCellData::play (float volume)
         inVoiceList = voiceRegistry->enqueue (this);
 }
 
+bool WaveCellData::startOnAudioThread (float volume) noexcept
+{
+    const juce::ScopedTryLock stl (lock);
+    if (! stl.isLocked())
+        return false;
+
+    playVolume = volume;
+    playPosition = 0;
+    isPlaying = true;
+
+    if (voiceRegistry != nullptr && ! inVoiceList)
+        inVoiceList = voiceRegistry->addFromAudioThread (this);
+    return true;
+}
+
 void WaveCellData::stop()
 {
     const juce::ScopedLock sl (lock);

@@ -36,7 +36,8 @@ public:
     /** The layer whose loudness the sample has, kept by updateLayerGains (see LayerGains.h);
         -1 until then and for an empty cell. */
     int32_t loudnessLayer = -1;
-    bool isLoaded = false;
+    /** Atomic because the audio thread asks it of the round robins when a MIDI note plays. */
+    std::atomic<bool> isLoaded { false };
     int32_t playPosition = 0;
     bool isPlaying = false;
     float playVolume = 1.0f;
@@ -48,6 +49,10 @@ public:
 
     /** Starts (or restarts) playback from the first frame at the given volume. */
     void play (float volume);
+
+    /** Audio thread: play, but only when the cell's lock is free at once; never waits. The cell
+        joins the registry's voices directly. False when the lock was busy (nothing changed). */
+    bool startOnAudioThread (float volume) noexcept;
 
     void stop();
 

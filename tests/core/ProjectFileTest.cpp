@@ -156,7 +156,9 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
     auto& art = *project.articulations[0];
     art.setLayerCount (3);
     art.setRoundRobinCount (2);
-    art.velocities = { 40, 90, 127 };
+    art.velocities[0] = 40;
+    art.velocities[1] = 90;
+    art.velocities[2] = 127;
     const juce::File files[] = { inFolder, below, sibling, outside };
     const int places[][2] = { { 0, 0 }, { 0, 1 }, { 1, 1 }, { 2, 0 } };
     for (int i = 0; i < 4; ++i)
