@@ -223,7 +223,7 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
     juce::MemoryBlock image;
     if (! encodeWav (renderer, image))
         return console.fail ("the WAV file could not be encoded");
-    const auto writeProblem = replaceFileWith (target, image.getData(), image.getSize());
+    const auto writeProblem = replaceFileWith (target, image.getData(), image.getSize(), true);
     if (writeProblem.isNotEmpty())
         return console.fail (writeProblem);
 
