@@ -103,7 +103,7 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
     const auto path = filePath != nullptr ? *filePath : cell.filePath();
     const auto name = filePath != nullptr ? displayNameForPath (*filePath) : cell.displayName();
     cell.setSample (SampleData::create (decoded.samples, decoded.numChannels, decoded.numFrames,
-                                        decoded.sampleRate, decoded.loudness, path, name));
+                                        decoded.sampleRate, decoded.loudness, decoded.envelope, path, name));
 }
 } // namespace
 
@@ -133,15 +133,20 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
               || readInterleaved (*reader, numChannels, numFrames, samples.get())))
         return IntakeMessages::unreadable;
 
-    LoudnessFigures loudness;
-    analyseLoudness (samples.get(), numFrames, numChannels == 2, (float) rate, loudness);
-
     out.samples.swapWith (samples);
     out.sampleRate = (float) rate;
     out.numChannels = numChannels;
     out.numFrames = numFrames;
-    out.loudness = loudness;
+    analyseDecodedSample (out);
     return {};
+}
+
+void analyseDecodedSample (DecodedSample& decoded)
+{
+    decoded.loudness = {};
+    analyseLoudness (decoded.samples.get(), decoded.numFrames, decoded.numChannels == 2, decoded.sampleRate,
+                     decoded.loudness);
+    decoded.envelope = WaveEnvelope::of (decoded.samples.get(), decoded.numFrames, decoded.numChannels);
 }
 
 bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& message)
@@ -180,18 +185,18 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
 
 namespace
 {
-/** Puts an imported wave into the cell, named after its number; without samples the cell is emptied. */
-void installWave (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
-                  const LoudnessFigures& loudness, int index)
+/** Puts an imported wave (its samples, loudness figures and envelope) into the cell, named
+    after its number; without samples the cell is emptied. */
+void installWave (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
 {
-    if (samples == nullptr)
+    if (wave.samples == nullptr)
     {
         cell.clearCell();
         return;
     }
     const int numChannels = stereo ? 2 : 1;
-    cell.setSample (SampleData::create (samples, numChannels, count / numChannels, (float) moduleSampleRate,
-                                        loudness, {}, "ZKB wave " + juce::String (index + 1)));
+    cell.setSample (SampleData::create (wave.samples, numChannels, count / numChannels, (float) moduleSampleRate,
+                                        wave.loudness, wave.envelope, {}, "ZKB wave " + juce::String (index + 1)));
 }
 } // namespace
 
@@ -201,26 +206,27 @@ juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, i
         return IntakeMessages::noFreeCells;
 
     count = juce::jmax (0, count);
-    juce::HeapBlock<float> samples;
-    LoudnessFigures loudness;
+    DecodedSample wave;
     if (data != nullptr)
     {
-        samples.malloc ((size_t) juce::jmax (1, count));
-        std::copy (data, data + count, samples.get());
-        analyseLoudness (samples.get(), count / (stereo ? 2 : 1), stereo, (float) moduleSampleRate, loudness);
+        wave.samples.malloc ((size_t) juce::jmax (1, count));
+        std::copy (data, data + count, wave.samples.get());
+        wave.sampleRate = (float) moduleSampleRate;
+        wave.numChannels = stereo ? 2 : 1;
+        wave.numFrames = count / wave.numChannels;
+        analyseDecodedSample (wave);
     }
 
-    installWave (cell, samples, stereo, count, loudness, index);
+    installWave (cell, wave, stereo, count, index);
     return {};
 }
 
-juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
-                            const LoudnessFigures& loudness, int index)
+juce::String placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
         return IntakeMessages::noFreeCells;
 
-    installWave (cell, samples, stereo, juce::jmax (0, count), loudness, index);
+    installWave (cell, wave, stereo, juce::jmax (0, count), index);
     return {};
 }
 

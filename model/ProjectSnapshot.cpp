@@ -7,7 +7,7 @@ bool sameContents (const WaveCellData::Contents& a, const WaveCellData::Contents
 {
     // Exact comparison on purpose: a state put back must be the very same, bit for bit.
     return a.sample == b.sample && a.gain == b.gain && a.layerMedianPwr == b.layerMedianPwr
-           && a.pwrDeviation == b.pwrDeviation;
+           && a.pwrDeviation == b.pwrDeviation && a.loudnessLayer == b.loudnessLayer;
 }
 } // namespace
 
@@ -41,15 +41,19 @@ ProjectSnapshot::Articulation ProjectSnapshot::captureArticulation (const Articu
     state.layerCount = articulation.layerCount;
     state.roundRobinCount = articulation.roundRobinCount;
     state.name = articulation.name;
-    state.velocities = articulation.velocities;
-    state.lowEdgeVolume = articulation.lowEdgeVolume;
-    state.highEdgeVolume = articulation.highEdgeVolume;
+    for (size_t i = 0; i < (size_t) ArticulationData::maxLayers; ++i)
+    {
+        state.velocities[i] = articulation.velocities[i].load (std::memory_order_relaxed);
+        state.lowEdgeVolume[i] = articulation.lowEdgeVolume[i].load (std::memory_order_relaxed);
+        state.highEdgeVolume[i] = articulation.highEdgeVolume[i].load (std::memory_order_relaxed);
+    }
 
     for (int i = 0; i < ArticulationData::maxLayers; ++i)
         for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
         {
             const auto* cell = articulation.cell (i, j);
-            if (! cell->isLoaded() && cell->gain == 1.0f && cell->layerMedianPwr == 0.0f && cell->pwrDeviation == 0.0f)
+            if (! cell->isLoaded() && cell->gain == 1.0f && cell->layerMedianPwr == 0.0f && cell->pwrDeviation == 0.0f
+                && cell->loudnessLayer == -1)
                 continue; // the common case, decided without touching the reference count
             state.cells.emplace_back (WaveCellData::packPosition (i, j), cell->getContents());
         }
@@ -78,9 +82,12 @@ bool ProjectSnapshot::restoreArticulation (ArticulationData& articulation, const
     articulation.layerCount = state.layerCount;
     articulation.roundRobinCount = state.roundRobinCount;
     articulation.name = state.name;
-    articulation.velocities = state.velocities;
-    articulation.lowEdgeVolume = state.lowEdgeVolume;
-    articulation.highEdgeVolume = state.highEdgeVolume;
+    for (size_t i = 0; i < (size_t) ArticulationData::maxLayers; ++i)
+    {
+        articulation.velocities[i].store (state.velocities[i], std::memory_order_relaxed);
+        articulation.lowEdgeVolume[i].store (state.lowEdgeVolume[i], std::memory_order_relaxed);
+        articulation.highEdgeVolume[i].store (state.highEdgeVolume[i], std::memory_order_relaxed);
+    }
 
     bool changed = false;
     const WaveCellData::Contents empty;
@@ -93,7 +100,8 @@ bool ProjectSnapshot::restoreArticulation (ArticulationData& articulation, const
             const auto& wanted = listed ? (next++)->second : empty;
             auto& cell = *articulation.cell (i, j);
             if (cell.getSample() == wanted.sample.get() && cell.gain == wanted.gain
-                && cell.layerMedianPwr == wanted.layerMedianPwr && cell.pwrDeviation == wanted.pwrDeviation)
+                && cell.layerMedianPwr == wanted.layerMedianPwr && cell.pwrDeviation == wanted.pwrDeviation
+                && cell.loudnessLayer == wanted.loudnessLayer)
                 continue;
             cell.setContents (wanted);
             changed = true;

@@ -9,7 +9,7 @@ SampleData::SampleData (juce::ReferenceCountedObjectPtr<Audio> audioToShare, con
 }
 
 SampleData::Ptr SampleData::create (juce::HeapBlock<float>& samples, int numChannels, int numFrames,
-                                    float sampleRate, const LoudnessFigures& loudness,
+                                    float sampleRate, const LoudnessFigures& loudness, WaveEnvelope& envelope,
                                     const juce::String& filePath, const juce::String& displayName)
 {
     juce::ReferenceCountedObjectPtr<Audio> audio (new Audio());
@@ -18,6 +18,7 @@ SampleData::Ptr SampleData::create (juce::HeapBlock<float>& samples, int numChan
     audio->numFrames = juce::jmax (0, numFrames);
     audio->sampleRate = sampleRate;
     audio->loudness = loudness;
+    audio->envelope.swapWith (envelope);
     return new SampleData (std::move (audio), filePath, displayName);
 }
 

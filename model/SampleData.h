@@ -1,10 +1,11 @@
 #pragma once
 
 #include "model/LoudnessFigures.h"
+#include "model/WaveEnvelope.h"
 #include <juce_core/juce_core.h>
 
 /** One decoded sample as cells hold it: the interleaved 32-bit floats at the module's rate, its
-    channel and frame counts, its loudness figures, the file it came from and the name a cell
+    channel and frame counts, its loudness figures and envelope, the file it came from and the name a cell
     shows for it. Immutable once made and shared by reference count: the project's cells, the
     undo history and a recovery copy being written all point to the same object, and nobody
     copies the samples.
@@ -17,11 +18,11 @@ class SampleData final : public juce::ReferenceCountedObject
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<SampleData>;
 
-    /** Takes over `samples` (numChannels x numFrames floats, interleaved left, right for stereo;
-        `samples` is left empty). `filePath` is empty for a sample that exists only in memory,
-        such as a wave taken from an instrument file. */
+    /** Takes over `samples` (numChannels x numFrames floats, interleaved left, right for stereo)
+        and `envelope` (both are left empty). `filePath` is empty for a sample that exists only in
+        memory, such as a wave taken from an instrument file. */
     static Ptr create (juce::HeapBlock<float>& samples, int numChannels, int numFrames, float sampleRate,
-                       const LoudnessFigures& loudness, const juce::String& filePath,
+                       const LoudnessFigures& loudness, WaveEnvelope& envelope, const juce::String& filePath,
                        const juce::String& displayName);
 
     /** The same audio (shared, not copied) under another file path and display name. */
@@ -35,6 +36,7 @@ public:
     bool isStereo() const noexcept { return audio->numChannels == 2; }
     float getSampleRate() const noexcept { return audio->sampleRate; }
     const LoudnessFigures& getLoudness() const noexcept { return audio->loudness; }
+    const WaveEnvelope& getEnvelope() const noexcept { return audio->envelope; }
 
     const juce::String& getFilePath() const noexcept { return filePath; }
     const juce::String& getDisplayName() const noexcept { return displayName; }
@@ -43,8 +45,12 @@ public:
     bool sharesAudioWith (const SampleData& other) const noexcept { return audio == other.audio; }
     /** Identifies the audio: equal for samples that share it. */
     const void* audioIdentity() const noexcept { return audio.get(); }
-    /** Memory held by the audio (the samples), shared by every SampleData that shares the audio. */
-    size_t audioBytes() const noexcept { return sizeof (float) * (size_t) getNumSamples(); }
+    /** Memory held by the audio (the samples and the envelope), shared by every SampleData that
+        shares the audio. */
+    size_t audioBytes() const noexcept
+    {
+        return sizeof (float) * (size_t) getNumSamples() + audio->envelope.bytesHeld();
+    }
 
 private:
     struct Audio final : public juce::ReferenceCountedObject
@@ -54,6 +60,7 @@ private:
         int numFrames = 0;
         float sampleRate = 0.0f;
         LoudnessFigures loudness;
+        WaveEnvelope envelope;
     };
 
     SampleData (juce::ReferenceCountedObjectPtr<Audio> audio, const juce::String& filePath,

@@ -15,6 +15,12 @@ const juce::String& WaveCellData::filePath() const noexcept
     return sample != nullptr ? sample->getFilePath() : noText;
 }
 
+const WaveEnvelope& WaveCellData::envelope() const noexcept
+{
+    static const WaveEnvelope none;
+    return sample != nullptr ? sample->getEnvelope() : none;
+}
+
 const juce::String& WaveCellData::displayName() const noexcept
 {
     return sample != nullptr ? sample->getDisplayName() : noText;
@@ -31,6 +37,7 @@ void WaveCellData::setSample (SampleData::Ptr newSample)
         gain = 1.0f;
         layerMedianPwr = 0.0f;
         pwrDeviation = 0.0f;
+        loudnessLayer = -1;
         std::swap (sample, newSample);
         loaded.store (sample != nullptr, std::memory_order_relaxed);
     }
@@ -54,6 +61,7 @@ void WaveCellData::setContents (const Contents& contents)
         gain = contents.gain;
         layerMedianPwr = contents.layerMedianPwr;
         pwrDeviation = contents.pwrDeviation;
+        loudnessLayer = contents.loudnessLayer;
         std::swap (sample, previous);
         loaded.store (sample != nullptr, std::memory_order_relaxed);
     }
@@ -68,6 +76,21 @@ void WaveCellData::play (float volume)
 
     if (voiceRegistry != nullptr && ! inVoiceList)
         inVoiceList = voiceRegistry->enqueue (this);
+}
+
+bool WaveCellData::startOnAudioThread (float volume) noexcept
+{
+    const ScopedTryLock stl (lock);
+    if (! stl.isLocked())
+        return false;
+
+    playVolume = volume;
+    playPosition = 0;
+    isPlaying = true;
+
+    if (voiceRegistry != nullptr && ! inVoiceList)
+        inVoiceList = voiceRegistry->addFromAudioThread (this);
+    return true;
 }
 
 void WaveCellData::stop()

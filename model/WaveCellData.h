@@ -50,9 +50,12 @@ public:
     float rmsWeighted() const noexcept { return sample != nullptr ? sample->getLoudness().rmsWeighted : 0.0f; }
     float peakWeighted() const noexcept { return sample != nullptr ? sample->getLoudness().peakWeighted : 0.0f; }
     float peakAbs() const noexcept { return sample != nullptr ? sample->getLoudness().peakAbs : 0.0f; }
+    /** What the cell draws of its sample; empty when nothing is loaded. */
+    const WaveEnvelope& envelope() const noexcept;
 
     /** Puts a sample into the cell (null empties it) under the lock: stopped, playPosition 0 for
-        a sample (kept for an empty cell), gain 1.0 and no layer figures; then notifies the owner.
+        a sample (kept for an empty cell), gain 1.0, no layer figures and no loudness layer; then
+        notifies the owner.
         The previous sample is let go of after the lock is released. */
     void setSample (SampleData::Ptr newSample);
 
@@ -66,14 +69,16 @@ public:
         float gain = 1.0f;
         float layerMedianPwr = 0.0f;
         float pwrDeviation = 0.0f;
+        int32_t loudnessLayer = -1;
 
         bool isDefault() const noexcept
         {
-            return sample == nullptr && gain == 1.0f && layerMedianPwr == 0.0f && pwrDeviation == 0.0f;
+            return sample == nullptr && gain == 1.0f && layerMedianPwr == 0.0f && pwrDeviation == 0.0f
+                   && loudnessLayer == -1;
         }
     };
 
-    Contents getContents() const { return { sample, gain, layerMedianPwr, pwrDeviation }; }
+    Contents getContents() const { return { sample, gain, layerMedianPwr, pwrDeviation, loudnessLayer }; }
     /** Puts back contents taken with getContents (undo and redo), under the lock. Other audio
         stops the cell; the same audio keeps playing. Does not notify the owner. */
     void setContents (const Contents& contents);
@@ -84,7 +89,18 @@ public:
     /** Starts (or restarts) playback from the first frame at the given volume. */
     void play (float volume);
 
+    /** Audio thread: play, but only when the cell's lock is free at once; never waits. The cell
+        joins the registry's voices directly. False when the lock was busy (nothing changed). */
+    bool startOnAudioThread (float volume) noexcept;
+
     void stop();
+
+    /** Loaded, and its loudness belongs to another layer than the one it now sits in. */
+    bool isMisplaced() const noexcept
+    {
+        return isLoaded() && loudnessLayer >= 0
+               && loudnessLayer != layerOf (gridPosition.load (std::memory_order_relaxed));
+    }
 
     static constexpr int packPosition (int layer, int roundRobin) noexcept { return (layer << 8) | roundRobin; }
     static constexpr int layerOf (int position) noexcept { return position >> 8; }
@@ -108,6 +124,9 @@ public:
     float layerMedianPwr = 0.0f;
     /** pwr - layerMedianPwr */
     float pwrDeviation = 0.0f;
+    /** The layer whose loudness the sample has, kept by updateLayerGains (see LayerGains.h);
+        -1 until then and for an empty cell. */
+    int32_t loudnessLayer = -1;
 
     //==========================================================================
     // Playback, under the lock
@@ -130,7 +149,8 @@ public:
     bool inVoiceList = false;
 
 private:
-    /** sample != null, readable without the lock. */
+    /** sample != null, readable without the lock (the audio thread asks it of the round robins
+        when a MIDI note plays). */
     std::atomic<bool> loaded { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveCellData)

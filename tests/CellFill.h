@@ -6,13 +6,15 @@
 namespace testsupport
 {
 /** A sample of interleaved values with the given file path (its name without extension is the
-    display name) and figures. */
+    display name), figures and its envelope. */
 inline SampleData::Ptr makeSample (const std::vector<float>& interleaved, int numChannels,
                                    const juce::String& path = {}, const LoudnessFigures& loudness = {})
 {
     juce::HeapBlock<float> data (juce::jmax ((size_t) 1, interleaved.size()));
     std::copy (interleaved.begin(), interleaved.end(), data.get());
-    return SampleData::create (data, numChannels, (int) interleaved.size() / numChannels, 44100.0f, loudness, path,
+    const int numFrames = (int) interleaved.size() / numChannels;
+    auto envelope = WaveEnvelope::of (data.get(), numFrames, numChannels);
+    return SampleData::create (data, numChannels, numFrames, 44100.0f, loudness, envelope, path,
                                path.isEmpty() ? juce::String() : juce::File (path).getFileNameWithoutExtension());
 }
 

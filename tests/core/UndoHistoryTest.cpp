@@ -219,16 +219,26 @@ TEST_F (UndoHistoryTest, TheOldestStepsGoFirstPastTheLimits)
     while (small.undo() >= 0) {}
     EXPECT_EQ (project.instrumentName, "name 1");
 
-    // Memory: each Clear All of a slot keeps the slot's 12 samples (3 floats each) alive.
-    UndoHistory lean (project, 100, 6000);
+    // Memory: each clear of a slot keeps the slot's 12 samples alive; the ceiling has room for
+    // one such step and a half.
+    const auto clearSlot = [this] (int a)
+    {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j)
+                slot (a).cell (i, j)->clearCell();
+    };
+    UndoHistory probe (project);
+    probe.perform (0, [&] { clearSlot (0); });
+    const size_t oneStep = probe.getRetainedBytes();
+    EXPECT_GT (oneStep, (size_t) 12 * 3 * sizeof (float)) << "the samples no longer in the project count";
+    probe.undo();
+    EXPECT_LT (probe.getRetainedBytes(), oneStep) << "samples back in the project no longer count";
+
+    UndoHistory lean (project, 100, oneStep * 3 / 2);
     for (int a = 0; a < 2; ++a)
-        lean.perform (a, [&] {
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 4; ++j)
-                    slot (a).cell (i, j)->clearCell();
-        });
+        lean.perform (a, [&] { clearSlot (a); });
     EXPECT_EQ (lean.getNumUndoSteps(), 1) << lean.getRetainedBytes();
-    EXPECT_LE (lean.getRetainedBytes(), (size_t) 6000);
+    EXPECT_LE (lean.getRetainedBytes(), oneStep * 3 / 2);
     EXPECT_EQ (lean.undo(), 1);
     EXPECT_TRUE (slot (1).cell (0, 0)->isLoaded());
     EXPECT_FALSE (slot (0).cell (0, 0)->isLoaded()) << "the first clear was dropped";
