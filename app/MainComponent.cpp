@@ -55,6 +55,7 @@ MainComponent::MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDevic
     // Also opens the audio device, once, with the stored device state when there is one.
     loadPreferences (*this);
     editorPane->getVolumeKnob().setValue (listeningVolumeDb, juce::dontSendNotification);
+    parentHierarchyChanged(); // on its own it is its own window
 }
 
 MainComponent::~MainComponent()
@@ -68,6 +69,7 @@ MainComponent::~MainComponent()
     stopTimer();
 
     // The panes point into the project and the colour scheme.
+    releaseKeyWindow();
     tooltipWindow.reset();
     editorPane.reset();
     audioSettingsPane.reset();
@@ -237,4 +239,21 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 bool MainComponent::isCellBudgetExhausted()
 {
     return project->isCellBudgetUsedUp();
+}
+
+void MainComponent::parentHierarchyChanged()
+{
+    auto* top = getTopLevelComponent();
+    if (top == keyWindow.getComponent() || editorPane == nullptr)
+        return;
+    releaseKeyWindow();
+    keyWindow = top;
+    top->addKeyListener (editorPane->getCommandManager().getKeyMappings());
+}
+
+void MainComponent::releaseKeyWindow()
+{
+    if (keyWindow != nullptr && editorPane != nullptr)
+        keyWindow->removeKeyListener (editorPane->getCommandManager().getKeyMappings());
+    keyWindow = nullptr;
 }

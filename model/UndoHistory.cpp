@@ -64,7 +64,7 @@ bool UndoHistory::endGesture()
     step->id = nextStepId++;
     steps.push_back (std::move (step));
     ++position;
-    ++changeCount;
+    noteChange();
     trim();
     return true;
 }
@@ -96,7 +96,7 @@ void UndoHistory::applyStep (const Step& step, bool forward)
                        || cellsChanged;
     if (cellsChanged)
         project.articulations[0]->cell (0, 0)->notifyChanged(); // every cell tells the same owner
-    ++changeCount;
+    noteChange();
 }
 
 int UndoHistory::undo()
@@ -126,7 +126,20 @@ void UndoHistory::clear (bool unsaved)
     gestureStart.reset();
     savedStepId = unsaved ? -1 : 0;
     retainedBytes = 0;
+    noteChange();
+}
+
+void UndoHistory::markSaved()
+{
+    savedStepId = currentStepId();
+    noteChange();
+}
+
+void UndoHistory::noteChange()
+{
     ++changeCount;
+    if (onChange != nullptr)
+        onChange();
 }
 
 int64_t UndoHistory::currentStepId() const noexcept

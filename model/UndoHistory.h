@@ -60,10 +60,14 @@ public:
 
     //==========================================================================
     /** The project was saved as it is now. */
-    void markSaved() noexcept { savedStepId = currentStepId(); }
+    void markSaved();
     /** Whether the project differs from what was last saved or loaded: a step was made or
         undone since, or the history started as unsaved. */
     bool hasUnsavedChanges() const noexcept { return savedStepId != currentStepId(); }
+    /** Called after every change of the history (a step made, undone or redone, a new history,
+        the project saved). */
+    std::function<void()> onChange;
+
     /** Counts every change of the history (steps made, undone, redone, new history), so a
         watcher can tell that something happened since it last looked. */
     uint64_t getChangeCount() const noexcept { return changeCount; }
@@ -78,6 +82,7 @@ private:
     struct Step;
 
     int64_t currentStepId() const noexcept;
+    void noteChange();
     void applyStep (const Step& step, bool forward);
     /** Drops the oldest steps while there are too many or they keep too much memory. */
     void trim();

@@ -152,8 +152,10 @@ void CWaveCell::mouseDown (const juce::MouseEvent& e)
 
     if (IUserDialogs::get().askYesNo ({}, "Clear Cell?", ownerPane))
     {
-        getData().clearCell();
-        updateLayerGains (articulation());
+        project->history.perform (articulationIndex, [this] {
+            getData().clearCell();
+            updateLayerGains (articulation());
+        });
         repaintOwner();
     }
 }
@@ -187,10 +189,13 @@ void CWaveCell::filesDropped (const juce::StringArray& files, int, int)
 {
     setDragOver (false);
 
+    // The whole drop is one step, whatever its questions and messages.
+    project->history.beginGesture (articulationIndex);
     if (files.size() > 1)
         placeFiles (files);
     else if (files.size() == 1)
         loadSingleFile (files[0]);
+    project->history.endGesture();
 }
 
 bool CWaveCell::isInterestedInDragSource (const SourceDetails&)
@@ -215,7 +220,9 @@ void CWaveCell::itemDropped (const SourceDetails& details)
     auto* source = details.sourceComponent.get();
     if (auto* sourceCell = dynamic_cast<CWaveCell*> (source))
     {
-        articulation().swapCells (layer, roundRobin, sourceCell->getLayer(), sourceCell->getRoundRobin());
+        project->history.perform (articulationIndex, [this, sourceCell] {
+            articulation().swapCells (layer, roundRobin, sourceCell->getLayer(), sourceCell->getRoundRobin());
+        });
         repaintOwner();
     }
     else if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (source) != nullptr)

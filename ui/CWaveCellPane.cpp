@@ -192,7 +192,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showMessage ("Error", refusal, this);
             return;
         }
-        project->changeLayerCount (articulationIndex, n);
+        project->history.perform (articulationIndex, [&] { project->changeLayerCount (articulationIndex, n); });
         refreshVelocityBoxes();
         if (artEditor != nullptr)
             artEditor->rebuildTabs();
@@ -209,7 +209,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showMessage ("Error", refusal, this);
             return;
         }
-        project->changeRoundRobinCount (articulationIndex, n);
+        project->history.perform (articulationIndex, [&] { project->changeRoundRobinCount (articulationIndex, n); });
         if (artEditor != nullptr)
             artEditor->rebuildTabs();
         return;
@@ -220,7 +220,8 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
         if (source == getVelocityBox (k))
         {
-            project->setLayerVelocity (articulationIndex, k, (int) velocityBoxes[(size_t) k]->value);
+            const int velocity = (int) velocityBoxes[(size_t) k]->value;
+            project->history.perform (articulationIndex, [&] { project->setLayerVelocity (articulationIndex, k, velocity); });
             refreshVelocityBoxes();
             return;
         }
@@ -258,9 +259,11 @@ void CWaveCellPane::clearAllCells()
         return;
 
     auto& art = getArticulation();
-    for (int i = 0; i < maxLayers; ++i)
-        for (int j = 0; j < maxRoundRobins; ++j)
-            art.cell (i, j)->clearCell();
+    project->history.perform (articulationIndex, [&] {
+        for (int i = 0; i < maxLayers; ++i)
+            for (int j = 0; j < maxRoundRobins; ++j)
+                art.cell (i, j)->clearCell();
+    });
 
     repaint();
 }
@@ -270,7 +273,9 @@ void CWaveCellPane::calcVelo()
     auto& art = getArticulation();
     juce::StringArray messages;
 
-    if (! validateAndCalcVelocities (art, messages))
+    bool valid = false;
+    project->history.perform (articulationIndex, [&] { valid = validateAndCalcVelocities (art, messages); });
+    if (! valid)
     {
         IUserDialogs::get().showMessage ("Error", joinMessages (messages), this);
         return;

@@ -920,3 +920,77 @@ TEST_F (EditorPaneTest, OpensAProjectOrInstrumentFileDroppedOnTheTopPanel)
                "Only projects (.zkprj) and instrument files (.zkb) can be opened, not\n" + sample.getFullPathName());
     EXPECT_EQ (project().countLoadedCells(), 0);
 }
+
+//==============================================================================
+TEST_F (EditorPaneTest, KeyboardCommandsRunTheButtonFlowsAndUndoRedo)
+{
+    main->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    main->setVisible (true);
+    auto* peer = main->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
+    const auto ctrlShift = juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
+    // A key press as the window system delivers it: to the focused component, or the window.
+    const auto press = [&] (int key, juce::ModifierKeys mods) { peer->handleKeyPress (juce::KeyPress (key, mods, 0)); };
+
+    fillCell (0, 0, 0);
+    fillCell (0, 1, 1);
+    project().history.clear();
+    const auto filled = ProjectSnapshot::capture (project());
+    EXPECT_EQ (pane().projectTitle(), "Unsaved project");
+
+    press ('z', ctrl); // nothing to undo
+    EXPECT_EQ (ProjectSnapshot::capture (project()), filled);
+
+    dialogs.answers = { true };
+    clickAndWait (pane().getArtEditor().getCellPane (0).getClearAllButton());
+    const auto cleared = ProjectSnapshot::capture (project());
+    ASSERT_NE (cleared, filled);
+    EXPECT_EQ (pane().projectTitle(), "Unsaved project *");
+
+    press ('z', ctrl);
+    EXPECT_EQ (ProjectSnapshot::capture (project()), filled);
+    EXPECT_EQ (pane().getArtEditor().getTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (pane().projectTitle(), "Unsaved project");
+    press ('y', ctrl);
+    EXPECT_EQ (ProjectSnapshot::capture (project()), cleared);
+    press ('z', ctrl);
+    press ('z', ctrlShift);
+    EXPECT_EQ (ProjectSnapshot::capture (project()), cleared);
+
+    // Ctrl+S: the first time as "Save Project", with its chooser; then in place, without one.
+    const auto kit = folder.file ("kit.zkprj");
+    dialogs.choices = { kit };
+    press ('s', ctrl);
+    EXPECT_EQ (dialogs.shown.back().title, "Select zelko instrument project file to save...");
+    ASSERT_TRUE (kit.existsAsFile());
+    EXPECT_EQ (pane().projectTitle(), "kit.zkprj");
+    press ('z', ctrl);
+    EXPECT_EQ (pane().projectTitle(), "kit.zkprj *");
+    const auto shownBefore = dialogs.shown.size();
+    ASSERT_TRUE (kit.deleteFile());
+    press ('s', ctrl);
+    EXPECT_EQ (dialogs.shown.size(), shownBefore);
+    EXPECT_TRUE (kit.existsAsFile());
+    EXPECT_EQ (pane().projectTitle(), "kit.zkprj");
+
+    // The others run their buttons' flows, questions included (answered "No" or cancelled here).
+    struct Case { int key; const char* kind; const char* title; };
+    const Case cases[] = {
+        { 'n', "question", "" },
+        { 'o', "open", "Select zelko instrument project file to load..." },
+        { 'e', "message", "Zelko Instrument Export Error" },
+        { 'i', "open", "Select zelko instrument file to load..." },
+    };
+    for (const auto& c : cases)
+    {
+        const auto count = dialogs.shown.size();
+        press (c.key, ctrl);
+        ASSERT_EQ (dialogs.shown.size(), count + 1) << (char) c.key;
+        EXPECT_EQ (dialogs.shown.back().kind, c.kind) << (char) c.key;
+        EXPECT_EQ (dialogs.shown.back().title, c.title) << (char) c.key;
+    }
+    EXPECT_EQ (dialogs.shown[dialogs.shown.size() - 4].text, "Reset Instrument?");
+    EXPECT_EQ (ProjectSnapshot::capture (project()), filled) << "nothing was answered with yes";
+    main->removeFromDesktop();
+}
