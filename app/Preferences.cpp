@@ -1,6 +1,7 @@
 #include "app/Preferences.h"
 
 #include "app/MainComponent.h"
+#include "base/AtomicFileWriter.h"
 #include "ui/CEditorPane.h"
 
 #include <cmath>
@@ -18,6 +19,25 @@ int readSize (const juce::PropertiesFile& props, const char* key, int fallback)
         return fallback;
 
     return (int) juce::jlimit (0.0, 1.0e6, v);
+}
+
+/** The settings file's text as JUCE's PropertiesFile writes it in its XML format: one element per
+    value, which holds a value that is itself XML as a child element. */
+juce::MemoryBlock settingsDocument (const juce::StringPairArray& values)
+{
+    juce::XmlElement doc ("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", values.getAllKeys()[i]);
+        if (auto xml = juce::parseXML (values.getAllValues()[i]))
+            e->addChildElement (xml.release());
+        else
+            e->setAttribute ("val", values.getAllValues()[i]);
+    }
+    juce::MemoryOutputStream text;
+    doc.writeTo (text, {});
+    return text.getMemoryBlock();
 }
 } // namespace
 
@@ -85,11 +105,15 @@ bool Preferences::writeTo (const juce::File& file) const
     props.setValue (keyHeight, height);
     props.setValue (keyAudio, audioSettings.get());
 
-    // Nothing differs: the file is not touched. Otherwise JUCE writes a temporary file
-    // beside it and renames that over the old one.
-    const bool ok = props.saveIfNeeded();
+    // Nothing differs: the file is not touched. JUCE's own saving is not used: it would leave
+    // a truncated file behind when the disk is full.
+    if (! props.needsToBeSaved())
+        return true;
     props.setNeedsToBeSaved (false);
-    return ok;
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+    const auto text = settingsDocument (props.getAllProperties());
+    return AtomicFileWriter::replace (file, text.getData(), text.getSize(), true).wasOk();
 }
 
 void loadPreferences (MainComponent& main)

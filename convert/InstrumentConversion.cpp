@@ -1,6 +1,7 @@
 #include "convert/InstrumentConversion.h"
 #include "analysis/LoudnessArrangement.h"
 #include "analysis/VelocityCalculation.h"
+#include "base/AtomicFileWriter.h"
 #include "convert/InstrumentTypeGuess.h"
 #include "project/ProjectFile.h"
 #include <thread>
@@ -282,9 +283,9 @@ juce::String InstrumentConversion::writeResampledSamples() const
             if (made.failed() || ! folder.isDirectory())
                 return "Could not create the folder \"" + folder.getFullPathName() + "\": " + made.getErrorMessage();
         }
-        const auto error = replaceFileWith (file, sample->wavFile.data(), sample->wavFile.size(), true);
-        if (error.isNotEmpty())
-            return error;
+        const auto written = AtomicFileWriter::replace (file, sample->wavFile.data(), sample->wavFile.size(), true);
+        if (written.failed())
+            return written.getErrorMessage();
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include "format/KeyValueStorage.h"
+#include "base/AtomicFileWriter.h"
 #include <cstring>
 #include <zlib.h>
 
@@ -367,17 +368,19 @@ juce::String KeyValueStorage::writeToFile (const juce::File& file) const
     if (problem.isNotEmpty())
         return problem;
 
-    if (file.existsAsFile() && ! file.deleteFile())
-        return "the old file cannot be deleted";
-
-    juce::FileOutputStream out (file, 32768);
+    AtomicFileWriter out (file);
     if (! out.openedOk())
-        return "the file cannot be created: " + out.getStatus().getErrorMessage();
-    const bool written = writeFile (out, payload);
-    out.flush();
-    if (! written || ! out.getStatus().wasOk())
-        return "the file could not be written: " + out.getStatus().getErrorMessage();
-    return {};
+        return "the file cannot be created: " + out.getSystemError();
+    writeFile (out.getStream(), payload);
+    switch (out.commit (true))
+    {
+        case AtomicFileWriter::Failure::none: return {};
+        case AtomicFileWriter::Failure::notReplaced: return "the old file cannot be replaced";
+        case AtomicFileWriter::Failure::notCreated:
+        case AtomicFileWriter::Failure::notWritten:
+        case AtomicFileWriter::Failure::incomplete: break;
+    }
+    return "the file could not be written: " + out.getSystemError();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include "base/AtomicFileWriter.h"
 #include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
@@ -26,35 +27,6 @@ juce::String cannotWrite (const juce::File& file, const juce::String& why)
     return "Could not write \"" + file.getFullPathName() + "\": " + why;
 }
 
-} // namespace
-
-juce::String replaceFileWith (const juce::File& target, const void* data, size_t size, bool forceToDisk)
-{
-    if (target.isDirectory())
-        return cannotWrite (target, "there is a folder of that name.");
-
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream out (temp.getFile(), 0);
-        if (! out.openedOk())
-            return cannotWrite (target, out.getStatus().getErrorMessage());
-
-        out.write (data, size);
-        if (forceToDisk)
-            out.flush();
-        if (out.getStatus().failed())
-            return cannotWrite (target, out.getStatus().getErrorMessage());
-    }
-    if (temp.getFile().getSize() != (juce::int64) size)
-        return cannotWrite (target, "the file could not be written completely.");
-
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "Could not replace \"" + target.getFullPathName() + "\".";
-    return {};
-}
-
-namespace
-{
 /** Where an imported wave of this cell goes: "<waves folder>/<display name>.wav", or a
     numbered variant when that file already belongs to another cell of the project or was
     chosen for another wave. */
@@ -122,7 +94,7 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
                     const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
                     encodeWaveFile (cell.samples.get(), channels, frames, false, image);
                 }
-                errors[(size_t) k] = replaceFileWith (files[(size_t) k], image.data(), image.size(), false);
+                errors[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false).getErrorMessage();
             },
             workers);
         jobs.waitForAll();
@@ -335,7 +307,7 @@ juce::String saveProjectFile (InstrumentProject& project, const juce::String& pa
         return waveError;
 
     const auto text = buildDocument (project, folder)->toString (juce::XmlElement::TextFormat());
-    return replaceFileWith (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
+    return AtomicFileWriter::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true).getErrorMessage();
 }
 
 ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path)

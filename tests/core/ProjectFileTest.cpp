@@ -3,37 +3,11 @@
 #include "device/InstrumentFileReader.h"
 #include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
+using testsupport::ScopedFileSizeLimit;
 using testsupport::TempFolder;
-
-/** Lowers this process's file-size limit for its lifetime, as a full disk would: writing past it
-    fails (EFBIG), for the superuser too. */
-class ScopedFileSizeLimit final
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        auto lowered = previous;
-        lowered.rlim_cur = bytes;
-        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &lowered), 0);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = SIG_DFL;
-};
 
 /** Stands in for the main component: the budget rule of the cells' owner. */
 class BudgetOwner final : public IWaveCellChangeCallback
@@ -520,18 +494,33 @@ TEST_F (ProjectFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ (proj.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
 
     // The disk fills up while the project itself is written (a file-size limit, which binds the
-    // superuser too): the save fails at its last file and leaves the old one as it was.
+    // superuser too): the save fails at its last file and leaves the old one as it was, whether
+    // the system refuses the first byte or the write only falls short.
     proj.getChildFile ("kit_waves").deleteFile();
     project.resetProject();
     project.applyDefaultArticulation();
     project.instrumentName = "New Name";
+    for (const int limit : { 0, 100 })
     {
-        ScopedFileSizeLimit diskFull (0);
+        {
+            ScopedFileSizeLimit diskFull (limit);
+            error = saveProjectFile (project, file.getFullPathName());
+        }
+        EXPECT_TRUE (error.startsWith ("Could not write \"" + file.getFullPathName() + "\": ")) << error;
+        EXPECT_EQ (readText (file), "old contents");
+        EXPECT_EQ (testsupport::fileNamesIn (proj), juce::StringArray ({ "folder.zkprj", "kit.zkprj" }));
+    }
+
+    // The same while the imported waves are written, before the project file.
+    loadWaveData (*project.articulations[0]->cell (0, 0), wave, false, 3, 0);
+    {
+        ScopedFileSizeLimit diskFull (40);
         error = saveProjectFile (project, file.getFullPathName());
     }
-    EXPECT_TRUE (error.contains ("kit.zkprj")) << error;
+    EXPECT_TRUE (error.contains ("kit_waves")) << error;
     EXPECT_EQ (readText (file), "old contents");
-    EXPECT_EQ (proj.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    EXPECT_EQ (project.articulations[0]->cell (0, 0)->filePath, "");
+    EXPECT_EQ (testsupport::fileNamesIn (proj.getChildFile ("kit_waves")), juce::StringArray());
 }
 
 TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExactly)
