@@ -87,8 +87,8 @@ Preferences Preferences::readFrom (const juce::File& file)
 
     p.lastBrowserPath = props.getValue (keyBrowserPath);
     p.audioSettings = juce::parseXML (props.getValue (keyAudio));
-    p.width = readSize (props, keyWidth, defaultWidth);
-    p.height = readSize (props, keyHeight, defaultHeight);
+    p.width = readSize (props, keyWidth, WindowSize::defaultWidth);
+    p.height = readSize (props, keyHeight, WindowSize::defaultHeight);
 
     props.setNeedsToBeSaved (false);
     return p;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowSize.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -20,8 +21,6 @@ public:
     static constexpr const char* keyWidth = "currSize_w";
     static constexpr const char* keyHeight = "currSize_h";
 
-    static constexpr int defaultWidth = 1200;
-    static constexpr int defaultHeight = 774;
     /** The loudest listening volume the knob offers; a stored value above it is lowered to it. */
     static constexpr float maxVolumeDb = 12.0f;
 
@@ -32,8 +31,8 @@ public:
     juce::String lastBrowserPath;
     /** The device manager's saved state; null when there is none (or the stored text is not XML). */
     std::unique_ptr<juce::XmlElement> audioSettings;
-    int width = defaultWidth;
-    int height = defaultHeight;
+    int width = WindowSize::defaultWidth;
+    int height = WindowSize::defaultHeight;
 
     /** The values in the file; defaults for whatever is missing or unusable. */
     static Preferences readFrom (const juce::File& settingsFile);

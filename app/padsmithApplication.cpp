@@ -1,14 +1,16 @@
 #include "app/padsmithApplication.h"
 #include "app/MainComponent.h"
 #include "app/WindowManagerAtoms.h"
+#include "app/WindowSize.h"
+#include "base/AppInfo.h"
 
 padsmithApplication::padsmithApplication() = default;
 
 padsmithApplication::~padsmithApplication() = default;
 
-const juce::String padsmithApplication::getApplicationName() { return applicationName; }
+const juce::String padsmithApplication::getApplicationName() { return AppInfo::name; }
 
-const juce::String padsmithApplication::getApplicationVersion() { return applicationVersion; }
+const juce::String padsmithApplication::getApplicationVersion() { return AppInfo::version; }
 
 bool padsmithApplication::moreThanOneInstanceAllowed() { return true; }
 
@@ -46,7 +48,7 @@ padsmithApplication::MainWindow::MainWindow (const juce::String& title)
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
     // Re-constrains the current bounds at once, so a stored size outside the limits is corrected.
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setResizeLimits (WindowSize::minWidth, WindowSize::minHeight, WindowSize::maxWidth, WindowSize::maxHeight);
     setVisible (true);
 }
 

@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 #include "TestSupport.h"
 #include "app/padsmithApplication.h"
+#include "base/AppInfo.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -58,7 +59,7 @@ public:
         }
         else
         {
-            window = std::make_unique<padsmithApplication::MainWindow> (padsmithApplication::applicationName);
+            window = std::make_unique<padsmithApplication::MainWindow> (AppInfo::name);
         }
 
         auto* content = window->getContentComponent();

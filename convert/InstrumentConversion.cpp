@@ -157,7 +157,7 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
     LoudnessArrangement::Size size;
     if (options.arrange)
     {
-        const int room = juce::jmin (type->cellBudget, choke ? LoudnessArrangement::maxRoundRobins : type->cellBudget);
+        const int room = juce::jmin (type->cellBudget, choke ? ArticulationData::maxRoundRobins : type->cellBudget);
         std::vector<float> loudness;
         for (const auto& e : ready)
             loudness.push_back (e.converted->decoded.loudness.pwr);
@@ -189,7 +189,7 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
             const auto& e = ready[(size_t) i];
             if (layers.empty() || layers.back().front().layer != e.layer)
                 layers.emplace_back();
-            if ((int) layers.back().size() < LoudnessArrangement::maxRoundRobins)
+            if ((int) layers.back().size() < ArticulationData::maxRoundRobins)
                 layers.back().push_back (e);
             else
                 overflow.push_back (e);
@@ -200,7 +200,7 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
             for (const auto& e : overflow)
                 files.push_back (e.sample->file);
             notes.add (juce::String ((int) files.size()) + " sample(s) left out beyond "
-                       + juce::String (LoudnessArrangement::maxRoundRobins) + " round robins: " + fileNames (files));
+                       + juce::String (ArticulationData::maxRoundRobins) + " round robins: " + fileNames (files));
         }
         size.layers = (int) layers.size();
         for (const auto& l : layers)
@@ -262,9 +262,9 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
             articulation.velocities[(size_t) l] = instrument.layers[(size_t) layer.front().layer].velocity;
         }
         if (choke)
-            articulation.velocities[0] = 127;
+            articulation.velocities[0] = topVelocity;
         // The loudest layer left plays up to the hardest hit, whatever happened to the ones above it.
-        articulation.velocities[(size_t) layers.size() - 1] = 127;
+        articulation.velocities[(size_t) layers.size() - 1] = topVelocity;
         updateLayerGains (articulation);
     }
     return {};

@@ -6,7 +6,8 @@ juce::String checkInstrumentExport (const InstrumentProject& project)
         return "You cannot mix mono and stereo files in same instrument";
 
     // Both names must have been changed: the module lists instruments by them.
-    if (project.instrumentName == "Custom Instrument Name" || project.libraryName == "User")
+    if (project.instrumentName == InstrumentProject::defaultInstrumentName
+        || project.libraryName == InstrumentProject::defaultLibraryName)
         return "You have to set unique Instrument / Library Name";
 
     return project.cellBudgetProblem (project.currentType());

@@ -80,7 +80,7 @@ bool readArticulations (const KeyValueStorage& s, DeviceInstrument& inst, ReadRe
         const auto a = articulation (i);
         const juce::String label = "articulation #" + juce::String (i + 1);
         s.getString (key (a, "artn"), d.name);
-        if (! readCount (s, key (a, "numlay"), DeviceArticulation::maxLayers, d.layerCount, report, label + " layer count"))
+        if (! readCount (s, key (a, "numlay"), ArticulationData::maxLayers, d.layerCount, report, label + " layer count"))
             return false;
 
         for (int j = 0; j < d.layerCount; ++j)
@@ -423,7 +423,7 @@ juce::StringArray convertWith (const DeviceInstrument& instrument, InstrumentPro
         {
             // its samples stay with articulation 0
             slot.layerCount = 1;
-            slot.velocities[0] = 127;
+            slot.velocities[0] = topVelocity;
             slot.roundRobinCount = 1;
         }
         else

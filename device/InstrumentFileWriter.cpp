@@ -62,7 +62,7 @@ struct WaveSource
 juce::String convertLayers (DeviceInstrument& instrument, int index, ArticulationData& a, std::vector<WaveSource>& sources)
 {
     auto& d = instrument.articulations[(size_t) index];
-    const int layers = juce::jlimit (0, DeviceArticulation::maxLayers, (int) a.layerCount);
+    const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) a.layerCount);
     const int roundRobins = juce::jlimit (0, ArticulationData::maxRoundRobins, (int) a.roundRobinCount);
     for (int j = 0; j < layers; ++j)
     {
@@ -149,7 +149,7 @@ void putArticulation (KeyValueStorage& s, const DeviceArticulation& d, int index
     s.setFloatArray (key (a, "minrtb"), d.releaseTimeBottomMin.data(), DeviceArticulation::maxMics);
     s.setFloatArray (key (a, "maxrtb"), d.releaseTimeBottomMax.data(), DeviceArticulation::maxMics);
 
-    for (int j = 0; j < juce::jmin (d.layerCount, DeviceArticulation::maxLayers); ++j)
+    for (int j = 0; j < juce::jmin (d.layerCount, ArticulationData::maxLayers); ++j)
     {
         const auto& layer = d.layers[(size_t) j];
         const auto l = InstrumentKeys::layer (index, j);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/LoudnessAnalysis.h"
+#include "analysis/ModuleSampleRate.h"
 #include <juce_core/juce_core.h>
 
 class InstrumentProject;
@@ -8,8 +9,6 @@ class WaveCellData;
 
 /** The deepest samples intake accepts, in bits. */
 constexpr unsigned int maxBitsPerSample = 32;
-/** The one sample rate the module plays, in frames per second. */
-constexpr double moduleSampleRate = 44100.0;
 /** The longest stretch of a sample that intake keeps, in seconds. */
 constexpr int longestSampleSeconds = 20;
 

@@ -26,8 +26,8 @@ InstrumentProject::InstrumentProject (IWaveCellChangeCallback* callback)
     previewCell->slotIndex = -1; // mixed whatever the counts
 
     instrumentType = catalogue[0].typeName;
-    instrumentName = "Custom Instrument Name";
-    libraryName = "User";
+    instrumentName = defaultInstrumentName;
+    libraryName = defaultLibraryName;
 }
 
 InstrumentProject::~InstrumentProject()
@@ -43,8 +43,8 @@ void InstrumentProject::resetProject()
     for (auto& a : articulations)
         a->resetArticulation();
     instrumentType = catalogue[0].typeName;
-    instrumentName = "Custom Instrument Name";
-    libraryName = "User";
+    instrumentName = defaultInstrumentName;
+    libraryName = defaultLibraryName;
     articulationCount = 0;
     customImage = {};
     customImagePath.clear();
@@ -52,11 +52,12 @@ void InstrumentProject::resetProject()
 
 void InstrumentProject::applyDefaultArticulation()
 {
+    constexpr int layers = 6, roundRobins = 4, velocityStep = 21;
     auto& a = *articulations[0];
-    a.layerCount = 6;
-    for (int i = 0; i < 6; ++i)
-        a.velocities[(size_t) i] = 21 * (i + 1);
-    a.roundRobinCount = 4;
+    a.layerCount = layers;
+    for (int i = 0; i < layers; ++i)
+        a.velocities[(size_t) i] = velocityStep * (i + 1);
+    a.roundRobinCount = roundRobins;
     a.name = "Articulation Name";
     articulationCount = 1;
     updateLayerGainsInUse();

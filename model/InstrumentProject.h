@@ -12,6 +12,10 @@ class InstrumentProject final
 {
 public:
     static constexpr int maxArticulations = 16;
+    /** The names of a new project. The export refuses them: the module lists instruments by
+        their names. */
+    static constexpr const char* defaultInstrumentName = "Custom Instrument Name";
+    static constexpr const char* defaultLibraryName = "User";
 
     enum class ChannelLayout { empty, mono, stereo, mixed };
 

@@ -24,8 +24,8 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
     const auto& files = line.positional();
 
     int layers = 0, roundRobins = 0;
-    for (const auto& invalid : { line.intValue ("--layers", 1, LoudnessArrangement::maxLayers, layers),
-                                 line.intValue ("--round-robins", 1, LoudnessArrangement::maxRoundRobins, roundRobins) })
+    for (const auto& invalid : { line.intValue ("--layers", 1, ArticulationData::maxLayers, layers),
+                                 line.intValue ("--round-robins", 1, ArticulationData::maxRoundRobins, roundRobins) })
         if (invalid.isNotEmpty())
             return console.usage (invalid, synopsis);
 

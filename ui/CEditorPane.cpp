@@ -16,7 +16,6 @@
 namespace
 {
 const juce::String exportErrorTitle ("Zelko Instrument Export Error");
-const juce::String defaultInstrumentName ("Custom Instrument Name");
 
 /** Longest list of problems an error box shows before it only counts the rest. */
 constexpr int maxListedProblems = 12;
@@ -278,7 +277,7 @@ void CEditorPane::instrumentTypeChosen()
     if (IUserDialogs::get().askYesNo ({}, "Instrument Would Be Cleared", host->getDialogOwner()))
     {
         project->clearCustomImage();
-        project->instrumentName = defaultInstrumentName;
+        project->instrumentName = InstrumentProject::defaultInstrumentName;
         applyInstrumentType();
     }
     else
