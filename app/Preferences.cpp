@@ -2,6 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "base/AtomicFileWriter.h"
+#include "base/FilePaths.h"
 #include "ui/CEditorPane.h"
 
 #include <cmath>
@@ -83,7 +84,7 @@ Preferences Preferences::readFrom (const juce::File& file)
     p.volumeDb = std::isfinite (volume) ? (float) juce::jmin ((double) maxVolumeDb, volume) : 0.0f;
 
     const auto work = props.getValue (keyLastWork);
-    p.lastWorkPath = work.isEmpty() ? juce::String() : juce::File::getCurrentWorkingDirectory().getChildFile (work).getFullPathName();
+    p.lastWorkPath = work.isEmpty() ? juce::String() : FilePaths::resolve (work).getFullPathName();
 
     p.lastBrowserPath = props.getValue (keyBrowserPath);
     p.audioSettings = juce::parseXML (props.getValue (keyAudio));

@@ -1,4 +1,5 @@
 #include "intake/SampleIntake.h"
+#include "base/FilePaths.h"
 #include "intake/WavDirectRead.h"
 #include "model/InstrumentProject.h"
 #include "model/WaveCellData.h"
@@ -12,11 +13,6 @@ namespace
 {
 constexpr int readChunkFrames = 16384;
 constexpr int readBufferBytes = 1 << 16;
-
-juce::File fileForPath (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
 
 /** The reader of the first registered format that claims the file by its extension and opens
     it. The readers fetch a few kilobytes at a time, so the file is read through a buffer. */
@@ -139,7 +135,7 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 
 juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
-    const auto file = fileForPath (path);
+    const auto file = FilePaths::resolve (path);
     const auto reader = openReader (file);
     if (reader == nullptr)
         return IntakeMessages::unreadable;
@@ -257,7 +253,7 @@ juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples,
 
 juce::String previewFile (InstrumentProject& project, const juce::String& path)
 {
-    if (fileForPath (path).isDirectory())
+    if (FilePaths::resolve (path).isDirectory())
         return {};
 
     auto& cell = *project.previewCell;

@@ -1,6 +1,7 @@
 #include "project/ProjectFile.h"
 
 #include "base/AtomicFileWriter.h"
+#include "base/FilePaths.h"
 #include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
@@ -15,12 +16,6 @@ const juce::String rootTag ("ZelkoInstPrj");
 const juce::String articulationTagPrefix ("ArticulationIdx_");
 const juce::String layerTagPrefix ("veloLayerIdx_");
 const juce::String waveAttributePrefix ("wave_");
-
-/** A path as the model holds it, as a file; relative texts count from the working folder. */
-juce::File asFile (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
 
 juce::String cannotWrite (const juce::File& file, const juce::String& why)
 {
@@ -126,7 +121,7 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
     root->setAttribute ("instrumentType", project.instrumentType);
     root->setAttribute ("m_customImagePath",
                         project.customImagePath.isNotEmpty()
-                            ? ProjectPaths::relativePathFrom (asFile (project.customImagePath), folder)
+                            ? ProjectPaths::relativePathFrom (FilePaths::resolve (project.customImagePath), folder)
                             : juce::String());
 
     const int slots = juce::jlimit (0, InstrumentProject::maxArticulations, (int) project.articulationCount);
@@ -152,7 +147,7 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
                 layerEl->setAttribute (waveAttributePrefix + juce::String (k),
                                        cell.filePath.isEmpty()
                                            ? juce::String()
-                                           : ProjectPaths::relativePathFrom (asFile (cell.filePath), folder));
+                                           : ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath), folder));
             }
         }
     }
@@ -215,7 +210,7 @@ ArticulationPlan readArticulation (int slot, const juce::XmlElement& artEl, cons
             const auto stored = layerEl->getStringAttribute (waveAttributePrefix + juce::String (k));
             if (stored.isNotEmpty())
             {
-                const auto file = ProjectPaths::resolveStoredPath (stored, folder);
+                const auto file = FilePaths::resolve (stored, folder);
                 samples.push_back ({ slot, j, k, file, file.existsAsFile() });
             }
         }
@@ -295,7 +290,7 @@ juce::String saveProjectFile (InstrumentProject& project, const juce::String& pa
     if (path.isEmpty())
         return "No project file was given.";
 
-    const auto file = asFile (path);
+    const auto file = FilePaths::resolve (path);
     const auto folder = file.getParentDirectory();
     if (! folder.isDirectory())
         return cannotWrite (file, "the folder does not exist.");
@@ -319,7 +314,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         return result;
     }
 
-    const auto file = asFile (path);
+    const auto file = FilePaths::resolve (path);
     if (! file.existsAsFile())
     {
         result.error = "The project file \"" + file.getFullPathName() + "\" does not exist.";
@@ -378,7 +373,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
     const auto picture = root->getStringAttribute ("m_customImagePath");
     if (picture.isNotEmpty())
     {
-        const auto pictureFile = ProjectPaths::resolveStoredPath (picture, folder);
+        const auto pictureFile = FilePaths::resolve (picture, folder);
         project.setCustomImageFromFile (pictureFile.getFullPathName());
         if (! pictureFile.existsAsFile())
             result.pictureProblem = pictureFile.getFullPathName() + ": picture not found";
