@@ -40,6 +40,13 @@ juce::MemoryBlock settingsDocument (const juce::StringPairArray& values)
     doc.writeTo (text, {});
     return text.getMemoryBlock();
 }
+
+juce::StringArray readLines (const juce::PropertiesFile& props, const char* key)
+{
+    auto lines = juce::StringArray::fromLines (props.getValue (key));
+    lines.removeEmptyStrings();
+    return lines;
+}
 } // namespace
 
 juce::PropertiesFile::Options Preferences::fileOptions (const juce::String& macLibrarySubFolder)
@@ -90,6 +97,8 @@ Preferences Preferences::readFrom (const juce::File& file)
     p.audioSettings = juce::parseXML (props.getValue (keyAudio));
     p.width = readSize (props, keyWidth, WindowSize::defaultWidth);
     p.height = readSize (props, keyHeight, WindowSize::defaultHeight);
+    p.recentProjects = readLines (props, keyRecentProjects);
+    p.recentInstruments = readLines (props, keyRecentInstruments);
 
     props.setNeedsToBeSaved (false);
     return p;
@@ -105,6 +114,8 @@ bool Preferences::writeTo (const juce::File& file) const
     props.setValue (keyWidth, width);
     props.setValue (keyHeight, height);
     props.setValue (keyAudio, audioSettings.get());
+    props.setValue (keyRecentProjects, recentProjects.joinIntoString ("\n"));
+    props.setValue (keyRecentInstruments, recentInstruments.joinIntoString ("\n"));
 
     // Nothing differs: the file is not touched. JUCE's own saving is not used: it would leave
     // a truncated file behind when the disk is full.
@@ -117,6 +128,27 @@ bool Preferences::writeTo (const juce::File& file) const
     return AtomicFileWriter::replace (file, text.getData(), text.getSize(), true).wasOk();
 }
 
+void Preferences::keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::XmlElement* previous,
+                                           const juce::Array<juce::MidiDeviceInfo>& available)
+{
+    if (previous == nullptr || ! previous->hasTagName ("DEVICESETUP"))
+        return;
+
+    for (const auto* input : previous->getChildWithTagNameIterator ("MIDIINPUT"))
+    {
+        const auto identifier = input->getStringAttribute ("identifier");
+        bool listed = false;
+        for (const auto* kept : state.getChildWithTagNameIterator ("MIDIINPUT"))
+            listed = listed || kept->getStringAttribute ("identifier") == identifier;
+        bool plugged = false;
+        for (const auto& device : available)
+            plugged = plugged || device.identifier == identifier || device.name == input->getStringAttribute ("name");
+
+        if (! listed && ! plugged)
+            state.addChildElement (new juce::XmlElement (*input));
+    }
+}
+
 void loadPreferences (MainComponent& main)
 {
     const auto stored = Preferences::readFrom (Preferences::settingsFile (true));
@@ -124,6 +156,8 @@ void loadPreferences (MainComponent& main)
     main.setListeningVolume (stored.volumeDb);
     auto& editor = *main.getEditorPane();
     editor.setLastWorkPath (stored.lastWorkPath);
+    editor.setRecentFiles (CEditorPane::RecentKind::projects, stored.recentProjects);
+    editor.setRecentFiles (CEditorPane::RecentKind::instruments, stored.recentInstruments);
     if (juce::File::isAbsolutePath (stored.lastBrowserPath))
         editor.setBrowserFolder (juce::File (stored.lastBrowserPath));
     main.openAudioDevice (stored.audioSettings.get());
@@ -137,11 +171,17 @@ void savePreferences (MainComponent& main)
     current.volumeDb = main.getListeningVolume();
     auto& editor = *main.getEditorPane();
     current.lastWorkPath = editor.getLastWorkPath();
+    current.recentProjects = editor.getRecentFiles (CEditorPane::RecentKind::projects);
+    current.recentInstruments = editor.getRecentFiles (CEditorPane::RecentKind::instruments);
     current.lastBrowserPath = editor.getBrowserFolder().getFullPathName();
     current.width = main.getWidth();
     current.height = main.getHeight();
     current.audioSettings = main.getAudioDeviceManager().createStateXml();
-    current.writeTo (Preferences::settingsFile (false));
+    const auto file = Preferences::settingsFile (false);
+    const auto previous = Preferences::readFrom (file).audioSettings;
+    if (current.audioSettings != nullptr && previous != nullptr && previous->getChildByName ("MIDIINPUT") != nullptr)
+        Preferences::keepUnpluggedMidiInputs (*current.audioSettings, previous.get(), juce::MidiInput::getAvailableDevices());
+    current.writeTo (file);
 }
 
 ScopedPreferencesFile::ScopedPreferencesFile (const juce::File& file) : previous (overrideFile)

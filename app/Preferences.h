@@ -5,7 +5,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 /** What the editor remembers between runs: listening volume, last work file, the sample
-    browser's folder, the audio device state and the size of the main component.
+    browser's folder, the audio device state, the size of the main component and the recent
+    projects and instrument files.
 
     They live in one per-user settings file (JUCE's PropertiesFile, XML format). On Linux that
     is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
@@ -20,6 +21,9 @@ public:
     static constexpr const char* keyAudio = "audioSettings";
     static constexpr const char* keyWidth = "currSize_w";
     static constexpr const char* keyHeight = "currSize_h";
+    /** The recent files: full paths, newest first, one a line. */
+    static constexpr const char* keyRecentProjects = "recent_projects";
+    static constexpr const char* keyRecentInstruments = "recent_instruments";
 
     /** The loudest listening volume the knob offers; a stored value above it is lowered to it. */
     static constexpr float maxVolumeDb = 12.0f;
@@ -33,6 +37,8 @@ public:
     std::unique_ptr<juce::XmlElement> audioSettings;
     int width = WindowSize::defaultWidth;
     int height = WindowSize::defaultHeight;
+    /** Full paths, newest first; empty lines dropped. */
+    juce::StringArray recentProjects, recentInstruments;
 
     /** The values in the file; defaults for whatever is missing or unusable. */
     static Preferences readFrom (const juce::File& settingsFile);
@@ -40,6 +46,12 @@ public:
     /** Stores the values, rewriting the file only when one of them differs from what it holds.
         False when the file could not be written (the old one then stays as it was). */
     bool writeTo (const juce::File& settingsFile) const;
+
+    /** Adds to a device manager's state the MIDI inputs of the previously stored state that are
+        neither in it nor available now: inputs the user chose that are unplugged during this run
+        (the device manager forgets those unless the settings change) stay chosen. */
+    static void keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::XmlElement* previous,
+                                         const juce::Array<juce::MidiDeviceInfo>& available);
 
     /** The settings file's options (the macOS library folder as given). */
     static juce::PropertiesFile::Options fileOptions (const juce::String& macLibrarySubFolder = "Application Support");
@@ -53,8 +65,8 @@ public:
 class MainComponent;
 
 /** Reads the settings file and applies it to the main component: listening volume, the editor
-    pane's last work file, the browser's folder (as stored, even if it no longer exists), size,
-    and opens the audio device with the stored device state. */
+    pane's last work file and recent files, the browser's folder (as stored, even if it no longer
+    exists), size, and opens the audio device with the stored device state. */
 void loadPreferences (MainComponent& main);
 
 /** Stores the main component's state in the settings file; unchanged values are not rewritten. */

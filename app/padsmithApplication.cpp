@@ -1,8 +1,12 @@
 #include "app/padsmithApplication.h"
+#include "app/EditorCommandLine.h"
 #include "app/MainComponent.h"
 #include "app/WindowManagerAtoms.h"
 #include "app/WindowSize.h"
 #include "base/AppInfo.h"
+#include "model/InstrumentProject.h"
+#include "ui/CEditorPane.h"
+#include <iostream>
 
 padsmithApplication::padsmithApplication() = default;
 
@@ -21,6 +25,47 @@ void padsmithApplication::initialise (const juce::String&)
 
     mainWindow.reset(); // a previous window goes before the new one is built
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
+
+    // main() has answered every other command line; the file opens once the window shows.
+    const auto file = EditorCommandLine::parse (getCommandLineParameterArray()).file;
+    if (file != juce::File())
+        juce::MessageManager::callAsync ([this, file] {
+            if (auto* main = mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr)
+                main->getEditorPane()->openWorkFile (file);
+        });
+
+    if (juce::SystemStats::getEnvironmentVariable (reportVariable, {}) == "1")
+        juce::MessageManager::callAsync ([this] {
+            std::cout << startupReport().joinIntoString ("\n").toRawUTF8() << std::endl;
+            systemRequestedQuit();
+        });
+}
+
+juce::StringArray padsmithApplication::startupReport() const
+{
+    juce::StringArray lines;
+    const auto oneLine = [] (const juce::String& text) {
+        return text.trim().replace ("\r\n", " / ").replace ("\n", " / ");
+    };
+
+    auto* main = mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr;
+    if (main == nullptr || ! mainWindow->isShowing())
+        return { "window: none" };
+
+    lines.add ("window: " + mainWindow->getName());
+    const auto& project = *main->getProject();
+    lines.add ("instrument: " + project.instrumentType + " \"" + project.instrumentName + "\" \"" + project.libraryName
+               + "\", " + juce::String (project.articulationCount) + " articulations, "
+               + juce::String (project.countLoadedCells()) + " samples");
+    lines.add ("last work file: " + main->getEditorPane()->getLastWorkPath());
+
+    // An alert window's description is its title, ". " and its message.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); box != nullptr && box->isShowing())
+            lines.add ("message: " + box->getName() + ": "
+                       + oneLine (box->getDescription().fromFirstOccurrenceOf (box->getName() + ". ", false, false)));
+    return lines;
 }
 
 void padsmithApplication::shutdown()

@@ -23,6 +23,15 @@ public:
     /** The main window; null before initialise and after shutdown. */
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
 
+    /** The environment variable of the start-up report: set to 1, the editor writes on standard
+        output, once its window is open and the file of the command line was opened, the window's
+        title, the instrument it holds, the last work file and every message box showing, one line
+        each, and then quits as its close button does. The command-line tests run it so. */
+    static constexpr const char* reportVariable = "PADSMITH_REPORT_AND_QUIT";
+
+    /** The start-up report's lines (see reportVariable). */
+    juce::StringArray startupReport() const;
+
 private:
     std::unique_ptr<MainWindow> mainWindow;
 

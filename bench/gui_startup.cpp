@@ -6,6 +6,7 @@
 // Run under a display (scripts/with-display.sh).
 #include "BenchSupport.h"
 #include "TestSupport.h"
+#include "app/WindowSize.h"
 #include "app/padsmithApplication.h"
 #include "base/AppInfo.h"
 #include <benchmark/benchmark.h>
@@ -52,9 +53,9 @@ public:
             window = std::make_unique<juce::DocumentWindow> ("empty", juce::Colours::black, juce::DocumentWindow::allButtons);
             window->setUsingNativeTitleBar (true);
             auto* content = new juce::Component();
-            content->setSize (1200, 774);
+            content->setSize (WindowSize::defaultWidth, WindowSize::defaultHeight);
             window->setContentOwned (content, true);
-            window->centreWithSize (1200, 774);
+            window->centreWithSize (WindowSize::defaultWidth, WindowSize::defaultHeight);
             window->setVisible (true);
         }
         else

@@ -24,4 +24,13 @@ juce::File instrumentExportFile (const juce::File& chosen)
         name = name.dropLastCharacters (6);
     return chosen.getParentDirectory().getChildFile (name + ".zkb");
 }
+bool isProjectFile (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (".zkprj");
+}
+
+bool isInstrumentFile (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (".zkb");
+}
 } // namespace workfiles

@@ -18,4 +18,10 @@ juce::File proposedSaveFile (const juce::String& lastWorkPath);
     without its extension, without a trailing ".zkprj", plus ".zkb", in the chosen folder.
     kit, kit.zkb, kit.zkprj and kit.zkprj.zkb all give kit.zkb; kit.v2.zkb stays kit.v2.zkb. */
 juce::File instrumentExportFile (const juce::File& chosen);
+
+/** A project file by its name: the extension ".zkprj", in any letter case. */
+bool isProjectFile (const juce::File& file);
+
+/** An instrument file by its name: the extension ".zkb", in any letter case. */
+bool isInstrumentFile (const juce::File& file);
 } // namespace workfiles

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build, run and test padsmith (run as root).
-# flac and time serve the whole-kit benchmark (bench/whole_kit.sh).
+# flac and time serve the whole-kit benchmark (bench/whole_kit.sh); dpkg-dev, desktop-file-utils,
+# libxml2-utils, shared-mime-info, libglib2.0-bin (gio) and groff-base build and check the .deb
+# (scripts/make-package.sh, scripts/checks/package.sh).
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick python3
     flac time
+    dpkg-dev desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin groff-base
 )
 
 missing=()

@@ -11,7 +11,8 @@ status=0
 BUILD_DIR="$here/build" "$here/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADSMITH_TESTS=ON -DPADSMITH_BENCH=ON
 (cd "$here/build" && "$here/scripts/with-display.sh" ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=1
 
-# 2. Extra checks (thread sanitizer stress, short fuzz runs), each a script of its own.
+# 2. Extra checks (thread sanitizer stress, short fuzz runs, the Debian package built in a Release
+#    build and checked unpacked), each a script of its own.
 for check in "$here"/scripts/checks/*.sh; do
     [ -e "$check" ] || continue
     echo "== $(basename "$check")"

@@ -1,8 +1,10 @@
 #pragma once
 
-// Runs the built padsmith-cli for end-to-end tests (PADSMITH_CLI_PATH names it).
+// Runs built programs for end-to-end tests: padsmith-cli (PADSMITH_CLI_PATH names it) and the
+// editor (PADSMITH_EDITOR_PATH, in the GUI tests).
 
 #include "TestSupport.h"
+#include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,14 +26,16 @@ struct CliRun
     }
 };
 
-/** Runs the tool with the arguments, its output and errors captured in files of the folder. */
-inline CliRun runCli (const TempFolder& temp, const juce::StringArray& args)
+/** Runs a program with the arguments, its output and errors captured in files of the folder;
+    `environment` holds "NAME=value" entries set on top of this process's environment. */
+inline CliRun runProgram (const TempFolder& temp, const char* program, const juce::StringArray& args,
+                          const juce::StringArray& environment = {})
 {
     CliRun run;
     const auto outFile = temp.get().getNonexistentChildFile ("cli_out", ".txt");
     const auto errFile = temp.get().getNonexistentChildFile ("cli_err", ".txt");
 
-    std::vector<std::string> argStrings { PADSMITH_CLI_PATH };
+    std::vector<std::string> argStrings { program };
     for (const auto& a : args)
         argStrings.push_back (a.toStdString());
     std::vector<char*> argv;
@@ -39,12 +43,27 @@ inline CliRun runCli (const TempFolder& temp, const juce::StringArray& args)
         argv.push_back (a.data());
     argv.push_back (nullptr);
 
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const juce::String entry (*e);
+        const auto name = entry.upToFirstOccurrenceOf ("=", true, false);
+        if (! std::any_of (environment.begin(), environment.end(), [&] (const juce::String& s) { return s.startsWith (name); }))
+            envStrings.push_back (*e);
+    }
+    for (const auto& e : environment)
+        envStrings.push_back (e.toStdString());
+    std::vector<char*> envp;
+    for (auto& e : envStrings)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, outFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen (&actions, 2, errFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
     if (spawned != 0)
         return run;
@@ -58,4 +77,12 @@ inline CliRun runCli (const TempFolder& temp, const juce::StringArray& args)
     errFile.deleteFile();
     return run;
 }
+
+#ifdef PADSMITH_CLI_PATH
+/** Runs padsmith-cli with the arguments. */
+inline CliRun runCli (const TempFolder& temp, const juce::StringArray& args)
+{
+    return runProgram (temp, PADSMITH_CLI_PATH, args);
+}
+#endif
 } // namespace testsupport

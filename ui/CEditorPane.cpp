@@ -53,6 +53,10 @@ CEditorPane::CEditorPane (InstrumentProject* projectToEdit, IEditorHost* editorH
     addCommandButton (saveInstrumentButton, [this] { saveInstrument(); });
     addCommandButton (loadInstrumentButton, [this] { loadInstrument(); });
     addCommandButton (newProjectButton, [this] { newProject(); });
+    loadProjectButton.onMenuRequest = [this] { showRecentFilesMenu (RecentKind::projects, loadProjectButton); };
+    loadInstrumentButton.onMenuRequest = [this] { showRecentFilesMenu (RecentKind::instruments, loadInstrumentButton); };
+    recentProjects.setMaxNumberOfItems (maxRecentFiles);
+    recentInstruments.setMaxNumberOfItems (maxRecentFiles);
 
     audioSettingsButton.onClick = [this] { audioSettingsToggled(); };
     audioSettingsButton.setClickingTogglesState (true);
@@ -341,10 +345,7 @@ void CEditorPane::showError (const juce::String& text)
 //==============================================================================
 juce::File CEditorPane::chooseWorkFileToOpen (const juce::String& title, const juce::String& pattern)
 {
-    const auto chosen = IUserDialogs::get().chooseFileToOpen (title, workfiles::lastWorkLocation (lastWorkPath), pattern);
-    if (chosen != juce::File())
-        lastWorkPath = chosen.getFullPathName();
-    return chosen;
+    return IUserDialogs::get().chooseFileToOpen (title, workfiles::lastWorkLocation (lastWorkPath), pattern);
 }
 
 juce::File CEditorPane::chooseWorkFileToSave (const juce::String& title, const juce::String& pattern)
@@ -365,11 +366,16 @@ void CEditorPane::showReplacedProject()
 void CEditorPane::loadProject()
 {
     const auto chosen = chooseWorkFileToOpen ("Select zelko instrument project file to load...", "*.zkprj");
-    if (chosen == juce::File())
-        return;
+    if (chosen != juce::File())
+        openProjectFile (chosen);
+}
 
-    const auto result = loadProjectFile (*project, chosen.getFullPathName());
+void CEditorPane::openProjectFile (const juce::File& file)
+{
+    lastWorkPath = file.getFullPathName();
+    const auto result = loadProjectFile (*project, file.getFullPathName());
     showReplacedProject();
+    noteRecentFile (RecentKind::projects, file, result.loaded());
 
     if (! result.loaded())
         showError ("The project could not be loaded.\n" + result.error);
@@ -388,6 +394,8 @@ void CEditorPane::saveProject()
     repaint();
     if (error.isNotEmpty())
         showError ("The project could not be saved.\n" + error);
+    else
+        noteRecentFile (RecentKind::projects, chosen, true);
 }
 
 //==============================================================================
@@ -422,20 +430,29 @@ void CEditorPane::saveInstrument()
     if (! written)
         showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + error);
     else
+    {
+        noteRecentFile (RecentKind::instruments, target, true);
         dialogs.showInfo ("Notification", "The instrument was saved to\n" + target.getFullPathName(), host->getDialogOwner());
+    }
 }
 
 void CEditorPane::loadInstrument()
 {
     const auto chosen = chooseWorkFileToOpen ("Select zelko instrument file to load...", "*.zkb");
-    if (chosen == juce::File())
-        return;
+    if (chosen != juce::File())
+        openInstrumentFile (chosen);
+}
+
+void CEditorPane::openInstrumentFile (const juce::File& file)
+{
+    lastWorkPath = file.getFullPathName();
 
     // The file is read completely first: a refused file leaves the project as it was.
     InstrumentFileReader::ReadReport report;
     juce::MouseCursor::showWaitCursor();
-    const bool accepted = InstrumentFileReader::importInstrument (*project, chosen, report);
+    const bool accepted = InstrumentFileReader::importInstrument (*project, file, report);
     juce::MouseCursor::hideWaitCursor();
+    noteRecentFile (RecentKind::instruments, file, accepted);
 
     if (! accepted)
     {
@@ -456,6 +473,104 @@ void CEditorPane::loadInstrument()
         showError (juce::String (report.leftOut.size()) + (report.leftOut.size() == 1 ? " wave" : " waves")
                    + " of the instrument file found no cell and " + (report.leftOut.size() == 1 ? "was" : "were")
                    + " left out:\n" + listProblems (report.leftOut));
+}
+
+//==============================================================================
+void CEditorPane::openWorkFile (const juce::File& file)
+{
+    if (workfiles::isProjectFile (file))
+        openProjectFile (file);
+    else if (workfiles::isInstrumentFile (file))
+        openInstrumentFile (file);
+    else
+        showError ("Only projects (.zkprj) and instrument files (.zkb) can be opened, not\n" + file.getFullPathName());
+}
+
+bool CEditorPane::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (files.size() != 1 || ! juce::File::isAbsolutePath (files[0]))
+        return false;
+    const juce::File file (files[0]);
+    return workfiles::isProjectFile (file) || workfiles::isInstrumentFile (file);
+}
+
+void CEditorPane::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    if (isInterestedInFileDrag (files) && isInTopPanel ({ x, y }))
+        openWorkFile (juce::File (files[0]));
+}
+
+bool CEditorPane::isInTopPanel (juce::Point<int> position) const
+{
+    return getLocalBounds().contains (position) && ! browserPane->getBounds().contains (position)
+           && ! artEditor->getBounds().contains (position);
+}
+
+//==============================================================================
+juce::RecentlyOpenedFilesList& CEditorPane::recentList (RecentKind kind)
+{
+    return kind == RecentKind::projects ? recentProjects : recentInstruments;
+}
+
+const juce::RecentlyOpenedFilesList& CEditorPane::recentList (RecentKind kind) const
+{
+    return kind == RecentKind::projects ? recentProjects : recentInstruments;
+}
+
+juce::StringArray CEditorPane::getRecentFiles (RecentKind kind) const
+{
+    return recentList (kind).getAllFilenames();
+}
+
+void CEditorPane::setRecentFiles (RecentKind kind, const juce::StringArray& fullPaths)
+{
+    auto& list = recentList (kind);
+    list.clear();
+    // Oldest first, so that the first path ends on top; paths that are not absolute are dropped.
+    for (int i = juce::jmin (fullPaths.size(), maxRecentFiles) - 1; i >= 0; --i)
+        if (juce::File::isAbsolutePath (fullPaths[i]))
+            list.addFile (juce::File (fullPaths[i]));
+}
+
+void CEditorPane::noteRecentFile (RecentKind kind, const juce::File& file, bool usable)
+{
+    if (usable)
+        recentList (kind).addFile (file);
+    else
+        recentList (kind).removeFile (file);
+}
+
+juce::PopupMenu CEditorPane::recentFilesMenu (RecentKind kind)
+{
+    auto& list = recentList (kind);
+    list.removeNonExistentFiles();
+
+    juce::PopupMenu menu;
+    if (list.createPopupMenuItems (menu, 1, true, false) == 0)
+        menu.addItem (-1, kind == RecentKind::projects ? "No recent projects" : "No recent instrument files", false);
+    return menu;
+}
+
+void CEditorPane::recentFileChosen (RecentKind kind, int itemId)
+{
+    const auto& list = recentList (kind);
+    if (itemId < 1 || itemId > list.getNumFiles())
+        return;
+
+    const auto file = list.getFile (itemId - 1);
+    if (kind == RecentKind::projects)
+        openProjectFile (file);
+    else
+        openInstrumentFile (file);
+}
+
+void CEditorPane::showRecentFilesMenu (RecentKind kind, juce::Component& button)
+{
+    recentFilesMenu (kind).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
+                                          [safe = juce::Component::SafePointer<CEditorPane> (this), kind] (int itemId) {
+                                              if (safe != nullptr)
+                                                  safe->recentFileChosen (kind, itemId);
+                                          });
 }
 
 //==============================================================================

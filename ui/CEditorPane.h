@@ -1,8 +1,10 @@
 #pragma once
 
 #include "look/SliderLaf_V1.h"
+#include "ui/CMenuButton.h"
 #include "ui/CTextInputBox.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 #include <memory>
 
 class CArtEditorPane;
@@ -14,11 +16,14 @@ class InstrumentProject;
 /** The working area of the main window: the command strip (projects, instruments, audio
     settings, listening volume), the instrument type, the displayed names, the picture, the
     cell budget readout, the sample browser on the left and the articulation editor below.
-    It remembers the last project or instrument file the user worked with. */
+    It remembers the last project or instrument file the user worked with, and the last ten
+    projects and instrument files, which a right click on "Load Project" or "Load Instrumet"
+    offers. A project or instrument file dropped from the desktop onto the top panel opens. */
 class CEditorPane final : public juce::Component,
                           public juce::Slider::Listener,
                           public juce::Timer,
-                          public juce::ChangeListener
+                          public juce::ChangeListener,
+                          public juce::FileDragAndDropTarget
 {
 public:
     /** @param host  gives the pane the audio settings, the listening volume and the colour
@@ -60,6 +65,48 @@ public:
     void loadColourScheme();
 
     //==========================================================================
+    // Opening a file without the chooser: the command line's file, a file dropped from the
+    // desktop, a recent file.
+
+    /** Opens a project (.zkprj, any letter case) as "Load Project" does, an instrument file
+        (.zkb) as "Load Instrumet" does; any other file is refused with a message. */
+    void openWorkFile (const juce::File& file);
+    /** "Load Project" after its chooser: the file becomes the last work file and, once loaded,
+        the newest recent project; the problems of the load are reported. */
+    void openProjectFile (const juce::File& file);
+    /** "Load Instrumet" after its chooser, the same for instrument files. */
+    void openInstrumentFile (const juce::File& file);
+
+    /** One file from the desktop, a project or instrument file. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    /** Opens the dropped file when it lands on the top panel (isInTopPanel); drops elsewhere
+        are ignored. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    /** The top panel: the pane's own area, outside the sample browser and the articulation editor. */
+    bool isInTopPanel (juce::Point<int> position) const;
+
+    //==========================================================================
+    enum class RecentKind
+    {
+        projects,
+        instruments
+    };
+    /** How many files each recent list keeps. */
+    static constexpr int maxRecentFiles = 10;
+
+    /** The recent files of one kind, full paths, newest first: loaded or saved by the editor. */
+    juce::StringArray getRecentFiles (RecentKind kind) const;
+    /** Replaces a recent list (from the preferences); the first maxRecentFiles are kept. */
+    void setRecentFiles (RecentKind kind, const juce::StringArray& fullPaths);
+    /** The menu behind a right click on "Load Project" (projects) or "Load Instrumet"
+        (instruments): the files of the list that still exist, newest first, by full path, item
+        ids from 1 in that order; files that are gone leave the list. */
+    juce::PopupMenu recentFilesMenu (RecentKind kind);
+    /** The menu's result handler: opens the file of the item id as the load command does;
+        0 (the menu was dismissed) or an unknown id does nothing. */
+    void recentFileChosen (RecentKind kind, int itemId);
+
+    //==========================================================================
     const juce::String& getLastWorkPath() const noexcept { return lastWorkPath; }
     void setLastWorkPath (const juce::String& fullPath) { lastWorkPath = fullPath; }
 
@@ -92,16 +139,23 @@ private:
     void showProjectType();
     /** Shows a project that was replaced as a whole: its type, its tabs, its names and picture. */
     void showReplacedProject();
-    /** Asks for a project or instrument file, starting at the last one; a chosen file becomes
-        the last one. A default File when the user cancels. */
+    /** Asks for a project or instrument file, starting at the last one (opening it makes it the
+        last one). A default File when the user cancels. */
     juce::File chooseWorkFileToOpen (const juce::String& title, const juce::String& pattern);
-    /** The same for a file to write, proposing the last one's folder and name without extension. */
+    /** Asks for a file to write, proposing the last one's folder and name without extension; a
+        chosen file becomes the last one. */
     juce::File chooseWorkFileToSave (const juce::String& title, const juce::String& pattern);
     /** Opens a name box over the name it edits. */
     void editName (CTextInputBox& box, const juce::String& currentName);
     void audioSettingsToggled();
     void autoUpdateToggled();
     void showError (const juce::String& text);
+    /** Shows recentFilesMenu beside its button, without waiting. */
+    void showRecentFilesMenu (RecentKind kind, juce::Component& button);
+    juce::RecentlyOpenedFilesList& recentList (RecentKind kind);
+    const juce::RecentlyOpenedFilesList& recentList (RecentKind kind) const;
+    /** A file opened or written goes to the top of its list; one that could not be opened leaves it. */
+    void noteRecentFile (RecentKind kind, const juce::File& file, bool usable);
     void addCommandButton (juce::TextButton& button, std::function<void()> handler);
 
     SliderLaf_V1 knobLaf;
@@ -111,9 +165,9 @@ private:
     IEditorHost* host;
     juce::Slider volumeKnob;
     juce::TextButton saveProjectButton { "Save Project" };
-    juce::TextButton loadProjectButton { "Load Project" };
+    CMenuButton loadProjectButton { "Load Project" };
     juce::TextButton saveInstrumentButton { "Save Instrument" };
-    juce::TextButton loadInstrumentButton { "Load Instrumet" };
+    CMenuButton loadInstrumentButton { "Load Instrumet" };
     juce::TextButton newProjectButton { "New Project" };
     juce::TextButton audioSettingsButton;
     juce::ComboBox typeSelector;
@@ -130,6 +184,7 @@ private:
     CTextInputBox libraryNameBox { this };
     juce::String lastWorkPath;
     juce::String colourSchemePath;
+    juce::RecentlyOpenedFilesList recentProjects, recentInstruments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CEditorPane)
 };

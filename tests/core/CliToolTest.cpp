@@ -464,6 +464,21 @@ TEST_F (CliToolTest, WrongCommandLinesExitWithTwo)
     EXPECT_EQ (juce::StringArray::fromLines (missing.err.trimEnd()).size(), 1);
 }
 
+TEST_F (CliToolTest, HelpNamesEveryCommandAndVersionIsTheProjects)
+{
+    const auto help = cli ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_EQ (help.err, "");
+    EXPECT_TRUE (help.out.startsWith ("padsmith-cli: ")) << help.out;
+    for (const char* command : { "analyse", "build", "convert", "export", "import", "info", "verify", "--help", "--version" })
+        EXPECT_TRUE (help.out.contains ("\n  padsmith-cli " + juce::String (command) + " ")
+                     || help.out.contains ("\n  padsmith-cli " + juce::String (command) + "\n")) << command;
+
+    const auto version = cli ({ "--version" });
+    EXPECT_EQ (version.exitCode, 0);
+    EXPECT_EQ (version.out, "padsmith-cli 1.0.0\n");
+}
+
 TEST_F (CliToolTest, BuildKeepsTheCellBudgetOfTheType)
 {
     // A Kick holds 64 samples: 64 files make 32 layers x 2 round robins, a 65th is refused.

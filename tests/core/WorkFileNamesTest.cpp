@@ -40,3 +40,17 @@ TEST (WorkFileNames, WithoutALastFileTheChoosersStartAnywhere)
     }
     EXPECT_EQ (workfiles::lastWorkLocation ("/work/kit1.zkb"), juce::File ("/work/kit1.zkb"));
 }
+
+TEST (WorkFileNames, KindsOfWorkFileGoByTheLastExtensionInAnyCase)
+{
+    const struct { const char* name; bool project, instrument; } cases[] = {
+        { "kit.zkprj", true, false },   { "KIT.ZKPRJ", true, false },  { "kit.zkb", false, true },
+        { "kit.Zkb", false, true },     { "kit.zkprj.zkb", false, true }, { "kit.zkb.wav", false, false },
+        { "zkprj", false, false },      { "kit.zkprj~", false, false }, { "kit", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (workfiles::isProjectFile (work.getChildFile (c.name)), c.project) << c.name;
+        EXPECT_EQ (workfiles::isInstrumentFile (work.getChildFile (c.name)), c.instrument) << c.name;
+    }
+}

@@ -6,6 +6,7 @@
 #include "app/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "look/CColourScheme.h"
+#include "project/ProjectFile.h"
 #include "intake/SampleIntake.h"
 #include "side/CAudioSettnigsPane.h"
 #include "side/CBrowserPane.h"
@@ -769,4 +770,153 @@ TEST_F (EditorPaneTest, NextStartResumesWithTheLastWorkFileFolderAndVolume)
     EXPECT_EQ (pane().getBrowserPane().getBrowser().getRoot(), samples);
     EXPECT_DOUBLE_EQ (pane().getVolumeKnob().getValue(), -3.5);
     EXPECT_FLOAT_EQ (main->getListeningVolume(), -3.5f);
+}
+
+//==============================================================================
+namespace
+{
+/** A menu's items: "id text" each, "(disabled) text" for one that cannot be chosen. */
+juce::StringArray menuItems (const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.add ((item.isEnabled ? juce::String (item.itemID) : juce::String ("(disabled)")) + " " + item.text);
+    }
+    return items;
+}
+} // namespace
+
+TEST_F (EditorPaneTest, LoadCommandsOfferTheirLastTenFilesNewestFirst)
+{
+    using Kind = CEditorPane::RecentKind;
+    EXPECT_EQ (menuItems (pane().recentFilesMenu (Kind::projects)), juce::StringArray ("(disabled) No recent projects"));
+    EXPECT_EQ (menuItems (pane().recentFilesMenu (Kind::instruments)), juce::StringArray ("(disabled) No recent instrument files"));
+
+    // Eleven projects saved, each under its own name: the ten newest are kept.
+    fillCell (0, 0, 0);
+    juce::Array<juce::File> saved;
+    for (int i = 0; i < 11; ++i)
+    {
+        nameInstrument ("Kick " + juce::String (i), "Studio");
+        saved.add (folder.file ("kit " + juce::String (i) + ".zkprj"));
+        dialogs.choices = { saved.getLast() };
+        click ("Save Project");
+    }
+    juce::StringArray expected;
+    for (int i = 10; i >= 1; --i)
+        expected.add (saved[i].getFullPathName());
+    EXPECT_EQ (pane().getRecentFiles (Kind::projects), expected);
+
+    // A file that is gone leaves the menu and the list; the menu counts from the newest.
+    ASSERT_TRUE (saved[9].deleteFile());
+    expected.removeString (saved[9].getFullPathName());
+    juce::StringArray items;
+    for (int i = 0; i < expected.size(); ++i)
+        items.add (juce::String (i + 1) + " " + expected[i]);
+    EXPECT_EQ (menuItems (pane().recentFilesMenu (Kind::projects)), items);
+    EXPECT_EQ (pane().getRecentFiles (Kind::projects), expected);
+
+    // Choosing an item loads it as "Load Project" does, without the chooser, and puts it on top.
+    dialogs.answers = { true };
+    click ("New Project");
+    const auto shownBefore = dialogs.shown.size();
+    pane().recentFileChosen (Kind::projects, 3); // kit 7
+    EXPECT_EQ (dialogs.shown.size(), shownBefore);
+    EXPECT_EQ (project().instrumentName, "Kick 7");
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_EQ (pane().getLastWorkPath(), saved[7].getFullPathName());
+    EXPECT_EQ (pane().getRecentFiles (Kind::projects)[0], saved[7].getFullPathName());
+    EXPECT_EQ (pane().getRecentFiles (Kind::projects).size(), 9);
+
+    // A dismissed menu or an id beyond the list does nothing.
+    pane().recentFileChosen (Kind::projects, 0);
+    pane().recentFileChosen (Kind::projects, 10);
+    EXPECT_EQ (dialogs.shown.size(), shownBefore);
+    EXPECT_EQ (project().instrumentName, "Kick 7");
+
+    // Instrument files: the one exported; once damaged it fails to load and leaves the list.
+    dialogs.choices = { folder.file ("kick.zkb") };
+    click ("Save Instrument");
+    EXPECT_EQ (menuItems (pane().recentFilesMenu (Kind::instruments)),
+               juce::StringArray ("1 " + folder.file ("kick.zkb").getFullPathName()));
+    ASSERT_TRUE (folder.file ("kick.zkb").replaceWithText ("not an instrument"));
+    pane().recentFileChosen (Kind::instruments, 1);
+    ASSERT_EQ (dialogs.shown.back().kind, "message");
+    EXPECT_TRUE (dialogs.shown.back().text.startsWith ("The instrument file could not be loaded.")) << dialogs.shown.back().text;
+    EXPECT_TRUE (pane().getRecentFiles (Kind::instruments).isEmpty());
+    EXPECT_EQ (pane().getRecentFiles (Kind::projects).size(), 9); // the lists are separate
+}
+
+TEST_F (EditorPaneTest, RightClickOnALoadButtonShowsItsMenuInsteadOfTheChooser)
+{
+    main->addToDesktop (0);
+    main->setVisible (true);
+    testsupport::MouseDriver mouse (*main);
+
+    for (const char* name : { "Load Project", "Load Instrumet" })
+    {
+        SCOPED_TRACE (name);
+        auto& b = button (name);
+        mouse.click (b, b.getLocalBounds().getCentre(), {}, false, juce::ModifierKeys::rightButtonModifier);
+        EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
+        EXPECT_TRUE (dialogs.shown.empty());
+    }
+}
+
+TEST_F (EditorPaneTest, OpensAProjectOrInstrumentFileDroppedOnTheTopPanel)
+{
+    fillCell (0, 0, 0);
+    nameInstrument ("Dropped Kick", "Studio");
+    const auto projectFile = folder.file ("drop.zkprj");
+    ASSERT_EQ (saveProjectFile (project(), projectFile.getFullPathName()), juce::String());
+    const auto instrumentFile = InstrumentFileWriter::instrumentFileFor (folder.file ("drop.zkb"));
+    juce::String error;
+    ASSERT_TRUE (InstrumentFileWriter::exportInstrument (project(), instrumentFile, project().currentType(), error)) << error;
+    const auto sample = folder.file ("hit_0_0_0_1.wav");
+
+    // Only one project or instrument file at a time interests the pane.
+    EXPECT_TRUE (pane().isInterestedInFileDrag ({ projectFile.getFullPathName() }));
+    EXPECT_TRUE (pane().isInterestedInFileDrag ({ instrumentFile.getFullPathName() }));
+    EXPECT_FALSE (pane().isInterestedInFileDrag ({ sample.getFullPathName() }));
+    EXPECT_FALSE (pane().isInterestedInFileDrag ({ projectFile.getFullPathName(), instrumentFile.getFullPathName() }));
+
+    // The top panel is the pane outside the browser and the articulation editor.
+    const struct { int x, y; bool top; } places[] = {
+        { 600, 50, true },   { 5, 5, true },     { 1100, 200, true }, { 500, 240, true },
+        { 100, 300, false }, { 600, 400, false }, { 349, 120, false },
+    };
+    for (const auto& p : places)
+        EXPECT_EQ (pane().isInTopPanel ({ p.x, p.y }), p.top) << p.x << "," << p.y;
+
+    const auto reset = [this] {
+        dialogs.answers = { true };
+        click ("New Project");
+        ASSERT_EQ (project().countLoadedCells(), 0);
+    };
+
+    reset();
+    pane().filesDropped ({ projectFile.getFullPathName() }, 100, 300); // on the browser: ignored
+    EXPECT_EQ (project().countLoadedCells(), 0);
+    pane().filesDropped ({ projectFile.getFullPathName() }, 600, 50);
+    EXPECT_EQ (project().instrumentName, "Dropped Kick");
+    EXPECT_EQ (project().countLoadedCells(), 1);
+    EXPECT_EQ (pane().getLastWorkPath(), projectFile.getFullPathName());
+
+    reset();
+    pane().filesDropped ({ instrumentFile.getFullPathName() }, 1000, 150);
+    EXPECT_EQ (project().instrumentName, "Dropped Kick");
+    EXPECT_EQ (project().countLoadedCells(), 1);
+    EXPECT_EQ (pane().getRecentFiles (CEditorPane::RecentKind::instruments)[0], instrumentFile.getFullPathName());
+
+    // Only these two kinds open; anything else is refused with a message.
+    reset();
+    const auto messages = dialogs.messages().size();
+    pane().openWorkFile (sample);
+    ASSERT_EQ (dialogs.messages().size(), messages + 1);
+    EXPECT_EQ (dialogs.shown.back().title, "Error");
+    EXPECT_EQ (dialogs.shown.back().text,
+               "Only projects (.zkprj) and instrument files (.zkb) can be opened, not\n" + sample.getFullPathName());
+    EXPECT_EQ (project().countLoadedCells(), 0);
 }

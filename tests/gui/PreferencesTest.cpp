@@ -63,7 +63,7 @@ TEST (Preferences, FirstStartGivesDefaults)
     expectDefaults (Preferences::readFrom (tmp.file ("missing/qrv_padsmith2.ini")));
 }
 
-TEST (Preferences, StoresTheSixKeysAndReadsThemBack)
+TEST (Preferences, StoresItsKeysAndReadsThemBack)
 {
     TempFolder tmp;
     const auto file = tmp.file ("qrv_padsmith2/qrv_padsmith2.ini");
@@ -75,6 +75,8 @@ TEST (Preferences, StoresTheSixKeysAndReadsThemBack)
     p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:1\"/>");
     p.width = 1500;
     p.height = 900;
+    p.recentProjects = { tmp.file ("work/kit 1.zkprj").getFullPathName(), tmp.file ("old/kit.zkprj").getFullPathName() };
+    p.recentInstruments = { tmp.file ("out/kit 1.zkb").getFullPathName() };
     ASSERT_TRUE (p.writeTo (file));
 
     // The file is JUCE's XML settings format, with the keys spelled exactly so.
@@ -86,7 +88,7 @@ TEST (Preferences, StoresTheSixKeysAndReadsThemBack)
         names.add (v->getStringAttribute ("name"));
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (","),
-               "audioSettings,currSize_h,currSize_w,last_browser_path,last_work_dir,volDb");
+               "audioSettings,currSize_h,currSize_w,last_browser_path,last_work_dir,recent_instruments,recent_projects,volDb");
     EXPECT_NE (xml->getChildByAttribute ("name", "audioSettings")->getChildByName ("DEVICESETUP"), nullptr);
     EXPECT_EQ (xml->getChildByAttribute ("name", "currSize_w")->getStringAttribute ("val"), "1500");
 
@@ -98,6 +100,8 @@ TEST (Preferences, StoresTheSixKeysAndReadsThemBack)
     EXPECT_TRUE (back.audioSettings->isEquivalentTo (p.audioSettings.get(), false));
     EXPECT_EQ (back.width, 1500);
     EXPECT_EQ (back.height, 900);
+    EXPECT_EQ (back.recentProjects, p.recentProjects);
+    EXPECT_EQ (back.recentInstruments, p.recentInstruments);
 }
 
 // The file is written as JUCE's settings file writes itself, byte for byte: a first file in a
@@ -110,6 +114,7 @@ TEST (Preferences, TheFileHoldsTheBytesJuceWouldWrite)
     p.lastWorkPath = tmp.file ("work/kit & \"1\".zkprj").getFullPathName();
     p.lastBrowserPath = tmp.file ("samples").getFullPathName();
     p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:1\"/>");
+    p.recentProjects = { tmp.file ("work/kit & \"1\".zkprj").getFullPathName(), tmp.file ("old/kit.zkprj").getFullPathName() };
 
     const auto juceWrites = [&] (const juce::File& file)
     {
@@ -120,6 +125,8 @@ TEST (Preferences, TheFileHoldsTheBytesJuceWouldWrite)
         props.setValue (Preferences::keyWidth, p.width);
         props.setValue (Preferences::keyHeight, p.height);
         props.setValue (Preferences::keyAudio, p.audioSettings.get());
+        props.setValue (Preferences::keyRecentProjects, p.recentProjects.joinIntoString ("\n"));
+        props.setValue (Preferences::keyRecentInstruments, p.recentInstruments.joinIntoString ("\n"));
         EXPECT_TRUE (props.saveIfNeeded());
     };
 
@@ -292,8 +299,15 @@ TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
     ScopedPreferencesFile settings (file);
     const auto work = tmp.file ("work/kit 1.zkprj").getFullPathName();
     const auto gone = tmp.file ("deleted samples").getFullPathName();
+    // Twelve recent projects stored by hand, newest first: the editor keeps the first ten.
+    juce::StringArray recent;
+    for (int i = 0; i < 12; ++i)
+        recent.add (tmp.file ("work/kit " + juce::String (i) + ".zkprj").getFullPathName());
+    const auto recentText = recent.joinIntoString ("\n");
+    const auto instrument = tmp.file ("out/kit.zkb").getFullPathName();
     writeSettings (file, { { "volDb", "-6" }, { "currSize_w", "1300" }, { "currSize_h", "800" },
-                           { "last_work_dir", work.toRawUTF8() }, { "last_browser_path", gone.toRawUTF8() } });
+                           { "last_work_dir", work.toRawUTF8() }, { "last_browser_path", gone.toRawUTF8() },
+                           { "recent_projects", recentText.toRawUTF8() }, { "recent_instruments", instrument.toRawUTF8() } });
 
     {
         MainComponent main;
@@ -306,6 +320,9 @@ TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
         EXPECT_EQ (main.getBounds(), juce::Rectangle<int> (0, 0, 1300, 800));
         EXPECT_EQ (main.getAudioSettingsPane()->getBounds(), juce::Rectangle<int> (0, 100, 1300, 700));
         EXPECT_FALSE (main.getAudioSettingsPane()->isVisible());
+        EXPECT_EQ (main.getEditorPane()->getRecentFiles (CEditorPane::RecentKind::projects),
+                   juce::StringArray (recent.begin(), 10));
+        EXPECT_EQ (main.getEditorPane()->getRecentFiles (CEditorPane::RecentKind::instruments), juce::StringArray (instrument));
 
         main.setListeningVolume (-1.5f);
         main.setSize (1250, 780);
@@ -317,6 +334,8 @@ TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
     EXPECT_EQ (saved.volumeDb, -1.5f);
     EXPECT_EQ (saved.width, 1250);
     EXPECT_EQ (saved.height, 780);
+    EXPECT_EQ (saved.recentProjects, juce::StringArray (recent.begin(), 10));
+    EXPECT_EQ (saved.recentInstruments, juce::StringArray (instrument));
 
     // A run that changes nothing leaves the file alone.
     const auto inode = inodeOf (file);
@@ -354,4 +373,25 @@ TEST (Preferences, TheWindowBringsAStoredSizeIntoItsLimits)
         EXPECT_EQ (saved.width, c.expW);
         EXPECT_EQ (saved.height, c.expH);
     }
+}
+
+TEST (Preferences, ChosenMidiInputsAreKeptWithTheAudioSettingsWhileTheyAreUnplugged)
+{
+    TempFolder tmp;
+    ScopedPreferencesFile settings (tmp.file ("p.ini"));
+    writeSettings (tmp.file ("p.ini"),
+                   { { "audioSettings", "<DEVICESETUP deviceType=\"Test Devices\" audioOutputDeviceName=\"Second\">"
+                                        "<MIDIINPUT name=\"Drum Pads\" identifier=\"pads-1\"/></DEVICESETUP>" } });
+    {
+        MainComponent main (std::make_unique<testsupport::FakeAudioDeviceType> (juce::StringArray { "First", "Second" },
+                                                                                "Test Devices"));
+        main.setSize (1250, 780); // something to save
+    }
+    const auto saved = Preferences::readFrom (tmp.file ("p.ini"));
+    ASSERT_NE (saved.audioSettings, nullptr);
+    EXPECT_EQ (saved.audioSettings->getStringAttribute ("audioOutputDeviceName"), "Second");
+    const auto* input = saved.audioSettings->getChildByName ("MIDIINPUT");
+    ASSERT_NE (input, nullptr) << saved.audioSettings->toString();
+    EXPECT_EQ (input->getStringAttribute ("name"), "Drum Pads");
+    EXPECT_EQ (input->getStringAttribute ("identifier"), "pads-1");
 }

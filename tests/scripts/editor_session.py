@@ -7,7 +7,8 @@ Starts the editor with a private home folder, picks Snare, sets both names, brow
 of WAV files written here, drags six of them onto the first cell, runs Calc Velo, saves the
 project and the instrument, and quits with the window's close request. Then checks the settings
 file, the project and the instrument file, starts the editor again and checks that it comes back
-in the same state and leaves the settings file alone when nothing changed.
+in the same state, starts it with the project on its command line and checks that it opened it,
+and that the settings file is left alone when nothing changed.
 
 Needs an X display without a window manager (scripts/with-display.sh gives one) and xdotool.
 The editor's own file dialogs are driven: the editor is started with PADSMITH_OWN_FILE_CHOOSERS=1,
@@ -140,13 +141,13 @@ def native_dialog_stand_ins(work):
 class Editor:
     """The running editor and its main window; positions are relative to the window."""
 
-    def __init__(self, exe, home, cwd, log):
+    def __init__(self, exe, home, cwd, log, args=()):
         stand_ins, _ = native_dialog_stand_ins(cwd)
         # The editor's own choosers, whatever native helpers the machine has.
         env = dict(os.environ, HOME=home, PADSMITH_OWN_FILE_CHOOSERS="1",
                    PATH=stand_ins + os.pathsep + os.environ.get("PATH", ""))
         self.before = set(visible_windows())
-        self.process = subprocess.Popen([exe], cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen([exe] + list(args), cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
         self.wid = self._wait_for_main_window()
         time.sleep(1.0)
         self.focus(self.wid)
@@ -410,6 +411,8 @@ def check_first_run(state):
     check(settings.get("last_browser_path") == state["samples"], "the browser's folder is stored")
     check((settings.get("currSize_w"), settings.get("currSize_h")) == ("1200", "774"), "the window size is stored")
     check("audioSettings" in settings, "the audio device state has its key")
+    check(settings.get("recent_projects") == state["project"], "the saved project is the recent project")
+    check(settings.get("recent_instruments") == state["instrument"], "the saved instrument is the recent instrument file")
 
     p = project_summary(state["project"])
     check(p["root"] == "ZelkoInstPrj" and p["type"] == "Snare", "the project is a Snare")
@@ -457,10 +460,25 @@ def run_again(exe, work, state):
     check(settings.get("last_browser_path") == settings_before.get("last_browser_path"),
           "the browser's folder survives a run that did not change it")
 
-    # Third run: nothing changes, so the settings file is not written at all.
+    # Third run: the project named on the command line opens with the window, as "Load Project"
+    # opens it.
+    projects = os.path.dirname(state["project"])
+    editor = Editor(exe, state["home"], work, state["log"], [state["project"]])
+    shot(editor, "11_opened_from_command_line")
+    from_command_line = os.path.join(projects, "snare kit from the command line.zkprj")
+    editor.click(*SAVE_PROJECT)
+    save_through_chooser(editor, "the project save dialog after the command line", from_command_line)
+    check(editor.quit(display) == 0, "the run with a file on the command line quits cleanly")
+    check(project_summary(from_command_line) == project_summary(state["project"]),
+          "the project given on the command line was opened: it saves back with the same type, names, samples and velocities")
+    recent = read_settings(state["settings"]).get("recent_projects", "").split("\n")
+    check(recent[:3] == [from_command_line, state["project"], copy],
+          "the recent projects are the saved, the opened and the earlier one, newest first: %s" % recent)
+
+    # Fourth run: nothing changes, so the settings file is not written at all.
     stamp = file_stamp(state["settings"])
     editor = Editor(exe, state["home"], work, state["log"])
-    check(editor.quit(display) == 0, "the third run quits cleanly")
+    check(editor.quit(display) == 0, "the run that changes nothing quits cleanly")
     check(file_stamp(state["settings"]) == stamp, "a run that changes nothing leaves the settings file untouched")
 
 
