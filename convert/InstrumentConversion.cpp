@@ -234,8 +234,9 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
                 path = target.getFullPathName();
             }
         }
-        const auto message = placeDecodedSample (cell, path, c.decoded);
-        jassert (message.isEmpty()); // the counts were kept within the budget
+        const auto placed = placeDecodedSample (cell, path, c.decoded);
+        jassert (placed.wasOk()); // the counts were kept within the budget
+        juce::ignoreUnused (placed);
         if (path.isEmpty())
         {
             const juce::ScopedLock sl (cell.lock);

@@ -172,9 +172,9 @@ namespace
 juce::String convertWithSources (InstrumentProject& project, const InstrumentTypeInfo& type,
                                  DeviceInstrument& instrument, std::vector<WaveSource>& sources)
 {
-    const auto overBudget = project.cellBudgetProblem (type);
-    if (overBudget.isNotEmpty())
-        return overBudget;
+    const auto budget = project.checkCellBudget (type);
+    if (budget.failed())
+        return budget.getErrorMessage();
 
     const float waveVolume = 0.52f / juce::jmax (project.instrumentPeak(), 0.001f);
 
@@ -386,9 +386,9 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
     storage.setBool (key (prefix(), "mnlth"), true);
     storage.setBool (key (prefix(), "edtr"), true);
     juce::MemoryOutputStream head;
-    const auto writeProblem = storage.writeToStream (head);
-    if (writeProblem.isNotEmpty())
-        return fail ("The instrument's settings cannot be stored in the module's head: " + writeProblem + ".");
+    const auto written = storage.writeToStream (head);
+    if (written.failed())
+        return fail ("The instrument's settings cannot be stored in the module's head: " + written.getErrorMessage() + ".");
 
     std::vector<WaveCellData*> cells;
     std::vector<SampleDataArea::BlockPlan> plans;

@@ -158,10 +158,10 @@ bool InstrumentProject::isCellBudgetUsedUp() const
     return countLoadedCells() >= currentType().cellBudget;
 }
 
-juce::String InstrumentProject::countChangeProblem (int articulationIndex, int layers, int roundRobins) const
+juce::Result InstrumentProject::checkCountChange (int articulationIndex, int layers, int roundRobins) const
 {
     if (! juce::isPositiveAndBelow (articulationIndex, maxArticulations))
-        return {};
+        return juce::Result::ok();
 
     const auto& art = *articulations[(size_t) articulationIndex];
     const int inUse = countLoadedCells();
@@ -169,20 +169,20 @@ juce::String InstrumentProject::countChangeProblem (int articulationIndex, int l
                             + countLoadedCellsWithin (art, layers, roundRobins);
     const auto& type = currentType();
     if (afterChange <= inUse || afterChange <= type.cellBudget)
-        return {};
+        return juce::Result::ok();
 
-    return "These counts would bring hidden samples back into use: " + juce::String (afterChange)
+    return juce::Result::fail ("These counts would bring hidden samples back into use: " + juce::String (afterChange)
            + " wave cells in all, but a " + type.typeName + " instrument holds at most "
-           + juce::String (type.cellBudget) + ".\nEmpty some cells first.";
+           + juce::String (type.cellBudget) + ".\nEmpty some cells first.");
 }
 
-juce::String InstrumentProject::cellBudgetProblem (const InstrumentTypeInfo& type) const
+juce::Result InstrumentProject::checkCellBudget (const InstrumentTypeInfo& type) const
 {
     const int inUse = countLoadedCells();
     if (inUse <= type.cellBudget)
-        return {};
-    return "The instrument uses " + juce::String (inUse) + " wave cells, but a " + type.typeName
-           + " instrument holds at most " + juce::String (type.cellBudget) + ".";
+        return juce::Result::ok();
+    return juce::Result::fail ("The instrument uses " + juce::String (inUse) + " wave cells, but a " + type.typeName
+           + " instrument holds at most " + juce::String (type.cellBudget) + ".");
 }
 
 bool InstrumentProject::isFileUsed (const juce::String& path) const

@@ -260,14 +260,14 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
         }
 
         DecodedSample decoded;
-        auto message = queue.take (i, decoded);
-        if (message.isEmpty())
-            message = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
-                                          path, decoded);
-        if (message.isEmpty())
+        auto placed = queue.take (i, decoded);
+        if (placed.wasOk())
+            placed = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
+                                         path, decoded);
+        if (placed.wasOk())
             ++loadedCells;
         else
-            unplaced (message);
+            unplaced (placed.getErrorMessage());
     }
 }
 } // namespace
@@ -285,24 +285,24 @@ juce::StringArray ProjectLoadResult::describe() const
     return lines;
 }
 
-juce::String saveProjectFile (InstrumentProject& project, const juce::String& path)
+juce::Result saveProjectFile (InstrumentProject& project, const juce::String& path)
 {
     if (path.isEmpty())
-        return "No project file was given.";
+        return juce::Result::fail ("No project file was given.");
 
     const auto file = FilePaths::resolve (path);
     const auto folder = file.getParentDirectory();
     if (! folder.isDirectory())
-        return cannotWrite (file, "the folder does not exist.");
+        return juce::Result::fail (cannotWrite (file, "the folder does not exist."));
     if (file.isDirectory())
-        return cannotWrite (file, "there is a folder of that name.");
+        return juce::Result::fail (cannotWrite (file, "there is a folder of that name."));
 
     const auto waveError = writeImportedWaves (project, file);
     if (waveError.isNotEmpty())
-        return waveError;
+        return juce::Result::fail (waveError);
 
     const auto text = buildDocument (project, folder)->toString (juce::XmlElement::TextFormat());
-    return AtomicFileWriter::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true).getErrorMessage();
+    return AtomicFileWriter::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
 }
 
 ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path)

@@ -34,9 +34,8 @@ struct ProjectLoadResult
     once the new one is completely written. Cells filled from an instrument file (audio but
     no file path) are first written as 24-bit WAV files into "<project name>_waves" beside the
     project file, and their cells take those paths.
-    Returns an empty text on success, otherwise what went wrong; a failed save leaves an
-    existing project file untouched. */
-juce::String saveProjectFile (InstrumentProject& project, const juce::String& path);
+    A failed save says what went wrong and leaves an existing project file untouched. */
+juce::Result saveProjectFile (InstrumentProject& project, const juce::String& path);
 
 /** Replaces the project with the contents of the project file at `path`. A missing or
     malformed file, or one naming an instrument type the catalogue does not have, is reported

@@ -248,13 +248,13 @@ void MyFileBrowserComponent::fileClicked (const juce::File& f, const juce::Mouse
     if (project == nullptr || f == juce::File())
         return;
 
-    const auto message = previewFile (*project, f.getFullPathName());
+    const auto previewed = previewFile (*project, f.getFullPathName());
 
     if (onPreview != nullptr)
         onPreview();
 
-    if (message.isNotEmpty())
-        IUserDialogs::get().showMessage ("Error", message, editorPane);
+    if (previewed.failed())
+        IUserDialogs::get().showMessage ("Error", previewed.getErrorMessage(), editorPane);
 }
 
 void MyFileBrowserComponent::fileDoubleClicked (const juce::File& f)

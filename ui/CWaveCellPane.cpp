@@ -185,11 +185,11 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showInfo ("Notification", "Choke Ring articulation uses only one velocity layer", this);
             n = 1;
         }
-        const auto refusal = project->countChangeProblem (articulationIndex, n, art.roundRobinCount);
-        if (refusal.isNotEmpty())
+        const auto allowed = project->checkCountChange (articulationIndex, n, art.roundRobinCount);
+        if (allowed.failed())
         {
             layersBox.setValue ((float) art.layerCount, false);
-            IUserDialogs::get().showMessage ("Error", refusal, this);
+            IUserDialogs::get().showMessage ("Error", allowed.getErrorMessage(), this);
             return;
         }
         project->changeLayerCount (articulationIndex, n);
@@ -202,11 +202,11 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == &roundRobinsBox)
     {
         const int n = (int) roundRobinsBox.value;
-        const auto refusal = project->countChangeProblem (articulationIndex, art.layerCount, n);
-        if (refusal.isNotEmpty())
+        const auto allowed = project->checkCountChange (articulationIndex, art.layerCount, n);
+        if (allowed.failed())
         {
             roundRobinsBox.setValue ((float) art.roundRobinCount, false);
-            IUserDialogs::get().showMessage ("Error", refusal, this);
+            IUserDialogs::get().showMessage ("Error", allowed.getErrorMessage(), this);
             return;
         }
         project->changeRoundRobinCount (articulationIndex, n);

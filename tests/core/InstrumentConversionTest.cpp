@@ -128,7 +128,7 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     }
 
     // The project refers to the written files by relative path and loads back in full.
-    ASSERT_EQ (saveProjectFile (project, temp.file ("out/kit.zkprj").getFullPathName()), "");
+    ASSERT_EQ (saveProjectFile (project, temp.file ("out/kit.zkprj").getFullPathName()).getErrorMessage(), "");
     const auto text = temp.file ("out/kit.zkprj").loadFileAsString();
     EXPECT_TRUE (text.contains ("wave_0=\"kit_samples/soft.wav\"")) << text;
     EXPECT_TRUE (text.contains ("wave_0=\"../src/mid_a.wav\"")) << text;
