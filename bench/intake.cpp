@@ -26,7 +26,7 @@ void BM_LoadFileIntoCell (benchmark::State& state)
     WaveCellData cell;
     for (auto _ : state)
     {
-        const auto loaded = loadFileIntoCell (cell, path).getErrorMessage();
+        const auto loaded = loadFileIntoCell (cell, path);
         if (loaded.failed())
             state.SkipWithError (loaded.getErrorMessage().toRawUTF8());
         benchmark::DoNotOptimize (cell.samples.get());

@@ -61,14 +61,14 @@ void storageSeeds (const juce::File& folder)
     save (folder, "payload", payload.value.data(), payload.value.size(), 0, true);
 
     juce::MemoryOutputStream file;
-    auto written = s.writeToStream (file).getErrorMessage();
+    auto written = s.writeToStream (file);
     require (written.wasOk(), "storage seed: " + written.getErrorMessage());
     file.write ("data after the head", 19);
     save (folder, "file", file.getData(), file.getDataSize(), 1, true);
 
     KeyValueStorage empty;
     juce::MemoryOutputStream emptyFile;
-    written = empty.writeToStream (emptyFile).getErrorMessage();
+    written = empty.writeToStream (emptyFile);
     require (written.wasOk(), "empty storage seed: " + written.getErrorMessage());
     save (folder, "empty", emptyFile.getData(), emptyFile.getDataSize(), 1, true);
 }
