@@ -1,6 +1,6 @@
 #include "app/MainComponent.h"
 
-#include "app/Preferences.h"
+#include "app/EditorPreferences.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CEditorPane.h"
 

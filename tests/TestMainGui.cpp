@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "app/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>

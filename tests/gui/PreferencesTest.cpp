@@ -1,7 +1,7 @@
 #include "FakeAudioDevices.h"
 #include "TestSupport.h"
 #include "app/MainComponent.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "app/padsmithApplication.h"
 #include "side/CBrowserPane.h"
 #include "ui/CEditorPane.h"

@@ -4,7 +4,7 @@
 // project of small WAV files, whose samples the project loader decodes on several threads.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
 #include "intake/SampleIntake.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 /** What the editor remembers between runs: listening volume, last work file, the sample
@@ -56,16 +55,6 @@ public:
         "Preferences" is used if none exists under "Application Support". */
     static juce::File settingsFile (bool forReading);
 };
-
-class MainComponent;
-
-/** Reads the settings file and applies it to the main component: listening volume, the editor
-    pane's last work file and recent files, the browser's folder (as stored, even if it no longer
-    exists), size, and opens the audio device with the stored device state. */
-void loadPreferences (MainComponent& main);
-
-/** Stores the main component's state in the settings file; unchanged values are not rewritten. */
-void savePreferences (MainComponent& main);
 
 /** Puts the settings file somewhere else for its lifetime, so that tests never touch the
     user's own file. */

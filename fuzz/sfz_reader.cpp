@@ -1,0 +1,36 @@
+// The SFZ reader on untrusted text. The input up to its first zero byte is the SFZ file; what
+// follows is the text of every file it includes (none can be read without a zero byte), so
+// that #include, nesting and its limits are reached without touching the disk.
+#include "kits/SfzReader.h"
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const auto* text = reinterpret_cast<const char*> (data);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, size));
+    const auto mainText = juce::String::fromUTF8 (text, (int) (zero != nullptr ? zero - text : (ptrdiff_t) size));
+    const auto includedText = zero != nullptr ? juce::String::fromUTF8 (zero + 1, (int) (text + size - zero - 1)) : juce::String();
+
+    const juce::File sfzFile ("/kits/fuzz/instrument.sfz");
+    const auto result = SfzReader::read (sfzFile, [&] (const juce::File& file, juce::String& out) {
+        if (file == sfzFile)
+            out = mainText;
+        else if (zero != nullptr)
+            out = includedText;
+        else
+            return false;
+        return true;
+    });
+    if (result.ok())
+    {
+        for (const auto& instrument : result.kit.instruments)
+            if (instrument.sampleCount() == 0 || instrument.lowKey < 0 || instrument.highKey > 127
+                || instrument.lowKey > instrument.highKey)
+                __builtin_trap();
+    }
+    else if (! result.kit.instruments.empty())
+    {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "settings/ColourSchemeFile.h"
+
+const char* const ColourSchemeFile::rootName = "PadsmithColourScheme_r_g_b_a";
+
+std::vector<ColourSchemeFile::Entry> ColourSchemeFile::read (const juce::String& fullPath)
+{
+    std::vector<Entry> entries;
+    if (fullPath.isEmpty() || ! juce::File::isAbsolutePath (fullPath))
+        return entries;
+
+    const juce::File file (fullPath);
+    if (! file.existsAsFile())
+        return entries;
+
+    const auto root = juce::XmlDocument (file).getDocumentElement();
+    if (root == nullptr)
+        return entries;
+
+    for (const auto* child : root->getChildIterator())
+        entries.emplace_back (child->getTagName(), (juce::uint32) child->getStringAttribute ("Colour").getHexValue32());
+    return entries;
+}
+
+bool ColourSchemeFile::write (const juce::String& fullPath, const std::vector<Entry>& entries)
+{
+    if (fullPath.isEmpty() || ! juce::File::isAbsolutePath (fullPath) || juce::File (fullPath).isDirectory())
+        return false;
+
+    juce::XmlElement root (rootName);
+    for (const auto& [key, argb] : entries)
+    {
+        // A key that is no valid element name could never be read back; it is left out.
+        if (! juce::XmlElement::isValidXmlName (key))
+            continue;
+        root.createNewChildElement (key)->setAttribute ("Colour", juce::String::toHexString (argb));
+    }
+
+    // The file is written beside its destination and renamed into place, so a failed write never
+    // leaves a truncated scheme behind.
+    const juce::File target (fullPath);
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return false;
+        root.writeTo (out);
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
