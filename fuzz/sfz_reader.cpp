@@ -1,6 +1,7 @@
 // The SFZ reader on untrusted text. The input up to its first zero byte is the SFZ file; what
 // follows is the text of every file it includes (none can be read without a zero byte), so
-// that #include, nesting and its limits are reached without touching the disk.
+// that #include, nesting and its limits are reached without touching the disk. The bytes become
+// text as the reader's own file loader makes them (UTF-8 when valid, else Windows-1252).
 #include "kits/SfzReader.h"
 #include <cstring>
 
@@ -8,8 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const auto* text = reinterpret_cast<const char*> (data);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, size));
-    const auto mainText = juce::String::fromUTF8 (text, (int) (zero != nullptr ? zero - text : (ptrdiff_t) size));
-    const auto includedText = zero != nullptr ? juce::String::fromUTF8 (zero + 1, (int) (text + size - zero - 1)) : juce::String();
+    const auto mainText = juce::String::createStringFromData (text, (int) (zero != nullptr ? zero - text : (ptrdiff_t) size));
+    const auto includedText = zero != nullptr ? juce::String::createStringFromData (zero + 1, (int) (text + size - zero - 1))
+                                              : juce::String();
 
     const juce::File sfzFile ("/kits/fuzz/instrument.sfz");
     const auto result = SfzReader::read (sfzFile, [&] (const juce::File& file, juce::String& out) {

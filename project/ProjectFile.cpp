@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include "format/XmlFileText.h"
 #include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
@@ -354,11 +355,10 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         return result;
     }
 
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    juce::String why;
+    const auto root = XmlFileText::parse (file, why);
     if (root == nullptr)
     {
-        const auto why = document.getLastParseError();
         result.error = "The project file \"" + file.getFullPathName() + "\" could not be read"
                        + (why.isNotEmpty() ? ": " + why : juce::String ("."));
         return result;

@@ -1,5 +1,7 @@
 #include "settings/ColourSchemeFile.h"
 
+#include "format/XmlFileText.h"
+
 const char* const ColourSchemeFile::rootName = "PadsmithColourScheme_r_g_b_a";
 
 std::vector<ColourSchemeFile::Entry> ColourSchemeFile::read (const juce::String& fullPath)
@@ -12,12 +14,14 @@ std::vector<ColourSchemeFile::Entry> ColourSchemeFile::read (const juce::String&
     if (! file.existsAsFile())
         return entries;
 
-    const auto root = juce::XmlDocument (file).getDocumentElement();
+    juce::String notXml;
+    const auto root = XmlFileText::parse (file, notXml);
     if (root == nullptr)
         return entries;
 
     for (const auto* child : root->getChildIterator())
-        entries.emplace_back (child->getTagName(), (juce::uint32) child->getStringAttribute ("Colour").getHexValue32());
+        if (! child->isTextElement()) // text between the elements names no key
+            entries.emplace_back (child->getTagName(), (juce::uint32) child->getStringAttribute ("Colour").getHexValue32());
     return entries;
 }
 

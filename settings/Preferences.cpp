@@ -1,5 +1,7 @@
 #include "settings/Preferences.h"
 
+#include "format/XmlFileText.h"
+
 #include <cmath>
 
 namespace
@@ -15,6 +17,17 @@ int readSize (const juce::PropertiesFile& props, const char* key, int fallback)
         return fallback;
 
     return (int) juce::jlimit (0.0, 1.0e6, v);
+}
+
+/** Whether JUCE's settings reader may be handed the file: missing, or text (JUCE's XML). Its
+    readers take the bytes as UTF-8 unchecked and run past their end on a malformed sequence,
+    so anything else (its binary formats included, which the editor never writes) is refused. */
+bool isSafeToLoad (const juce::File& file)
+{
+    if (! file.exists())
+        return true;
+    juce::MemoryBlock bytes;
+    return file.existsAsFile() && file.loadFileAsData (bytes) && XmlFileText::isSafeText (bytes.getData(), bytes.getSize());
 }
 
 juce::StringArray readLines (const juce::PropertiesFile& props, const char* key)
@@ -59,9 +72,11 @@ juce::File Preferences::settingsFile (bool forReading)
 
 Preferences Preferences::readFrom (const juce::File& file)
 {
-    // A file that is neither JUCE's XML nor its binary settings format reads as empty.
-    juce::PropertiesFile props (file, fileOptions());
     Preferences p;
+    if (! isSafeToLoad (file))
+        return p;
+    // A file that is not JUCE's settings XML reads as empty.
+    juce::PropertiesFile props (file, fileOptions());
 
     const double volume = props.getDoubleValue (keyVolume, 0.0);
     p.volumeDb = std::isfinite (volume) ? (float) juce::jmin ((double) maxVolumeDb, volume) : 0.0f;
@@ -80,10 +95,8 @@ Preferences Preferences::readFrom (const juce::File& file)
     return p;
 }
 
-bool Preferences::writeTo (const juce::File& file) const
+void Preferences::storeIn (juce::PropertiesFile& props) const
 {
-    juce::PropertiesFile props (file, fileOptions());
-
     props.setValue (keyVolume, (double) volumeDb);
     props.setValue (keyLastWork, lastWorkPath);
     props.setValue (keyBrowserPath, lastBrowserPath);
@@ -92,6 +105,27 @@ bool Preferences::writeTo (const juce::File& file) const
     props.setValue (keyAudio, audioSettings.get());
     props.setValue (keyRecentProjects, recentProjects.joinIntoString ("\n"));
     props.setValue (keyRecentInstruments, recentInstruments.joinIntoString ("\n"));
+}
+
+bool Preferences::writeTo (const juce::File& file) const
+{
+    if (! isSafeToLoad (file))
+    {
+        // What the file holds cannot be read, so it is replaced without being compared: the
+        // values go into a file beside it first, which then takes its place.
+        juce::TemporaryFile fresh (file);
+        {
+            juce::PropertiesFile props (fresh.getFile(), fileOptions());
+            storeIn (props);
+            if (! props.save())
+                return false;
+            props.setNeedsToBeSaved (false);
+        }
+        return fresh.overwriteTargetFileWithTemporary();
+    }
+
+    juce::PropertiesFile props (file, fileOptions());
+    storeIn (props);
 
     // Nothing differs: the file is not touched. Otherwise JUCE writes a temporary file
     // beside it and renames that over the old one.

@@ -6,7 +6,8 @@
     browser's folder, the audio device state, the size of the main component and the recent
     projects and instrument files.
 
-    They live in one per-user settings file (JUCE's PropertiesFile, XML format). On Linux that
+    They live in one per-user settings file (JUCE's PropertiesFile, XML format; its binary
+    formats are not read). On Linux that
     is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
     defaults; the file is replaced as a whole (written to a temporary file, then renamed), and
     only when a value differs from what it holds. */
@@ -54,6 +55,9 @@ public:
         ScopedPreferencesFile says otherwise. When reading on macOS, an older file under
         "Preferences" is used if none exists under "Application Support". */
     static juce::File settingsFile (bool forReading);
+
+private:
+    void storeIn (juce::PropertiesFile& props) const;
 };
 
 /** Puts the settings file somewhere else for its lifetime, so that tests never touch the

@@ -4,12 +4,12 @@
 // project of small WAV files, whose samples the project loader decodes on several threads.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
-#include "settings/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
 #include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
 #include "project/SampleDecodeQueue.h"
+#include "settings/Preferences.h"
 #include <atomic>
 #include <cmath>
 #include <cstdio>
