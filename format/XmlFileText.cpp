@@ -39,11 +39,14 @@ std::unique_ptr<juce::XmlElement> XmlFileText::parse (const juce::File& file, ju
 
 bool XmlFileText::isSafeText (const void* data, size_t size)
 {
+    if (size == 0)
+        return true; // (the bytes of an empty file may be null)
     const auto* bytes = static_cast<const char*> (data);
     if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
                       || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
     {
-        const auto text = juce::String::createStringFromData (bytes, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+        const juce::MemoryBlock aligned (bytes, juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+        const auto text = juce::String::createStringFromData (aligned.getData(), (int) aligned.getSize());
         return ! hasInnerProcessingInstruction ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
     }
     return size <= (size_t) std::numeric_limits<int>::max() && std::memchr (bytes, 0, size) == nullptr

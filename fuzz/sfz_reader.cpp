@@ -9,9 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const auto* text = reinterpret_cast<const char*> (data);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, size));
-    const auto mainText = juce::String::createStringFromData (text, (int) (zero != nullptr ? zero - text : (ptrdiff_t) size));
-    const auto includedText = zero != nullptr ? juce::String::createStringFromData (zero + 1, (int) (text + size - zero - 1))
-                                              : juce::String();
+    // each file's bytes lie in a block of their own, aligned as the loader's are
+    const auto textOf = [] (const char* start, const char* end) {
+        const juce::MemoryBlock bytes (start, (size_t) (end - start));
+        return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    };
+    const auto mainText = textOf (text, zero != nullptr ? zero : text + size);
+    const auto includedText = zero != nullptr ? textOf (zero + 1, text + size) : juce::String();
 
     const juce::File sfzFile ("/kits/fuzz/instrument.sfz");
     const auto result = SfzReader::read (sfzFile, [&] (const juce::File& file, juce::String& out) {

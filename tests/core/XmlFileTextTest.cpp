@@ -60,6 +60,7 @@ TEST (XmlFileTextTest, SafeTextIsUtf8WithoutZerosOrUtf16AndHasNoInnerProcessingI
         { bytesOf ("\xff\xfe<\0a\0>\0<\0?\0>\0"), false }, // the same, with a processing instruction inside
         { bytesOf ("PROP\x01\0\0\0"), false },              // JUCE's binary settings format
     };
+    EXPECT_TRUE (XmlFileText::isSafeText (nullptr, 0)); // the bytes of an empty file
     for (const auto& [bytes, safe] : cases)
         EXPECT_EQ (XmlFileText::isSafeText (bytes.data(), bytes.size()), safe) << juce::String (bytes.c_str()).quoted();
 }
