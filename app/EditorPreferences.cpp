@@ -31,5 +31,9 @@ void savePreferences (MainComponent& main)
     current.width = main.getWidth();
     current.height = main.getHeight();
     current.audioSettings = main.getAudioDeviceManager().createStateXml();
-    current.writeTo (Preferences::settingsFile (false));
+    const auto file = Preferences::settingsFile (false);
+    const auto previous = Preferences::readFrom (file).audioSettings;
+    if (current.audioSettings != nullptr && previous != nullptr && previous->getChildByName ("MIDIINPUT") != nullptr)
+        Preferences::keepUnpluggedMidiInputs (*current.audioSettings, previous.get(), juce::MidiInput::getAvailableDevices());
+    current.writeTo (file);
 }

@@ -80,7 +80,7 @@ bool readArticulations (const KeyValueStorage& s, DeviceInstrument& inst, ReadRe
         const auto a = articulation (i);
         const juce::String label = "articulation #" + juce::String (i + 1);
         s.getString (key (a, "artn"), d.name);
-        if (! readCount (s, key (a, "numlay"), DeviceArticulation::maxLayers, d.layerCount, report, label + " layer count"))
+        if (! readCount (s, key (a, "numlay"), ArticulationData::maxLayers, d.layerCount, report, label + " layer count"))
             return false;
 
         for (int j = 0; j < d.layerCount; ++j)
@@ -174,7 +174,8 @@ T entry (const std::vector<T>* values, int k, T fallback)
 }
 
 /** Reads and decodes the waves: into the records' decodedSamples, or, with `decoded`, into
-    one DecodedSample per wave (with its loudness figures) and the records keep no samples. */
+    one DecodedSample per wave (with its loudness figures and envelope) and the records keep no
+    samples. */
 bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, ReadReport& report,
                 bool trailerPresent, std::vector<DecodedSample>* decoded)
 {
@@ -307,7 +308,7 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
             out.sampleRate = (float) moduleSampleRate;
             out.numChannels = w.channelCount == 2 ? 2 : 1;
             out.numFrames = (int) (total / out.numChannels);
-            analyseLoudness (out.samples.get(), out.numFrames, out.numChannels == 2, out.sampleRate, out.loudness);
+            analyseDecodedSample (out);
         }
         else
         {
@@ -423,7 +424,7 @@ juce::StringArray convertWith (const DeviceInstrument& instrument, InstrumentPro
         {
             // its samples stay with articulation 0
             slot.layerCount = 1;
-            slot.velocities[0] = 127;
+            slot.velocities[0] = topVelocity;
             slot.roundRobinCount = 1;
         }
         else
@@ -485,7 +486,7 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
                              const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
                              auto problem = loadWaveData (cell, usable ? w->decodedSamples.data() : nullptr,
                                                           usable && w->channelCount == 2, usable ? w->sampleCount : 0,
-                                                          waveNumber);
+                                                          waveNumber).getErrorMessage();
                              if (problem.isEmpty() && ! usable)
                                  problem = noSampleData;
                              return problem;
@@ -527,14 +528,14 @@ bool importInstrument (InstrumentProject& project, const juce::File& file, ReadR
                                 && waves[(size_t) index].samples != nullptr && w->sampleCount > 0;
             if (! usable)
             {
-                const auto problem = loadWaveData (cell, nullptr, false, 0, waveNumber);
+                const auto problem = loadWaveData (cell, nullptr, false, 0, waveNumber).getErrorMessage();
                 return problem.isNotEmpty() ? problem : juce::String (noSampleData);
             }
 
             auto& wave = waves[(size_t) index];
             if (--placesLeft[(size_t) index] > 0)
-                return loadWaveData (cell, wave.samples.get(), w->channelCount == 2, w->sampleCount, waveNumber);
-            return placeWaveData (cell, wave.samples, w->channelCount == 2, w->sampleCount, wave.loudness, waveNumber);
+                return loadWaveData (cell, wave.samples.get(), w->channelCount == 2, w->sampleCount, waveNumber).getErrorMessage();
+            return placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber).getErrorMessage();
         });
     return true;
 }

@@ -14,11 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& cell = *project.articulations[0]->cell (0, 0);
 
     const auto file = fuzzscratch::write ((data[0] & 1) == 0 ? "drop.wav" : "drop.aiff", data + 1, size - 1);
-    const auto message = loadFileIntoCell (cell, file.getFullPathName());
-    if (message.isEmpty())
+    if (loadFileIntoCell (cell, file.getFullPathName()).wasOk())
     {
         DecodedSample decoded;
-        if (decodeAudioFile (file.getFullPathName(), decoded).isNotEmpty()
+        if (decodeAudioFile (file.getFullPathName(), decoded).failed()
             || ! isModuleSampleRate (decoded.sampleRate) || decoded.numChannels < 1 || decoded.numChannels > 2
             || decoded.numFrames < 0 || decoded.numFrames > (int) moduleSampleRate * longestSampleSeconds)
             __builtin_trap();

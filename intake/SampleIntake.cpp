@@ -1,4 +1,5 @@
 #include "intake/SampleIntake.h"
+#include "base/FilePaths.h"
 #include "intake/WavDirectRead.h"
 #include "model/InstrumentProject.h"
 #include "model/WaveCellData.h"
@@ -12,11 +13,6 @@ namespace
 {
 constexpr int readChunkFrames = 16384;
 constexpr int readBufferBytes = 1 << 16;
-
-juce::File fileForPath (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
 
 /** The reader of the first registered format that claims the file by its extension and opens
     it. The readers fetch a few kilobytes at a time, so the file is read through a buffer. */
@@ -90,9 +86,10 @@ bool readInterleaved (juce::AudioFormatReader& reader, int numChannels, int numF
 }
 
 /** The cell's audio, analysis and playback fields as a fresh load leaves them; the old sample
-    array is handed back in `samples` so it can be freed once the lock is released. */
+    array and envelope are handed back in `samples` and `envelope` so they can be freed once
+    the lock is released. */
 void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sampleRate, int numChannels,
-                   int numSamples, int numFrames, const LoudnessFigures& loudness, bool loaded)
+                   int numSamples, int numFrames, const LoudnessFigures& loudness, WaveEnvelope& envelope, bool loaded)
 {
     cell.playPosition = 0;
     cell.isPlaying = false;
@@ -102,12 +99,14 @@ void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sa
     cell.numFrames = numFrames;
     cell.isStereo = numChannels == 2;
     cell.samples.swapWith (samples);
+    cell.envelope.swapWith (envelope);
     cell.pwr = loudness.pwr;
     cell.rmsWeighted = loudness.rmsWeighted;
     cell.peakWeighted = loudness.peakWeighted;
     cell.peakAbs = loudness.peakAbs;
     cell.layerMedianPwr = 0.0f;
     cell.pwrDeviation = 0.0f;
+    cell.loudnessLayer = -1;
     cell.gain = 1.0f;
     cell.isLoaded = loaded;
 }
@@ -125,7 +124,7 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
     {
         const juce::ScopedLock sl (cell.lock);
         swapInSample (cell, decoded.samples, decoded.sampleRate, decoded.numChannels,
-                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, true);
+                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, decoded.envelope, true);
         if (filePath != nullptr)
         {
             cell.filePath = *filePath;
@@ -134,25 +133,26 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
         cell.notifyChanged();
     }
     decoded.samples.free(); // now the previous sample of the cell
+    decoded.envelope.clear();
 }
 } // namespace
 
-juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
+juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
-    const auto file = fileForPath (path);
+    const auto file = FilePaths::resolve (path);
     const auto reader = openReader (file);
     if (reader == nullptr)
-        return IntakeMessages::unreadable;
+        return juce::Result::fail (IntakeMessages::unreadable);
 
     const double rate = reader->sampleRate;
     if (! isModuleSampleRate (rate))
-        return IntakeMessages::wrongRate;
+        return juce::Result::fail (IntakeMessages::wrongRate);
 
     const int numChannels = (int) reader->numChannels;
     if (numChannels < 1 || numChannels > 2)
-        return IntakeMessages::wrongChannels;
+        return juce::Result::fail (IntakeMessages::wrongChannels);
     if (reader->bitsPerSample > maxBitsPerSample)
-        return IntakeMessages::tooDeep;
+        return juce::Result::fail (IntakeMessages::tooDeep);
 
     const auto longest = (juce::int64) (rate * longestSampleSeconds);
     const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);
@@ -161,104 +161,109 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
     if (samples == nullptr
         || ! (WavDirectRead::read (file, *reader, numFrames, samples.get())
               || readInterleaved (*reader, numChannels, numFrames, samples.get())))
-        return IntakeMessages::unreadable;
-
-    LoudnessFigures loudness;
-    analyseLoudness (samples.get(), numFrames, numChannels == 2, (float) rate, loudness);
+        return juce::Result::fail (IntakeMessages::unreadable);
 
     out.samples.swapWith (samples);
     out.sampleRate = (float) rate;
     out.numChannels = numChannels;
     out.numFrames = numFrames;
-    out.loudness = loudness;
-    return {};
+    analyseDecodedSample (out);
+    return juce::Result::ok();
 }
 
-bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& message)
+void analyseDecodedSample (DecodedSample& decoded)
+{
+    decoded.loudness = {};
+    analyseLoudness (decoded.samples.get(), decoded.numFrames, decoded.numChannels == 2, decoded.sampleRate,
+                     decoded.loudness);
+    decoded.envelope = WaveEnvelope::of (decoded.samples.get(), decoded.numFrames, decoded.numChannels);
+}
+
+juce::Result readAudioFile (WaveCellData& cell, const juce::String& path)
 {
     DecodedSample decoded;
-    message = decodeAudioFile (path, decoded);
-    if (message.isNotEmpty())
-        return false;
-
-    installDecoded (cell, decoded, nullptr);
-    return true;
+    const auto decodedOk = decodeAudioFile (path, decoded);
+    if (decodedOk.wasOk())
+        installDecoded (cell, decoded, nullptr);
+    return decodedOk;
 }
 
-juce::String loadFileIntoCell (WaveCellData& cell, const juce::String& path)
+juce::Result loadFileIntoCell (WaveCellData& cell, const juce::String& path)
 {
     if (budgetRefuses (cell))
-        return IntakeMessages::noFreeCells;
+        return juce::Result::fail (IntakeMessages::noFreeCells);
 
     DecodedSample decoded;
-    const auto message = decodeAudioFile (path, decoded);
-    if (message.isNotEmpty())
-        return message;
+    const auto decodedOk = decodeAudioFile (path, decoded);
+    if (decodedOk.failed())
+        return decodedOk;
 
     installDecoded (cell, decoded, &path);
-    return {};
+    return juce::Result::ok();
 }
 
-juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded)
+juce::Result placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded)
 {
     if (budgetRefuses (cell))
-        return IntakeMessages::noFreeCells;
+        return juce::Result::fail (IntakeMessages::noFreeCells);
 
     installDecoded (cell, decoded, &path);
-    return {};
+    return juce::Result::ok();
 }
 
 namespace
 {
-/** Swaps an imported wave into the cell under its lock, named after its number; the cell's
-    previous sample comes back in `samples` to be freed outside the lock. */
-void installWave (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
-                  const LoudnessFigures& loudness, bool loaded, int index)
+/** Swaps an imported wave (its samples, loudness figures and envelope) into the cell under its
+    lock, named after its number; the cell's previous sample and envelope come back in `wave`
+    to be freed outside the lock. */
+void installWave (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, bool loaded, int index)
 {
     const int numChannels = stereo ? 2 : 1;
     const juce::ScopedLock sl (cell.lock);
-    swapInSample (cell, samples, (float) moduleSampleRate, numChannels, count, count / numChannels, loudness, loaded);
+    swapInSample (cell, wave.samples, (float) moduleSampleRate, numChannels, count, count / numChannels, wave.loudness,
+                  wave.envelope, loaded);
     cell.filePath.clear();
     cell.displayName = loaded ? "ZKB wave " + juce::String (index + 1) : juce::String();
     cell.notifyChanged();
 }
 } // namespace
 
-juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
+juce::Result loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
-        return IntakeMessages::noFreeCells;
+        return juce::Result::fail (IntakeMessages::noFreeCells);
 
     count = juce::jmax (0, count);
-    juce::HeapBlock<float> samples;
-    LoudnessFigures loudness;
+    DecodedSample wave;
     if (data != nullptr)
     {
-        samples.malloc ((size_t) juce::jmax (1, count));
-        std::copy (data, data + count, samples.get());
-        analyseLoudness (samples.get(), count / (stereo ? 2 : 1), stereo, (float) moduleSampleRate, loudness);
+        wave.samples.malloc ((size_t) juce::jmax (1, count));
+        std::copy (data, data + count, wave.samples.get());
+        wave.sampleRate = (float) moduleSampleRate;
+        wave.numChannels = stereo ? 2 : 1;
+        wave.numFrames = count / wave.numChannels;
+        analyseDecodedSample (wave);
     }
 
-    installWave (cell, samples, stereo, count, loudness, data != nullptr, index);
-    samples.free(); // the previous sample, freed outside the lock
-    return {};
+    installWave (cell, wave, stereo, count, data != nullptr, index);
+    return juce::Result::ok(); // `wave` now holds the previous sample and envelope, freed outside the lock
 }
 
-juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
-                            const LoudnessFigures& loudness, int index)
+juce::Result placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
-        return IntakeMessages::noFreeCells;
+        return juce::Result::fail (IntakeMessages::noFreeCells);
 
-    installWave (cell, samples, stereo, juce::jmax (0, count), loudness, samples != nullptr, index);
-    samples.free(); // the previous sample, freed outside the lock
-    return {};
+    installWave (cell, wave, stereo, juce::jmax (0, count), wave.samples != nullptr, index);
+    wave.samples.free(); // the previous sample and envelope, freed outside the lock
+    wave.envelope.clear();
+    return juce::Result::ok();
 }
 
-juce::String previewFile (InstrumentProject& project, const juce::String& path)
+juce::Result previewFile (InstrumentProject& project, const juce::String& path)
 {
-    if (fileForPath (path).isDirectory())
-        return {};
+    if (FilePaths::resolve (path).isDirectory())
+        return juce::Result::ok();
 
     auto& cell = *project.previewCell;
     {
@@ -266,18 +271,18 @@ juce::String previewFile (InstrumentProject& project, const juce::String& path)
         if (cell.isLoaded && cell.filePath == path)
         {
             cell.play (1.0f);
-            return {};
+            return juce::Result::ok();
         }
     }
 
     cell.stop();
     cell.clearCell();
-    const auto message = loadFileIntoCell (cell, path);
-    if (message.isNotEmpty())
-        return message;
+    const auto loaded = loadFileIntoCell (cell, path);
+    if (loaded.failed())
+        return loaded;
 
     cell.play (1.0f);
-    return {};
+    return juce::Result::ok();
 }
 
 juce::String displayNameForPath (const juce::String& path)

@@ -1,5 +1,6 @@
 #include "settings/ColourSchemeFile.h"
 
+#include "base/AtomicFileWriter.h"
 #include "format/XmlFileText.h"
 
 const char* const ColourSchemeFile::rootName = "PadsmithColourScheme_r_g_b_a";
@@ -39,18 +40,8 @@ bool ColourSchemeFile::write (const juce::String& fullPath, const std::vector<En
         root.createNewChildElement (key)->setAttribute ("Colour", juce::String::toHexString (argb));
     }
 
-    // The file is written beside its destination and renamed into place, so a failed write never
-    // leaves a truncated scheme behind.
-    const juce::File target (fullPath);
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return false;
-        root.writeTo (out);
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    // A failed write never leaves a truncated scheme behind.
+    juce::MemoryOutputStream text;
+    root.writeTo (text);
+    return AtomicFileWriter::replace (juce::File (fullPath), text.getData(), text.getDataSize(), true).wasOk();
 }

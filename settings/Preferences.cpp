@@ -1,5 +1,7 @@
 #include "settings/Preferences.h"
 
+#include "base/AtomicFileWriter.h"
+#include "base/FilePaths.h"
 #include "format/XmlFileText.h"
 
 #include <cmath>
@@ -17,6 +19,25 @@ int readSize (const juce::PropertiesFile& props, const char* key, int fallback)
         return fallback;
 
     return (int) juce::jlimit (0.0, 1.0e6, v);
+}
+
+/** The settings file's text as JUCE's PropertiesFile writes it in its XML format: one element per
+    value, which holds a value that is itself XML as a child element. */
+juce::MemoryBlock settingsDocument (const juce::StringPairArray& values)
+{
+    juce::XmlElement doc ("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", values.getAllKeys()[i]);
+        if (auto xml = juce::parseXML (values.getAllValues()[i]))
+            e->addChildElement (xml.release());
+        else
+            e->setAttribute ("val", values.getAllValues()[i]);
+    }
+    juce::MemoryOutputStream text;
+    doc.writeTo (text, {});
+    return text.getMemoryBlock();
 }
 
 /** Whether JUCE's settings reader may be handed the file: missing, or text (JUCE's XML). Its
@@ -82,12 +103,12 @@ Preferences Preferences::readFrom (const juce::File& file)
     p.volumeDb = std::isfinite (volume) ? (float) juce::jmin ((double) maxVolumeDb, volume) : 0.0f;
 
     const auto work = props.getValue (keyLastWork);
-    p.lastWorkPath = work.isEmpty() ? juce::String() : juce::File::getCurrentWorkingDirectory().getChildFile (work).getFullPathName();
+    p.lastWorkPath = work.isEmpty() ? juce::String() : FilePaths::resolve (work).getFullPathName();
 
     p.lastBrowserPath = props.getValue (keyBrowserPath);
     p.audioSettings = juce::parseXML (props.getValue (keyAudio));
-    p.width = readSize (props, keyWidth, defaultWidth);
-    p.height = readSize (props, keyHeight, defaultHeight);
+    p.width = readSize (props, keyWidth, WindowSize::defaultWidth);
+    p.height = readSize (props, keyHeight, WindowSize::defaultHeight);
     p.recentProjects = readLines (props, keyRecentProjects);
     p.recentInstruments = readLines (props, keyRecentInstruments);
 
@@ -95,8 +116,11 @@ Preferences Preferences::readFrom (const juce::File& file)
     return p;
 }
 
-void Preferences::storeIn (juce::PropertiesFile& props) const
+bool Preferences::writeTo (const juce::File& file) const
 {
+    // What a file that cannot be read holds is not compared: it is replaced.
+    juce::PropertiesFile props (isSafeToLoad (file) ? file : juce::File(), fileOptions());
+
     props.setValue (keyVolume, (double) volumeDb);
     props.setValue (keyLastWork, lastWorkPath);
     props.setValue (keyBrowserPath, lastBrowserPath);
@@ -105,33 +129,37 @@ void Preferences::storeIn (juce::PropertiesFile& props) const
     props.setValue (keyAudio, audioSettings.get());
     props.setValue (keyRecentProjects, recentProjects.joinIntoString ("\n"));
     props.setValue (keyRecentInstruments, recentInstruments.joinIntoString ("\n"));
+
+    // Nothing differs: the file is not touched. JUCE's own saving is not used: it would leave
+    // a truncated file behind when the disk is full.
+    if (! props.needsToBeSaved())
+        return true;
+    props.setNeedsToBeSaved (false);
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+    const auto text = settingsDocument (props.getAllProperties());
+    return AtomicFileWriter::replace (file, text.getData(), text.getSize(), true).wasOk();
 }
 
-bool Preferences::writeTo (const juce::File& file) const
+void Preferences::keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::XmlElement* previous,
+                                           const juce::Array<juce::MidiDeviceInfo>& available)
 {
-    if (! isSafeToLoad (file))
+    if (previous == nullptr || ! previous->hasTagName ("DEVICESETUP"))
+        return;
+
+    for (const auto* input : previous->getChildWithTagNameIterator ("MIDIINPUT"))
     {
-        // What the file holds cannot be read, so it is replaced without being compared: the
-        // values go into a file beside it first, which then takes its place.
-        juce::TemporaryFile fresh (file);
-        {
-            juce::PropertiesFile props (fresh.getFile(), fileOptions());
-            storeIn (props);
-            if (! props.save())
-                return false;
-            props.setNeedsToBeSaved (false);
-        }
-        return fresh.overwriteTargetFileWithTemporary();
+        const auto identifier = input->getStringAttribute ("identifier");
+        bool listed = false;
+        for (const auto* kept : state.getChildWithTagNameIterator ("MIDIINPUT"))
+            listed = listed || kept->getStringAttribute ("identifier") == identifier;
+        bool plugged = false;
+        for (const auto& device : available)
+            plugged = plugged || device.identifier == identifier || device.name == input->getStringAttribute ("name");
+
+        if (! listed && ! plugged)
+            state.addChildElement (new juce::XmlElement (*input));
     }
-
-    juce::PropertiesFile props (file, fileOptions());
-    storeIn (props);
-
-    // Nothing differs: the file is not touched. Otherwise JUCE writes a temporary file
-    // beside it and renames that over the old one.
-    const bool ok = props.saveIfNeeded();
-    props.setNeedsToBeSaved (false);
-    return ok;
 }
 
 ScopedPreferencesFile::ScopedPreferencesFile (const juce::File& file) : previous (overrideFile)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/WindowSize.h"
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 /** What the editor remembers between runs: listening volume, last work file, the sample
@@ -7,8 +9,7 @@
     projects and instrument files.
 
     They live in one per-user settings file (JUCE's PropertiesFile, XML format; its binary
-    formats are not read). On Linux that
-    is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
+    formats are not read). On Linux that is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
     defaults; the file is replaced as a whole (written to a temporary file, then renamed), and
     only when a value differs from what it holds. */
 class Preferences final
@@ -24,8 +25,6 @@ public:
     static constexpr const char* keyRecentProjects = "recent_projects";
     static constexpr const char* keyRecentInstruments = "recent_instruments";
 
-    static constexpr int defaultWidth = 1200;
-    static constexpr int defaultHeight = 774;
     /** The loudest listening volume the knob offers; a stored value above it is lowered to it. */
     static constexpr float maxVolumeDb = 12.0f;
 
@@ -36,8 +35,8 @@ public:
     juce::String lastBrowserPath;
     /** The device manager's saved state; null when there is none (or the stored text is not XML). */
     std::unique_ptr<juce::XmlElement> audioSettings;
-    int width = defaultWidth;
-    int height = defaultHeight;
+    int width = WindowSize::defaultWidth;
+    int height = WindowSize::defaultHeight;
     /** Full paths, newest first; empty lines dropped. */
     juce::StringArray recentProjects, recentInstruments;
 
@@ -48,6 +47,12 @@ public:
         False when the file could not be written (the old one then stays as it was). */
     bool writeTo (const juce::File& settingsFile) const;
 
+    /** Adds to a device manager's state the MIDI inputs of the previously stored state that are
+        neither in it nor available now: inputs the user chose that are unplugged during this run
+        (the device manager forgets those unless the settings change) stay chosen. */
+    static void keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::XmlElement* previous,
+                                         const juce::Array<juce::MidiDeviceInfo>& available);
+
     /** The settings file's options (the macOS library folder as given). */
     static juce::PropertiesFile::Options fileOptions (const juce::String& macLibrarySubFolder = "Application Support");
 
@@ -55,9 +60,6 @@ public:
         ScopedPreferencesFile says otherwise. When reading on macOS, an older file under
         "Preferences" is used if none exists under "Application Support". */
     static juce::File settingsFile (bool forReading);
-
-private:
-    void storeIn (juce::PropertiesFile& props) const;
 };
 
 /** Puts the settings file somewhere else for its lifetime, so that tests never touch the

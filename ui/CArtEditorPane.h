@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/InstrumentProject.h"
 #include "ui/CArtEditorTab.h"
 #include <array>
 #include <memory>
 
 class CColourScheme;
 class CWaveCellPane;
-class InstrumentProject;
 
 /** The articulation editor: one tab per articulation of the instrument, each showing the wave
     cell pane of its slot. The sixteen panes live as long as the editor; rebuilding the tabs only
@@ -14,8 +14,6 @@ class InstrumentProject;
 class CArtEditorPane final : public juce::Component
 {
 public:
-    static constexpr int numPanes = 16;
-
     CArtEditorPane (InstrumentProject* project, CColourScheme* colourScheme);
     ~CArtEditorPane() override;
 
@@ -26,12 +24,15 @@ public:
         exists. Lays out the pane of every tabbed articulation. */
     void rebuildTabs();
 
+    /** The tab of slot `index` (tabs follow the slots) is now shown; -1 when none is. */
+    void tabShown (int index);
+
     CWaveCellPane& getCellPane (int slot) const noexcept { return *cellPanes[(size_t) slot]; }
     CArtEditorTab& getTabs() noexcept { return tabs; }
 
 private:
     InstrumentProject* project;
-    std::array<std::unique_ptr<CWaveCellPane>, numPanes> cellPanes;
+    std::array<std::unique_ptr<CWaveCellPane>, InstrumentProject::maxArticulations> cellPanes;
     CArtEditorTab tabs;
     CColourScheme* colourScheme;
 

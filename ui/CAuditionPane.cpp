@@ -2,7 +2,7 @@
 
 #include "PadsmithBinaryData.h"
 #include "look/CColourScheme.h"
-#include "model/InstrumentProject.h"
+#include "model/LivePlayer.h"
 #include "ui/CWaveCellPane.h"
 
 CAuditionPane::CAuditionPane (InstrumentProject* projectToUse, int articulation, CColourScheme* scheme,
@@ -10,6 +10,7 @@ CAuditionPane::CAuditionPane (InstrumentProject* projectToUse, int articulation,
     : project (projectToUse), articulationIndex (articulation), colourScheme (scheme), wavePane (pane)
 {
     rrButton.setClickingTogglesState (true);
+    rrButton.onClick = [this] { project->getLivePlayer().setRoundRobinsInTurn (articulationIndex, rrButton.getToggleState()); };
     rrButton.setLookAndFeel (&colourScheme->getBtnLafV2());
     addAndMakeVisible (rrButton);
 
@@ -44,10 +45,10 @@ void CAuditionPane::paint (juce::Graphics& g)
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, areaHeight, 2.0f);
 
     g.setColour (colourScheme->getColour ("AuditionPane_layerLine"));
-    const int numLayers = juce::jmin ((int) art.layerCount, CWaveCellPane::maxLayers);
+    const int numLayers = juce::jmin ((int) art.layerCount, ArticulationData::maxLayers);
     for (int i = 0; i < numLayers - 1; ++i)
     {
-        const float y = areaHeight - (float) art.velocities[(size_t) i] * areaHeight / 127.0f;
+        const float y = areaHeight - (float) art.velocities[(size_t) i] * areaHeight / (float) topVelocity;
         g.fillRect (0, (int) y, w, 1);
         g.fillRect (0, (int) (y + 1.0f), w, 1);
     }
@@ -58,7 +59,7 @@ void CAuditionPane::paint (juce::Graphics& g)
 
     if (flashCounter >= 1)
     {
-        const float y = areaHeight - (float) lastVelocity * areaHeight / 127.0f;
+        const float y = areaHeight - (float) lastVelocity * areaHeight / (float) topVelocity;
         g.setColour (juce::Colour (0xff555555).darker (0.3f).interpolatedWith (juce::Colours::white,
                                                                                 (float) flashCounter / (float) flashSteps));
         for (float row : { y - 1.0f, y, y + 1.0f })
@@ -71,34 +72,7 @@ int CAuditionPane::velocityAt (int y) const noexcept
     const int a = velocityAreaHeight();
     if (a < 1)
         return 0;
-    return juce::jlimit (1, 127, (a - y) * 127 / a);
-}
-
-int CAuditionPane::pickRoundRobin (const ArticulationData& art, int layer)
-{
-    const int count = juce::jlimit (0, CWaveCellPane::maxRoundRobins, (int) art.roundRobinCount);
-    const bool rotate = rrButton.getToggleState();
-
-    int filled = 0, firstFilled = 0;
-    for (int j = count; --j >= 0;)
-        if (art.cell (layer, j)->isLoaded)
-        {
-            ++filled;
-            firstFilled = j;
-        }
-
-    const auto randomIndex = [&] { return juce::jlimit (0, juce::jmax (0, count - 1), (int) (random.nextFloat() * (float) count)); };
-
-    if (filled == 1)
-        return firstFilled;
-    if (filled == 0)
-        return rotate ? randomIndex() : 0;
-    if (! rotate)
-        return firstFilled;
-
-    for (int j = randomIndex();; j = (j + 1) % count)
-        if (art.cell (layer, j)->isLoaded)
-            return j;
+    return juce::jlimit (1, topVelocity, (a - y) * topVelocity / a);
 }
 
 void CAuditionPane::mouseDown (const juce::MouseEvent& e)
@@ -107,32 +81,22 @@ void CAuditionPane::mouseDown (const juce::MouseEvent& e)
     if (v < 1)
         return;
 
-    const auto& art = articulation();
-    const int numLayers = juce::jlimit (0, CWaveCellPane::maxLayers, (int) art.layerCount);
-
-    for (int i = 0; i < numLayers; ++i)
-    {
-        const int low = i == 0 ? 0 : art.velocities[(size_t) i - 1];
-        const int high = art.velocities[(size_t) i];
-        if (! (low < v && v <= high))
-            continue;
-
-        const int span = high - low > 0 ? high - low : 1;
-        const float volume = (float) (v - low) / (float) span
-                                 * (art.highEdgeVolume[(size_t) i] - art.lowEdgeVolume[(size_t) i])
-                             + art.lowEdgeVolume[(size_t) i];
-
-        const int r = pickRoundRobin (art, i);
-        art.cell (i, r)->play (volume);
-        if (wavePane != nullptr)
-            wavePane->flashCell (i, r);
-
-        lastVelocity = v;
-        flashCounter = flashSteps;
-        repaint();
-        startTimer (flashIntervalMs);
+    const auto order = rrButton.getToggleState() ? PlaybackRule::RoundRobins::random : PlaybackRule::RoundRobins::firstFilled;
+    const auto choice = rule.play (articulation(), v, order);
+    if (! choice.hasLayer())
         return;
-    }
+
+    if (wavePane != nullptr)
+        wavePane->flashCell (choice.layer, choice.roundRobin);
+    showPlayedVelocity (v);
+}
+
+void CAuditionPane::showPlayedVelocity (int velocity)
+{
+    lastVelocity = velocity;
+    flashCounter = flashSteps;
+    repaint();
+    startTimer (flashIntervalMs);
 }
 
 void CAuditionPane::timerCallback()

@@ -14,6 +14,7 @@ harnesses=(
     storage_reader
     block_decoder
     instrument_reader
+    midi_file
     project_reader
     sample_intake
     colour_scheme_reader
