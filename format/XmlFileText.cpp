@@ -23,8 +23,12 @@ std::unique_ptr<juce::XmlElement> XmlFileText::parse (const juce::File& file, ju
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))
         return {};
+    return parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()), error);
+}
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+std::unique_ptr<juce::XmlElement> XmlFileText::parseText (const juce::String& text, juce::String& error)
+{
+    error.clear();
     if (hasInnerProcessingInstruction ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
     {
         error = "a processing instruction inside the document";

@@ -16,6 +16,10 @@ public:
         no XML (`error` then holds the parser's complaint, which may be empty). */
     static std::unique_ptr<juce::XmlElement> parse (const juce::File& file, juce::String& error);
 
+    /** The document element of a text (a value stored in another file, say); null when it is
+        no XML, or holds a processing instruction inside, with the reason in `error`. */
+    static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error);
+
     /** Whether bytes can be handed to a JUCE reader that takes them as UTF-8 unchecked: text
         with a UTF-16 byte-order mark, or valid UTF-8 without zero bytes, and in either case
         without a processing instruction after the start of the root element. */

@@ -30,7 +30,8 @@ juce::MemoryBlock settingsDocument (const juce::StringPairArray& values)
     {
         auto* e = doc.createNewChildElement ("VALUE");
         e->setAttribute ("name", values.getAllKeys()[i]);
-        if (auto xml = juce::parseXML (values.getAllValues()[i]))
+        juce::String notXml;
+        if (auto xml = XmlFileText::parseText (values.getAllValues()[i], notXml))
             e->addChildElement (xml.release());
         else
             e->setAttribute ("val", values.getAllValues()[i]);
@@ -106,7 +107,8 @@ Preferences Preferences::readFrom (const juce::File& file)
     p.lastWorkPath = work.isEmpty() ? juce::String() : FilePaths::resolve (work).getFullPathName();
 
     p.lastBrowserPath = props.getValue (keyBrowserPath);
-    p.audioSettings = juce::parseXML (props.getValue (keyAudio));
+    juce::String notXml;
+    p.audioSettings = XmlFileText::parseText (props.getValue (keyAudio), notXml);
     p.width = readSize (props, keyWidth, WindowSize::defaultWidth);
     p.height = readSize (props, keyHeight, WindowSize::defaultHeight);
     p.recentProjects = readLines (props, keyRecentProjects);

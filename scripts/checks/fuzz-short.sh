@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the instrumented clang build in build-fuzz/ and runs every libFuzzer harness for about
 # a minute on its freshly generated seed corpus plus the inputs kept in fuzz/regressions/<name>
-# (FUZZ_SECONDS overrides the time). Exits non-zero
-# when a harness finds a crash, leak, timeout or out-of-memory, and also when a harness was not
-# built or its seed corpus could not be written or is empty.
+# (FUZZ_SECONDS overrides the time). Exits non-zero when a harness finds a crash, leak, timeout
+# or out-of-memory, and also when a harness was not built or its seed corpus could not be
+# written or is empty.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$here/build-fuzz"

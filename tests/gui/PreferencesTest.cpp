@@ -186,6 +186,9 @@ TEST (Preferences, UnreadableOrCorruptFilesGiveDefaults)
         // a processing instruction inside the document, on which it looped for ever
         { "instruction inside", [] (const juce::File& f)
           { f.replaceWithText ("<PROPERTIES><?x?>\n text<VALUE name=\"volDb\" val=\"-6\"/></PROPERTIES>"); } },
+        // the same inside the stored audio device state, which is XML of its own
+        { "instruction in a value", [] (const juce::File& f)
+          { writeSettings (f, { { "audioSettings", "<DEVICESETUP><?x?>text</DEVICESETUP>" } }); } },
         // JUCE's binary settings format, which the editor never writes and does not read
         { "binary format", [] (const juce::File& f)
           {
