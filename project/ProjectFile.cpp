@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/FilePaths.h"
+#include "format/XmlFileText.h"
 #include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
@@ -367,11 +368,10 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         return result;
     }
 
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    juce::String why;
+    const auto root = XmlFileText::parse (file, why);
     if (root == nullptr)
     {
-        const auto why = document.getLastParseError();
         result.error = "The project file \"" + file.getFullPathName() + "\" could not be read"
                        + (why.isNotEmpty() ? ": " + why : juce::String ("."));
         return result;
