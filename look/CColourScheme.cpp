@@ -1,6 +1,7 @@
 #include "look/CColourScheme.h"
 
 #include "PadsmithBinaryData.h"
+#include "settings/ColourSchemeFile.h"
 
 namespace
 {
@@ -82,8 +83,6 @@ void setButtonColours (juce::LookAndFeel& laf, const CColourScheme& scheme, cons
 }
 } // namespace
 
-const char* const CColourScheme::fileRootName = "PadsmithColourScheme_r_g_b_a";
-
 CColourScheme::CColourScheme()
 {
     btnLafDigitHighlight.colourScheme = this;
@@ -128,56 +127,14 @@ void CColourScheme::applyButtonColours()
 
 void CColourScheme::loadFromFile (const juce::String& fullPath)
 {
-    if (fullPath.isEmpty() || ! juce::File::isAbsolutePath (fullPath))
-        return;
-
-    const juce::File file (fullPath);
-
-    if (! file.existsAsFile())
-        return;
-
-    const auto root = juce::XmlDocument (file).getDocumentElement();
-
-    if (root == nullptr)
-        return;
-
-    for (const auto* child : root->getChildIterator())
-        setColour (child->getTagName(), juce::Colour ((juce::uint32) child->getStringAttribute ("Colour").getHexValue32()));
+    for (const auto& [key, argb] : ColourSchemeFile::read (fullPath))
+        setColour (key, juce::Colour (argb));
 }
 
 bool CColourScheme::saveToFile (const juce::String& fullPath) const
 {
-    if (fullPath.isEmpty() || ! juce::File::isAbsolutePath (fullPath) || juce::File (fullPath).isDirectory())
-        return false;
-
-    juce::XmlElement root (fileRootName);
-
+    std::vector<ColourSchemeFile::Entry> entries;
     for (const auto& [key, colour] : colours)
-    {
-        // A key that is no valid element name could never be read back; it is left out.
-        if (! juce::XmlElement::isValidXmlName (key))
-            continue;
-
-        root.createNewChildElement (key)->setAttribute ("Colour", juce::String::toHexString (colour.getARGB()));
-    }
-
-    // The file is written beside its destination and renamed into place, so a failed write never
-    // leaves a truncated scheme behind.
-    const juce::File target (fullPath);
-    juce::TemporaryFile temporary (target);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        root.writeTo (out);
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+        entries.emplace_back (key, colour.getARGB());
+    return ColourSchemeFile::write (fullPath, entries);
 }

@@ -26,3 +26,14 @@ SampleData::Ptr SampleData::withSource (const juce::String& path, const juce::St
 {
     return new SampleData (audio, path, name);
 }
+
+SampleData::Ptr SampleData::withoutSamples (const juce::String& path) const
+{
+    juce::ReferenceCountedObjectPtr<Audio> bare (new Audio());
+    bare->numChannels = audio->numChannels;
+    bare->numFrames = audio->numFrames;
+    bare->sampleRate = audio->sampleRate;
+    bare->loudness = audio->loudness;
+    bare->envelope = audio->envelope;
+    return new SampleData (std::move (bare), path, displayName);
+}

@@ -28,6 +28,10 @@ public:
     /** The same audio (shared, not copied) under another file path and display name. */
     Ptr withSource (const juce::String& filePath, const juce::String& displayName) const;
 
+    /** The same figures, envelope and name from `filePath`, but without the samples (null), for a
+        sample that has been written to that file and need not be held any more. */
+    Ptr withoutSamples (const juce::String& filePath) const;
+
     const float* getSamples() const noexcept { return audio->samples.get(); }
     int getNumChannels() const noexcept { return audio->numChannels; }
     int getNumFrames() const noexcept { return audio->numFrames; }
@@ -49,7 +53,8 @@ public:
         shares the audio. */
     size_t audioBytes() const noexcept
     {
-        return sizeof (float) * (size_t) getNumSamples() + audio->envelope.bytesHeld();
+        return (audio->samples != nullptr ? sizeof (float) * (size_t) getNumSamples() : 0)
+               + audio->envelope.bytesHeld();
     }
 
 private:

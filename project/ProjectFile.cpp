@@ -1,5 +1,8 @@
 #include "project/ProjectFile.h"
 
+#include "base/AtomicFileWriter.h"
+#include "base/FilePaths.h"
+#include "format/XmlFileText.h"
 #include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
@@ -15,46 +18,11 @@ const juce::String articulationTagPrefix ("ArticulationIdx_");
 const juce::String layerTagPrefix ("veloLayerIdx_");
 const juce::String waveAttributePrefix ("wave_");
 
-/** A path as the model holds it, as a file; relative texts count from the working folder. */
-juce::File asFile (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 juce::String cannotWrite (const juce::File& file, const juce::String& why)
 {
     return "Could not write \"" + file.getFullPathName() + "\": " + why;
 }
 
-} // namespace
-
-juce::String replaceFileWith (const juce::File& target, const void* data, size_t size, bool forceToDisk)
-{
-    if (target.isDirectory())
-        return cannotWrite (target, "there is a folder of that name.");
-
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream out (temp.getFile(), 0);
-        if (! out.openedOk())
-            return cannotWrite (target, out.getStatus().getErrorMessage());
-
-        out.write (data, size);
-        if (forceToDisk)
-            out.flush();
-        if (out.getStatus().failed())
-            return cannotWrite (target, out.getStatus().getErrorMessage());
-    }
-    if (temp.getFile().getSize() != (juce::int64) size)
-        return cannotWrite (target, "the file could not be written completely.");
-
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "Could not replace \"" + target.getFullPathName() + "\".";
-    return {};
-}
-
-namespace
-{
 /** Where an imported wave of this cell goes: "<waves folder>/<display name>.wav", or a
     numbered variant when that file already belongs to another cell of the project or was
     chosen for another wave. */
@@ -73,6 +41,30 @@ juce::File waveFileFor (const InstrumentProject& project, const WaveCellData& ce
     return file;
 }
 
+/** Where the waves of cells filled from an instrument file go: "<project name>_waves" beside it. */
+juce::File importedWavesFolder (const juce::File& projectFile)
+{
+    return projectFile.getSiblingFile (projectFile.getFileNameWithoutExtension() + "_waves");
+}
+
+juce::Result makeFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+    {
+        const auto made = folder.createDirectory();
+        if (made.failed() || ! folder.isDirectory())
+            return juce::Result::fail ("Could not create the folder \"" + folder.getFullPathName()
+                                       + "\" for the imported waves.");
+    }
+    return juce::Result::ok();
+}
+
+/** The WAV file image of a sample. Samples are immutable, so no lock is needed. */
+void encodeSample (const SampleData& sample, std::vector<char>& image)
+{
+    encodeWaveFile (sample.getSamples(), sample.isStereo() ? 2 : 1, sample.getNumFrames(), false, image);
+}
+
 /** Writes every cell in use that has audio but no file (waves taken from an instrument file)
     into the waves folder beside the project, and gives the cell that file. The names are
     chosen first, in the order of the cells; the files are then written on every core. On a
@@ -88,13 +80,10 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
     if (imported.empty())
         return {};
 
-    const auto folder = projectFile.getSiblingFile (projectFile.getFileNameWithoutExtension() + "_waves");
-    if (! folder.isDirectory())
-    {
-        const auto made = folder.createDirectory();
-        if (made.failed() || ! folder.isDirectory())
-            return "Could not create the folder \"" + folder.getFullPathName() + "\" for the imported waves.";
-    }
+    const auto folder = importedWavesFolder (projectFile);
+    const auto made = makeFolder (folder);
+    if (made.failed())
+        return made.getErrorMessage();
 
     std::vector<juce::File> files;
     std::set<juce::String> chosen;
@@ -115,10 +104,9 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
             [&] (int k, int thread)
             {
                 // The samples are immutable and this thread waits for the jobs, so they are read as they are.
-                const auto& sample = *imported[(size_t) k]->getSample();
                 auto& image = images[(size_t) thread];
-                encodeWaveFile (sample.getSamples(), sample.isStereo() ? 2 : 1, sample.getNumFrames(), false, image);
-                errors[(size_t) k] = replaceFileWith (files[(size_t) k], image.data(), image.size(), false);
+                encodeSample (*imported[(size_t) k]->getSample(), image);
+                errors[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false).getErrorMessage();
             },
             workers);
         jobs.waitForAll();
@@ -142,6 +130,34 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
     return {};
 }
 
+} // namespace
+
+juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, const juce::String& path,
+                                std::vector<char>& image)
+{
+    const auto sample = cell.getSampleRef();
+    if (sample == nullptr || sample->getFilePath().isNotEmpty() || sample->getSamples() == nullptr)
+        return juce::Result::ok();
+    const auto projectFile = FilePaths::resolve (path);
+    const auto folder = importedWavesFolder (projectFile);
+    const auto made = makeFolder (folder);
+    if (made.failed())
+        return made;
+
+    const auto file = waveFileFor (project, cell, folder, {});
+    encodeSample (*sample, image);
+    const auto written = AtomicFileWriter::replace (file, image.data(), image.size(), false);
+    if (written.failed())
+        return written;
+
+    auto contents = cell.getContents();
+    contents.sample = sample->withoutSamples (file.getFullPathName());
+    cell.setContents (contents);
+    return juce::Result::ok();
+}
+
+namespace
+{
 std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& project, const juce::File& folder)
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
@@ -152,7 +168,7 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
     root->setAttribute ("instrumentType", project.instrumentType);
     root->setAttribute ("m_customImagePath",
                         project.customImagePath.isNotEmpty()
-                            ? ProjectPaths::relativePathFrom (asFile (project.customImagePath), folder)
+                            ? ProjectPaths::relativePathFrom (FilePaths::resolve (project.customImagePath), folder)
                             : juce::String());
 
     const int slots = juce::jlimit (0, InstrumentProject::maxArticulations, (int) project.articulationCount);
@@ -178,7 +194,7 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
                 layerEl->setAttribute (waveAttributePrefix + juce::String (k),
                                        cell.filePath().isEmpty()
                                            ? juce::String()
-                                           : ProjectPaths::relativePathFrom (asFile (cell.filePath()), folder));
+                                           : ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath()), folder));
             }
         }
     }
@@ -241,7 +257,7 @@ ArticulationPlan readArticulation (int slot, const juce::XmlElement& artEl, cons
             const auto stored = layerEl->getStringAttribute (waveAttributePrefix + juce::String (k));
             if (stored.isNotEmpty())
             {
-                const auto file = ProjectPaths::resolveStoredPath (stored, folder);
+                const auto file = FilePaths::resolve (stored, folder);
                 samples.push_back ({ slot, j, k, file, file.existsAsFile() });
             }
         }
@@ -291,14 +307,14 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
         }
 
         DecodedSample decoded;
-        auto message = queue.take (i, decoded);
-        if (message.isEmpty())
-            message = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
-                                          path, decoded);
-        if (message.isEmpty())
+        auto placed = queue.take (i, decoded);
+        if (placed.wasOk())
+            placed = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
+                                         path, decoded);
+        if (placed.wasOk())
             ++loadedCells;
         else
-            unplaced (message);
+            unplaced (placed.getErrorMessage());
     }
 }
 } // namespace
@@ -316,24 +332,24 @@ juce::StringArray ProjectLoadResult::describe() const
     return lines;
 }
 
-juce::String saveProjectFile (InstrumentProject& project, const juce::String& path)
+juce::Result saveProjectFile (InstrumentProject& project, const juce::String& path)
 {
     if (path.isEmpty())
-        return "No project file was given.";
+        return juce::Result::fail ("No project file was given.");
 
-    const auto file = asFile (path);
+    const auto file = FilePaths::resolve (path);
     const auto folder = file.getParentDirectory();
     if (! folder.isDirectory())
-        return cannotWrite (file, "the folder does not exist.");
+        return juce::Result::fail (cannotWrite (file, "the folder does not exist."));
     if (file.isDirectory())
-        return cannotWrite (file, "there is a folder of that name.");
+        return juce::Result::fail (cannotWrite (file, "there is a folder of that name."));
 
     const auto waveError = writeImportedWaves (project, file);
     if (waveError.isNotEmpty())
-        return waveError;
+        return juce::Result::fail (waveError);
 
     const auto text = buildDocument (project, folder)->toString (juce::XmlElement::TextFormat());
-    return replaceFileWith (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
+    return AtomicFileWriter::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
 }
 
 ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path)
@@ -345,18 +361,17 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         return result;
     }
 
-    const auto file = asFile (path);
+    const auto file = FilePaths::resolve (path);
     if (! file.existsAsFile())
     {
         result.error = "The project file \"" + file.getFullPathName() + "\" does not exist.";
         return result;
     }
 
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    juce::String why;
+    const auto root = XmlFileText::parse (file, why);
     if (root == nullptr)
     {
-        const auto why = document.getLastParseError();
         result.error = "The project file \"" + file.getFullPathName() + "\" could not be read"
                        + (why.isNotEmpty() ? ": " + why : juce::String ("."));
         return result;
@@ -404,7 +419,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
     const auto picture = root->getStringAttribute ("m_customImagePath");
     if (picture.isNotEmpty())
     {
-        const auto pictureFile = ProjectPaths::resolveStoredPath (picture, folder);
+        const auto pictureFile = FilePaths::resolve (picture, folder);
         project.setCustomImageFromFile (pictureFile.getFullPathName());
         if (! pictureFile.existsAsFile())
             result.pictureProblem = pictureFile.getFullPathName() + ": picture not found";

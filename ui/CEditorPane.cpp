@@ -16,7 +16,6 @@
 namespace
 {
 const juce::String exportErrorTitle ("Zelko Instrument Export Error");
-const juce::String defaultInstrumentName ("Custom Instrument Name");
 
 /** Longest list of problems an error box shows before it only counts the rest. */
 constexpr int maxListedProblems = 12;
@@ -305,7 +304,7 @@ void CEditorPane::instrumentTypeChosen()
     {
         project->history.perform (shownArticulation(), [this] {
             project->clearCustomImage();
-            project->instrumentName = defaultInstrumentName;
+            project->instrumentName = InstrumentProject::defaultInstrumentName;
             applyInstrumentType();
         });
     }
@@ -433,16 +432,17 @@ void CEditorPane::saveProjectInPlace()
 
 void CEditorPane::writeProject (const juce::File& file)
 {
-    const auto error = saveProjectFile (*project, file.getFullPathName());
-    if (error.isNotEmpty())
-        showError ("The project could not be saved.\n" + error);
-    else
+    const auto saved = saveProjectFile (*project, file.getFullPathName());
+    if (saved.wasOk())
     {
         projectFile = file;
         project->history.markSaved();
-        noteRecentFile (RecentKind::projects, file, true);
     }
     repaint();
+    if (saved.failed())
+        showError ("The project could not be saved.\n" + saved.getErrorMessage());
+    else
+        noteRecentFile (RecentKind::projects, file, true);
 }
 
 int CEditorPane::shownArticulation()
@@ -537,10 +537,10 @@ void CEditorPane::saveInstrument()
 {
     auto& dialogs = IUserDialogs::get();
 
-    const auto refusal = checkInstrumentExport (*project);
-    if (refusal.isNotEmpty())
+    const auto allowed = checkInstrumentExport (*project);
+    if (allowed.failed())
     {
-        dialogs.showMessage (exportErrorTitle, refusal, host->getDialogOwner());
+        dialogs.showMessage (exportErrorTitle, allowed.getErrorMessage(), host->getDialogOwner());
         return;
     }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/ArticulationData.h"
 #include "ui/CDigitInputBox.h"
 #include "ui/ScrollBoxSlider.h"
 #include <array>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-class ArticulationData;
 class CArtEditorPane;
 class CAuditionPane;
 class CColourScheme;
@@ -26,9 +26,6 @@ class CWaveCellPane final : public juce::Component,
                             public juce::ChangeListener
 {
 public:
-    static constexpr int maxLayers = 128;
-    static constexpr int maxRoundRobins = 128;
-
     /** Cell size and pitch in the grid. */
     static constexpr int cellWidth = 150, cellHeight = 80, columnPitch = 155, rowPitch = 85;
     /** x of the first column and y of the top row inside the scrolled holder. */
@@ -84,8 +81,8 @@ private:
 
     InstrumentProject* project;
     int32_t articulationIndex;
-    std::array<std::array<std::unique_ptr<CWaveCell>, maxRoundRobins>, maxLayers> cellComponents;
-    std::array<std::unique_ptr<ScrollBoxSlider>, maxLayers> velocityBoxes;
+    std::array<std::array<std::unique_ptr<CWaveCell>, ArticulationData::maxRoundRobins>, ArticulationData::maxLayers> cellComponents;
+    std::array<std::unique_ptr<ScrollBoxSlider>, ArticulationData::maxLayers> velocityBoxes;
     juce::TextButton clearAllButton { "Clear All Cells" };
     juce::TextButton calcVeloButton { "Calc Velo" };
     CDigitInputBox layersBox;

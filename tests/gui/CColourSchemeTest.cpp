@@ -291,6 +291,7 @@ TEST (CColourScheme, AnyRootNameIsReadAndNewKeysAreKeptAndWrittenAgain)
                                  "<?xml version=\"1.0\"?>\n<SomethingElse>\n"
                                  "  <MainBkg Colour=\"ff102030\" Extra=\"1\"/>\n"
                                  "  <MyOwnKey Colour=\"80aabbcc\"/>\n"
+                                 "  text between elements names no key\n"
                                  "</SomethingElse>\n");
 
     CColourScheme scheme;
@@ -348,6 +349,28 @@ TEST (CColourScheme, FailedSaveIsReportedAndLeavesTheTargetAlone)
     ASSERT_TRUE (scheme.saveToFile (target.getFullPathName()));
     EXPECT_EQ (juce::XmlDocument::parse (target)->getNumChildElements(), (int) builtInKeys);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles), 2); // blocker and old.pdclr
+}
+
+// A full disk (a file-size limit): the old scheme stays as it was, the failure is reported and no
+// temporary file is left.
+TEST (CColourScheme, AFullDiskKeepsTheOldScheme)
+{
+    testsupport::TempFolder folder;
+    CColourScheme scheme;
+    const auto target = folder.file ("mine.pdclr");
+    ASSERT_TRUE (scheme.saveToFile (target.getFullPathName()));
+    const auto old = target.loadFileAsString();
+
+    scheme.setColour ("MainBkg", juce::Colour (0xff102030));
+    for (const int limit : { 0, 100 })
+    {
+        {
+            const testsupport::ScopedFileSizeLimit diskFull (limit);
+            EXPECT_FALSE (scheme.saveToFile (target.getFullPathName())) << limit;
+        }
+        EXPECT_EQ (target.loadFileAsString(), old) << limit;
+        EXPECT_EQ (testsupport::fileNamesIn (folder.get()), juce::StringArray ({ "mine.pdclr" })) << limit;
+    }
 }
 
 TEST (CColourScheme, ButtonLookAndFeelsTakeTheirColoursOnceAtConstruction)

@@ -1,8 +1,8 @@
 #include "FakeAudioDevices.h"
 #include "TestSupport.h"
 #include "app/MainComponent.h"
-#include "app/Preferences.h"
 #include "app/padsmithApplication.h"
+#include "settings/Preferences.h"
 #include "side/CBrowserPane.h"
 #include "ui/CEditorPane.h"
 
@@ -104,6 +104,68 @@ TEST (Preferences, StoresItsKeysAndReadsThemBack)
     EXPECT_EQ (back.recentInstruments, p.recentInstruments);
 }
 
+// The file is written as JUCE's settings file writes itself, byte for byte: a first file in a
+// folder not made yet, and a rewrite of an older file that holds a key of its own.
+TEST (Preferences, TheFileHoldsTheBytesJuceWouldWrite)
+{
+    TempFolder tmp;
+    Preferences p;
+    p.volumeDb = -3.5f;
+    p.lastWorkPath = tmp.file ("work/kit & \"1\".zkprj").getFullPathName();
+    p.lastBrowserPath = tmp.file ("samples").getFullPathName();
+    p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:1\"/>");
+    p.recentProjects = { tmp.file ("work/kit & \"1\".zkprj").getFullPathName(), tmp.file ("old/kit.zkprj").getFullPathName() };
+
+    const auto juceWrites = [&] (const juce::File& file)
+    {
+        juce::PropertiesFile props (file, Preferences::fileOptions());
+        props.setValue (Preferences::keyVolume, (double) p.volumeDb);
+        props.setValue (Preferences::keyLastWork, p.lastWorkPath);
+        props.setValue (Preferences::keyBrowserPath, p.lastBrowserPath);
+        props.setValue (Preferences::keyWidth, p.width);
+        props.setValue (Preferences::keyHeight, p.height);
+        props.setValue (Preferences::keyAudio, p.audioSettings.get());
+        props.setValue (Preferences::keyRecentProjects, p.recentProjects.joinIntoString ("\n"));
+        props.setValue (Preferences::keyRecentInstruments, p.recentInstruments.joinIntoString ("\n"));
+        EXPECT_TRUE (props.saveIfNeeded());
+    };
+
+    ASSERT_TRUE (p.writeTo (tmp.file ("ours/new/p.ini")));
+    juceWrites (tmp.file ("juce/new/p.ini"));
+    EXPECT_EQ (tmp.file ("ours/new/p.ini").loadFileAsString(), tmp.file ("juce/new/p.ini").loadFileAsString());
+
+    for (const auto* who : { "ours", "juce" })
+        writeSettings (tmp.file (juce::String (who) + "/old.ini"), { { "currSize_w", "1300" }, { "an old key", "kept" } });
+    ASSERT_TRUE (p.writeTo (tmp.file ("ours/old.ini")));
+    juceWrites (tmp.file ("juce/old.ini"));
+    const auto ours = tmp.file ("ours/old.ini").loadFileAsString();
+    EXPECT_EQ (ours, tmp.file ("juce/old.ini").loadFileAsString());
+    EXPECT_TRUE (ours.contains ("an old key")) << ours;
+}
+
+// A full disk (a file-size limit): the old file stays as it was, the failure is reported and no
+// temporary file is left.
+TEST (Preferences, AFullDiskKeepsTheOldFile)
+{
+    TempFolder tmp;
+    const auto file = tmp.file ("p.ini");
+    Preferences p;
+    p.lastWorkPath = tmp.file ("kit.zkprj").getFullPathName();
+    ASSERT_TRUE (p.writeTo (file));
+    const auto old = file.loadFileAsString();
+
+    p.width = 1400;
+    for (const int limit : { 0, 100 })
+    {
+        {
+            const testsupport::ScopedFileSizeLimit diskFull (limit);
+            EXPECT_FALSE (p.writeTo (file)) << limit;
+        }
+        EXPECT_EQ (file.loadFileAsString(), old) << limit;
+        EXPECT_EQ (testsupport::fileNamesIn (tmp.get()), juce::StringArray ({ "p.ini" })) << limit;
+    }
+}
+
 TEST (Preferences, UnreadableOrCorruptFilesGiveDefaults)
 {
     const std::vector<std::pair<const char*, std::function<void (const juce::File&)>>> cases {
@@ -115,6 +177,27 @@ TEST (Preferences, UnreadableOrCorruptFilesGiveDefaults)
         { "binary junk", [] (const juce::File& f)
           { juce::MemoryBlock junk (300); junk.fillWith (0xa5); f.replaceWithData (junk.getData(), junk.getSize()); } },
         { "a folder", [] (const juce::File& f) { f.createDirectory(); } },
+        // bytes that are no UTF-8, on which JUCE's settings reader ran past the end of its buffer
+        { "not UTF-8", [] (const juce::File& f)
+          {
+              const std::string bytes = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"volDb\" val=\"-6\xff\xff\xff\"/>\n</PROPERTIES>\n";
+              f.replaceWithData (bytes.data(), bytes.size());
+          } },
+        // a processing instruction inside the document, on which it looped for ever
+        { "instruction inside", [] (const juce::File& f)
+          { f.replaceWithText ("<PROPERTIES><?x?>\n text<VALUE name=\"volDb\" val=\"-6\"/></PROPERTIES>"); } },
+        // the same inside the stored audio device state, which is XML of its own
+        { "instruction in a value", [] (const juce::File& f)
+          { writeSettings (f, { { "audioSettings", "<DEVICESETUP><?x?>text</DEVICESETUP>" } }); } },
+        // JUCE's binary settings format, which the editor never writes and does not read
+        { "binary format", [] (const juce::File& f)
+          {
+              auto options = Preferences::fileOptions();
+              options.storageFormat = juce::PropertiesFile::storeAsBinary;
+              juce::PropertiesFile props (f, options);
+              props.setValue (Preferences::keyVolume, -6.0);
+              props.save();
+          } },
     };
 
     for (auto& [name, make] : cases)

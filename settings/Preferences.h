@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/WindowSize.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -7,8 +8,8 @@
     browser's folder, the audio device state, the size of the main component and the recent
     projects and instrument files.
 
-    They live in one per-user settings file (JUCE's PropertiesFile, XML format). On Linux that
-    is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
+    They live in one per-user settings file (JUCE's PropertiesFile, XML format; its binary
+    formats are not read). On Linux that is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
     defaults; the file is replaced as a whole (written to a temporary file, then renamed), and
     only when a value differs from what it holds. */
 class Preferences final
@@ -24,8 +25,6 @@ public:
     static constexpr const char* keyRecentProjects = "recent_projects";
     static constexpr const char* keyRecentInstruments = "recent_instruments";
 
-    static constexpr int defaultWidth = 1200;
-    static constexpr int defaultHeight = 774;
     /** The loudest listening volume the knob offers; a stored value above it is lowered to it. */
     static constexpr float maxVolumeDb = 12.0f;
 
@@ -36,8 +35,8 @@ public:
     juce::String lastBrowserPath;
     /** The device manager's saved state; null when there is none (or the stored text is not XML). */
     std::unique_ptr<juce::XmlElement> audioSettings;
-    int width = defaultWidth;
-    int height = defaultHeight;
+    int width = WindowSize::defaultWidth;
+    int height = WindowSize::defaultHeight;
     /** Full paths, newest first; empty lines dropped. */
     juce::StringArray recentProjects, recentInstruments;
 
@@ -62,16 +61,6 @@ public:
         "Preferences" is used if none exists under "Application Support". */
     static juce::File settingsFile (bool forReading);
 };
-
-class MainComponent;
-
-/** Reads the settings file and applies it to the main component: listening volume, the editor
-    pane's last work file and recent files, the browser's folder (as stored, even if it no longer
-    exists), size, and opens the audio device with the stored device state. */
-void loadPreferences (MainComponent& main);
-
-/** Stores the main component's state in the settings file; unchanged values are not rewritten. */
-void savePreferences (MainComponent& main);
 
 /** Puts the settings file somewhere else for its lifetime, so that tests never touch the
     user's own file. */

@@ -1,7 +1,8 @@
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 
-#include "app/MainComponent.h"
-#include "ui/CEditorPane.h"
+#include "base/AtomicFileWriter.h"
+#include "base/FilePaths.h"
+#include "format/XmlFileText.h"
 
 #include <cmath>
 
@@ -18,6 +19,37 @@ int readSize (const juce::PropertiesFile& props, const char* key, int fallback)
         return fallback;
 
     return (int) juce::jlimit (0.0, 1.0e6, v);
+}
+
+/** The settings file's text as JUCE's PropertiesFile writes it in its XML format: one element per
+    value, which holds a value that is itself XML as a child element. */
+juce::MemoryBlock settingsDocument (const juce::StringPairArray& values)
+{
+    juce::XmlElement doc ("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", values.getAllKeys()[i]);
+        juce::String notXml;
+        if (auto xml = XmlFileText::parseText (values.getAllValues()[i], notXml))
+            e->addChildElement (xml.release());
+        else
+            e->setAttribute ("val", values.getAllValues()[i]);
+    }
+    juce::MemoryOutputStream text;
+    doc.writeTo (text, {});
+    return text.getMemoryBlock();
+}
+
+/** Whether JUCE's settings reader may be handed the file: missing, or text (JUCE's XML). Its
+    readers take the bytes as UTF-8 unchecked and run past their end on a malformed sequence,
+    so anything else (its binary formats included, which the editor never writes) is refused. */
+bool isSafeToLoad (const juce::File& file)
+{
+    if (! file.exists())
+        return true;
+    juce::MemoryBlock bytes;
+    return file.existsAsFile() && file.loadFileAsData (bytes) && XmlFileText::isSafeText (bytes.getData(), bytes.getSize());
 }
 
 juce::StringArray readLines (const juce::PropertiesFile& props, const char* key)
@@ -62,20 +94,23 @@ juce::File Preferences::settingsFile (bool forReading)
 
 Preferences Preferences::readFrom (const juce::File& file)
 {
-    // A file that is neither JUCE's XML nor its binary settings format reads as empty.
-    juce::PropertiesFile props (file, fileOptions());
     Preferences p;
+    if (! isSafeToLoad (file))
+        return p;
+    // A file that is not JUCE's settings XML reads as empty.
+    juce::PropertiesFile props (file, fileOptions());
 
     const double volume = props.getDoubleValue (keyVolume, 0.0);
     p.volumeDb = std::isfinite (volume) ? (float) juce::jmin ((double) maxVolumeDb, volume) : 0.0f;
 
     const auto work = props.getValue (keyLastWork);
-    p.lastWorkPath = work.isEmpty() ? juce::String() : juce::File::getCurrentWorkingDirectory().getChildFile (work).getFullPathName();
+    p.lastWorkPath = work.isEmpty() ? juce::String() : FilePaths::resolve (work).getFullPathName();
 
     p.lastBrowserPath = props.getValue (keyBrowserPath);
-    p.audioSettings = juce::parseXML (props.getValue (keyAudio));
-    p.width = readSize (props, keyWidth, defaultWidth);
-    p.height = readSize (props, keyHeight, defaultHeight);
+    juce::String notXml;
+    p.audioSettings = XmlFileText::parseText (props.getValue (keyAudio), notXml);
+    p.width = readSize (props, keyWidth, WindowSize::defaultWidth);
+    p.height = readSize (props, keyHeight, WindowSize::defaultHeight);
     p.recentProjects = readLines (props, keyRecentProjects);
     p.recentInstruments = readLines (props, keyRecentInstruments);
 
@@ -85,7 +120,8 @@ Preferences Preferences::readFrom (const juce::File& file)
 
 bool Preferences::writeTo (const juce::File& file) const
 {
-    juce::PropertiesFile props (file, fileOptions());
+    // What a file that cannot be read holds is not compared: it is replaced.
+    juce::PropertiesFile props (isSafeToLoad (file) ? file : juce::File(), fileOptions());
 
     props.setValue (keyVolume, (double) volumeDb);
     props.setValue (keyLastWork, lastWorkPath);
@@ -96,11 +132,15 @@ bool Preferences::writeTo (const juce::File& file) const
     props.setValue (keyRecentProjects, recentProjects.joinIntoString ("\n"));
     props.setValue (keyRecentInstruments, recentInstruments.joinIntoString ("\n"));
 
-    // Nothing differs: the file is not touched. Otherwise JUCE writes a temporary file
-    // beside it and renames that over the old one.
-    const bool ok = props.saveIfNeeded();
+    // Nothing differs: the file is not touched. JUCE's own saving is not used: it would leave
+    // a truncated file behind when the disk is full.
+    if (! props.needsToBeSaved())
+        return true;
     props.setNeedsToBeSaved (false);
-    return ok;
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+    const auto text = settingsDocument (props.getAllProperties());
+    return AtomicFileWriter::replace (file, text.getData(), text.getSize(), true).wasOk();
 }
 
 void Preferences::keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::XmlElement* previous,
@@ -122,41 +162,6 @@ void Preferences::keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::
         if (! listed && ! plugged)
             state.addChildElement (new juce::XmlElement (*input));
     }
-}
-
-void loadPreferences (MainComponent& main)
-{
-    const auto stored = Preferences::readFrom (Preferences::settingsFile (true));
-
-    main.setListeningVolume (stored.volumeDb);
-    auto& editor = *main.getEditorPane();
-    editor.setLastWorkPath (stored.lastWorkPath);
-    editor.setRecentFiles (CEditorPane::RecentKind::projects, stored.recentProjects);
-    editor.setRecentFiles (CEditorPane::RecentKind::instruments, stored.recentInstruments);
-    if (juce::File::isAbsolutePath (stored.lastBrowserPath))
-        editor.setBrowserFolder (juce::File (stored.lastBrowserPath));
-    main.openAudioDevice (stored.audioSettings.get());
-    // The window limits the size to its own range afterwards.
-    main.setSize (stored.width, stored.height);
-}
-
-void savePreferences (MainComponent& main)
-{
-    Preferences current;
-    current.volumeDb = main.getListeningVolume();
-    auto& editor = *main.getEditorPane();
-    current.lastWorkPath = editor.getLastWorkPath();
-    current.recentProjects = editor.getRecentFiles (CEditorPane::RecentKind::projects);
-    current.recentInstruments = editor.getRecentFiles (CEditorPane::RecentKind::instruments);
-    current.lastBrowserPath = editor.getBrowserFolder().getFullPathName();
-    current.width = main.getWidth();
-    current.height = main.getHeight();
-    current.audioSettings = main.getAudioDeviceManager().createStateXml();
-    const auto file = Preferences::settingsFile (false);
-    const auto previous = Preferences::readFrom (file).audioSettings;
-    if (current.audioSettings != nullptr && previous != nullptr && previous->getChildByName ("MIDIINPUT") != nullptr)
-        Preferences::keepUnpluggedMidiInputs (*current.audioSettings, previous.get(), juce::MidiInput::getAvailableDevices());
-    current.writeTo (file);
 }
 
 ScopedPreferencesFile::ScopedPreferencesFile (const juce::File& file) : previous (overrideFile)
