@@ -8,9 +8,9 @@
 int AnalyseCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    const auto problem = line.problem (1, std::numeric_limits<int>::max(), "analyse needs at least one file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, std::numeric_limits<int>::max(), "analyse needs at least one file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     WaveCellData cell; // no owner: no cell budget applies
     int status = Console::exitOk;

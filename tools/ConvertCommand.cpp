@@ -42,9 +42,9 @@ int ConvertCommand::run (const juce::StringArray& args, Console& console)
                                     { "--library", true },
                                     { "--arrange", false },
                                     { "-o", true } });
-    const auto problem = line.problem (1, 1, "convert needs one drum kit or SFZ file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, 1, "convert needs one drum kit or SFZ file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
     const bool listing = line.has ("--list");
     if (! listing && ! line.has ("-o"))
         return console.usage ("convert needs -o OUT.zkprj", synopsis);

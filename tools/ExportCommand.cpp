@@ -9,9 +9,9 @@
 int ExportCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    const auto problem = line.problem (2, 2, "export needs a project file and an instrument file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (2, 2, "export needs a project file and an instrument file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     CliProject project;
     const auto loaded = loadProjectFile (*project, CommandLine::fileArgument (line.positional()[0]).getFullPathName());

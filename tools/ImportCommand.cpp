@@ -8,9 +8,9 @@
 int ImportCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    const auto problem = line.problem (2, 2, "import needs an instrument file and a project file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (2, 2, "import needs an instrument file and a project file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     CliProject project;
     const auto input = CommandLine::fileArgument (line.positional()[0]);

@@ -165,9 +165,9 @@ void describeAsText (const DeviceInstrument& instrument, const InstrumentFileRea
 int InfoCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, { { "--json", false } });
-    const auto problem = line.problem (1, 1, "info needs one instrument file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, 1, "info needs one instrument file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     const auto& path = line.positional()[0];
     auto instrument = std::make_unique<DeviceInstrument>();

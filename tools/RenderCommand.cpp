@@ -106,9 +106,9 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
                                     { "--midi", true },
                                     { "--map", true },
                                     { "--rr", true } });
-    const auto problem = line.problem (1, 1, "render needs one project or instrument file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, 1, "render needs one project or instrument file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
     if (! line.has ("-o"))
         return console.usage ("render needs -o OUT.wav", synopsis);
     if (line.has ("--velocities") == line.has ("--midi"))

@@ -5,9 +5,9 @@
 int VerifyCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    const auto problem = line.problem (1, 1, "verify needs one instrument file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, 1, "verify needs one instrument file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     const auto file = CommandLine::fileArgument (line.positional()[0]);
     auto instrument = std::make_unique<DeviceInstrument>();
