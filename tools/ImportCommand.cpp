@@ -16,9 +16,10 @@ int ImportCommand::run (const juce::StringArray& args, Console& console)
     const auto input = CommandLine::fileArgument (line.positional()[0]);
     // The checksum of the whole file is computed while its waves are read and written.
     auto trailer = std::async (std::launch::async, [input] { return ChecksumTrailer::verify (input); });
-    InstrumentFileReader::ReadReport report;
-    if (! InstrumentFileReader::importInstrument (*project, input, report, false))
-        return console.fail (report.message);
+    auto imported = InstrumentFileReader::importInstrument (*project, input, false);
+    if (imported.failed())
+        return console.fail (imported.getErrorMessage());
+    auto& report = imported.value;
 
     const auto output = CommandLine::fileArgument (line.positional()[1]);
     const auto saved = saveProjectFile (*project, output.getFullPathName());

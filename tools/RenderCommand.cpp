@@ -27,9 +27,10 @@ juce::String loadInput (InstrumentProject& project, const juce::File& file, Cons
 {
     if (file.hasFileExtension ("zkb"))
     {
-        InstrumentFileReader::ReadReport report;
-        if (! InstrumentFileReader::importInstrument (project, file, report))
-            return file.getFullPathName() + ": " + report.message;
+        const auto imported = InstrumentFileReader::importInstrument (project, file);
+        if (imported.failed())
+            return file.getFullPathName() + ": " + imported.getErrorMessage();
+        const auto& report = imported.value;
         if (report.trailer != ChecksumTrailer::Status::matches)
             console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));
         if (! report.leftOut.isEmpty())

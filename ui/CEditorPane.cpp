@@ -448,17 +448,17 @@ void CEditorPane::openInstrumentFile (const juce::File& file)
     lastWorkPath = file.getFullPathName();
 
     // The file is read completely first: a refused file leaves the project as it was.
-    InstrumentFileReader::ReadReport report;
     juce::MouseCursor::showWaitCursor();
-    const bool accepted = InstrumentFileReader::importInstrument (*project, file, report);
+    const auto imported = InstrumentFileReader::importInstrument (*project, file);
     juce::MouseCursor::hideWaitCursor();
-    noteRecentFile (RecentKind::instruments, file, accepted);
+    noteRecentFile (RecentKind::instruments, file, imported.wasOk());
 
-    if (! accepted)
+    if (imported.failed())
     {
-        showError ("The instrument file could not be loaded.\n" + report.message);
+        showError ("The instrument file could not be loaded.\n" + imported.getErrorMessage());
         return;
     }
+    const auto& report = imported.value;
 
     showReplacedProject();
 

@@ -52,7 +52,8 @@ inline juce::File exportTo (InstrumentProject& project, const juce::File& path)
 inline std::unique_ptr<KeyValueStorage> readHead (const juce::File& f)
 {
     auto s = std::make_unique<KeyValueStorage>();
-    EXPECT_TRUE (s->readFromFile (f)) << s->readError;
+    const auto read = s->readFromFile (f);
+    EXPECT_TRUE (read.wasOk()) << read.getErrorMessage();
     return s;
 }
 

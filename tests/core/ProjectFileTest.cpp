@@ -621,8 +621,8 @@ TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
     const auto zkb = instrumenttest::exportTo (*source, tmp.file ("tom.zkb"));
 
     InstrumentProject imported (nullptr);
-    InstrumentFileReader::ReadReport report;
-    ASSERT_TRUE (InstrumentFileReader::importInstrument (imported, zkb, report)) << report.message;
+    const auto read = InstrumentFileReader::importInstrument (imported, zkb);
+    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     std::vector<std::vector<float>> before;
     imported.forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
                                {

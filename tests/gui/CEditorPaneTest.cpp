@@ -416,8 +416,8 @@ TEST_F (EditorPaneTest, ExportWritesTheInstrumentFileNamedByTheRules)
     }
     // The file says stereo; the type catalogue itself stays as it was built.
     auto written = std::make_unique<DeviceInstrument>();
-    InstrumentFileReader::ReadReport report;
-    ASSERT_TRUE (InstrumentFileReader::readInstrument (folder.file ("a/kit.zkb"), *written, report)) << report.message;
+    const auto read = InstrumentFileReader::readInstrument (folder.file ("a/kit.zkb"), *written);
+    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     EXPECT_TRUE (written->mics[0].isStereo);
     for (const auto& type : project().catalogue)
         EXPECT_FALSE (type.mics[0].isStereo) << type.typeName;

@@ -224,12 +224,13 @@ int main (int argc, char** argv)
                         const auto zkb = folder.getChildFile ("trip.zkb");
                         if (InstrumentFileWriter::exportInstrument (project, zkb, project.currentType(), message))
                         {
-                            InstrumentFileReader::ReadReport report;
-                            if (! InstrumentFileReader::importInstrument (project, zkb, report)
-                                || saveProjectFile (project, folder.getChildFile ("trip.zkprj").getFullPathName()).failed())
+                            auto back = InstrumentFileReader::importInstrument (project, zkb).getResult();
+                            if (back.wasOk())
+                                back = saveProjectFile (project, folder.getChildFile ("trip.zkprj").getFullPathName());
+                            if (back.failed())
                             {
                                 std::printf ("FAILED: the exported instrument did not come back: %s\n",
-                                             report.message.toRawUTF8());
+                                             back.getErrorMessage().toRawUTF8());
                                 instrumentTripFailed = true;
                             }
                             ++n.instrumentTrips;
