@@ -27,9 +27,9 @@ int ExportCommand::run (const juce::StringArray& args, Console& console)
     const auto target = workfiles::instrumentExportFile (CommandLine::fileArgument (line.positional()[1]));
     if (! target.getParentDirectory().isDirectory())
         return console.fail ("the folder " + target.getParentDirectory().getFullPathName() + " does not exist");
-    juce::String message;
-    if (! InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), message))
-        return console.fail (message);
+    const auto exported = InstrumentFileWriter::exportInstrument (*project, target, project->currentType());
+    if (exported.failed())
+        return console.fail (exported.getErrorMessage());
 
     console.print (target.getFullPathName() + ": " + project->currentType().typeName + " \"" + project->instrumentName
                    + "\", " + juce::String (project->countLoadedCells()) + " samples");

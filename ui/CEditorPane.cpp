@@ -424,11 +424,11 @@ void CEditorPane::saveInstrument()
     // The writer marks the microphone stereo or mono from the samples themselves.
     juce::String error;
     juce::MouseCursor::showWaitCursor();
-    const bool written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), error);
+    const auto written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType());
     juce::MouseCursor::hideWaitCursor();
 
-    if (! written)
-        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + error);
+    if (written.failed())
+        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + written.getErrorMessage());
     else
     {
         noteRecentFile (RecentKind::instruments, target, true);

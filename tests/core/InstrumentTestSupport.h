@@ -44,8 +44,8 @@ inline void shape (InstrumentProject& project, int art, int layers, int rrs)
 
 inline juce::File exportTo (InstrumentProject& project, const juce::File& path)
 {
-    juce::String message;
-    EXPECT_TRUE (InstrumentFileWriter::exportInstrument (project, path, project.currentType(), message)) << message;
+    const auto exported = InstrumentFileWriter::exportInstrument (project, path, project.currentType());
+    EXPECT_TRUE (exported.wasOk()) << exported.getErrorMessage();
     return InstrumentFileWriter::instrumentFileFor (path);
 }
 

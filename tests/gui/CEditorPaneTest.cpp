@@ -872,8 +872,8 @@ TEST_F (EditorPaneTest, OpensAProjectOrInstrumentFileDroppedOnTheTopPanel)
     const auto projectFile = folder.file ("drop.zkprj");
     ASSERT_EQ (saveProjectFile (project(), projectFile.getFullPathName()).getErrorMessage(), juce::String());
     const auto instrumentFile = InstrumentFileWriter::instrumentFileFor (folder.file ("drop.zkb"));
-    juce::String error;
-    ASSERT_TRUE (InstrumentFileWriter::exportInstrument (project(), instrumentFile, project().currentType(), error)) << error;
+    const auto exported = InstrumentFileWriter::exportInstrument (project(), instrumentFile, project().currentType());
+    ASSERT_TRUE (exported.wasOk()) << exported.getErrorMessage();
     const auto sample = folder.file ("hit_0_0_0_1.wav");
 
     // Only one project or instrument file at a time interests the pane.

@@ -220,9 +220,8 @@ int main (int argc, char** argv)
                         // (worker threads write the imported waves), all while the audio plays
                         project.instrumentName = "Stress Kit";
                         project.libraryName = "Stress";
-                        juce::String message;
                         const auto zkb = folder.getChildFile ("trip.zkb");
-                        if (InstrumentFileWriter::exportInstrument (project, zkb, project.currentType(), message))
+                        if (InstrumentFileWriter::exportInstrument (project, zkb, project.currentType()).wasOk())
                         {
                             auto back = InstrumentFileReader::importInstrument (project, zkb).getResult();
                             if (back.wasOk())
