@@ -15,9 +15,9 @@ int ExportCommand::run (const juce::StringArray& args, Console& console)
 
     CliProject project;
     const auto loaded = loadProjectFile (*project, CommandLine::fileArgument (line.positional()[0]).getFullPathName());
-    if (! loaded.loaded())
-        return console.fail (loaded.error);
-    for (const auto& missing : loaded.describe())
+    if (loaded.failed())
+        return console.fail (loaded.getErrorMessage());
+    for (const auto& missing : loaded.value.describe())
         console.warn ("not in the instrument: " + missing);
 
     const auto allowed = checkInstrumentExport (*project);

@@ -40,13 +40,14 @@ juce::String loadInput (InstrumentProject& project, const juce::File& file, Cons
     }
 
     const auto loaded = loadProjectFile (project, file.getFullPathName());
-    if (! loaded.loaded())
-        return file.getFullPathName() + ": " + loaded.error;
-    if (! loaded.unplaced.empty())
+    if (loaded.failed())
+        return file.getFullPathName() + ": " + loaded.getErrorMessage();
+    const auto& unplaced = loaded.value.unplaced;
+    if (! unplaced.empty())
     {
-        const auto& first = loaded.unplaced.front();
-        return file.getFullPathName() + ": " + juce::String ((int) loaded.unplaced.size())
-               + (loaded.unplaced.size() == 1 ? " sample is" : " samples are") + " missing, the first: " + first.path
+        const auto& first = unplaced.front();
+        return file.getFullPathName() + ": " + juce::String ((int) unplaced.size())
+               + (unplaced.size() == 1 ? " sample is" : " samples are") + " missing, the first: " + first.path
                + ": " + first.reason;
     }
     return {};

@@ -375,13 +375,13 @@ void CEditorPane::openProjectFile (const juce::File& file)
     lastWorkPath = file.getFullPathName();
     const auto result = loadProjectFile (*project, file.getFullPathName());
     showReplacedProject();
-    noteRecentFile (RecentKind::projects, file, result.loaded());
+    noteRecentFile (RecentKind::projects, file, result.wasOk());
 
-    if (! result.loaded())
-        showError ("The project could not be loaded.\n" + result.error);
-    else if (! result.complete())
+    if (result.failed())
+        showError ("The project could not be loaded.\n" + result.getErrorMessage());
+    else if (! result.value.complete())
         showError ("The project was loaded, but not everything in it could be used:\n"
-                   + listProblems (result.describe()));
+                   + listProblems (result.value.describe()));
 }
 
 void CEditorPane::saveProject()
@@ -422,7 +422,6 @@ void CEditorPane::saveInstrument()
         return;
 
     // The writer marks the microphone stereo or mono from the samples themselves.
-    juce::String error;
     juce::MouseCursor::showWaitCursor();
     const auto written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType());
     juce::MouseCursor::hideWaitCursor();

@@ -134,7 +134,8 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     EXPECT_TRUE (text.contains ("wave_0=\"../src/mid_a.wav\"")) << text;
     InstrumentProject reloaded (nullptr);
     const auto loaded = loadProjectFile (reloaded, temp.file ("out/kit.zkprj").getFullPathName());
-    EXPECT_TRUE (loaded.complete()) << loaded.describe().joinIntoString ("\n");
+    ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
+    EXPECT_TRUE (loaded.value.complete()) << loaded.value.describe().joinIntoString ("\n");
     EXPECT_EQ (reloaded.countLoadedCells(), 4);
 }
 

@@ -241,10 +241,12 @@ int main (int argc, char** argv)
                         // replaces every cell while the audio thread plays them; the samples
                         // are decoded by the loader's worker threads and the message thread
                         const auto result = loadProjectFile (project, projectFile.getFullPathName());
-                        if (! result.complete())
+                        if (result.failed() || ! result.value.complete())
                         {
+                            const auto problems = result.failed() ? result.getErrorMessage()
+                                                                  : result.value.describe().joinIntoString ("; ");
                             std::printf ("FAILED: the stress project did not load completely: %s\n",
-                                         result.describe().joinIntoString ("; ").toRawUTF8());
+                                         problems.toRawUTF8());
                             projectLoadFailed = true;
                         }
                         nextProjectLoad = juce::Time::getMillisecondCounterHiRes() + 250.0;
