@@ -113,15 +113,15 @@ int ConvertCommand::run (const juce::StringArray& args, Console& console)
 
     InstrumentConversion conversion (kit, index, options);
     conversion.prepare();
-    const auto error = conversion.applyTo (*project, samplesFolder);
-    if (error.isNotEmpty())
-        return console.fail (error);
+    const auto applied = conversion.applyTo (*project, samplesFolder);
+    if (applied.failed())
+        return console.fail (applied.getErrorMessage());
     for (const auto& warning : conversion.warnings())
         console.warn (warning);
 
-    const auto writeProblem = conversion.writeResampledSamples();
-    if (writeProblem.isNotEmpty())
-        return console.fail (writeProblem);
+    const auto written = conversion.writeResampledSamples();
+    if (written.failed())
+        return console.fail (written.getErrorMessage());
     const auto saved = saveProjectFile (*project, output.getFullPathName());
     if (saved.failed())
         return console.fail (saved.getErrorMessage());
