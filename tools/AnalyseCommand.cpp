@@ -17,13 +17,13 @@ int AnalyseCommand::run (const juce::StringArray& args, Console& console)
     for (const auto& path : line.positional())
     {
         const auto file = CommandLine::fileArgument (path);
-        juce::String message = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName()).getErrorMessage()
-                                                   : juce::String ("no such file");
-        if (message.isEmpty() && ! cell.isLoaded)
-            message = IntakeMessages::unreadable;
-        if (message.isNotEmpty())
+        auto loaded = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName())
+                                          : juce::Result::fail ("no such file");
+        if (loaded.wasOk() && ! cell.isLoaded)
+            loaded = juce::Result::fail (IntakeMessages::unreadable);
+        if (loaded.failed())
         {
-            status = console.fail (path + ": " + message);
+            status = console.fail (path + ": " + loaded.getErrorMessage());
             cell.clearCell(); // the next file must not report this one's figures
             continue;
         }

@@ -81,12 +81,12 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
     for (int k = 0; k < paths.size(); ++k)
     {
         auto& cell = *articulation.cell (LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
-        auto message = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k]).getErrorMessage()
-                                                             : juce::String ("no such file");
-        if (message.isEmpty() && ! cell.isLoaded)
-            message = IntakeMessages::unreadable;
-        if (message.isNotEmpty())
-            return console.fail (files[k] + ": " + message);
+        auto loaded = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k])
+                                                            : juce::Result::fail ("no such file");
+        if (loaded.wasOk() && ! cell.isLoaded)
+            loaded = juce::Result::fail (IntakeMessages::unreadable);
+        if (loaded.failed())
+            return console.fail (files[k] + ": " + loaded.getErrorMessage());
     }
 
     juce::StringArray messages;
