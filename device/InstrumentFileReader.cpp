@@ -168,11 +168,47 @@ T entry (const std::vector<T>* values, int k, T fallback)
     return values != nullptr && (size_t) k < values->size() ? (*values)[(size_t) k] : fallback;
 }
 
-/** Reads and decodes the waves: into the records' decodedSamples, or, with `decoded`, into
-    one DecodedSample per wave (with its loudness figures and envelope) and the records keep no
-    samples. */
+/** What readWaves does with the waves' blocks once they are checked. */
+enum class WaveDecoding
+{
+    intoRecords, ///< into the records' decodedSamples
+    checkOnly    ///< nothing: every wave is read and its blocks counted, then let go of
+};
+
+/** Reads a wave's compressed blocks at its file position into `data` (grown, never shrunk),
+    under the stream's lock; false when the stream cannot give them. */
+bool readBlocks (juce::InputStream& in, std::mutex& streamLock, const DeviceWave& w, std::vector<int32_t>& data)
+{
+    const size_t words = (size_t) w.compressedBytes / 4;
+    if (data.size() < words)
+        data.resize (words);
+    {
+        const std::lock_guard<std::mutex> lock (streamLock);
+        if (! in.setPosition (w.filePosition) || in.read (data.data(), w.compressedBytes) != w.compressedBytes)
+            return false;
+    }
+   #if JUCE_BIG_ENDIAN
+    for (size_t i = 0; i < words; ++i)
+        data[i] = (int32_t) juce::ByteOrder::swap ((juce::uint32) data[i]);
+   #endif
+    return true;
+}
+
+/** Decodes checked blocks (countValues gave w.sampleCount) into `out` and analyses them. */
+void decodeChecked (const DeviceWave& w, const int32_t* blocks, DecodedSample& out)
+{
+    const int64_t total = w.sampleCount;
+    out.samples.malloc ((size_t) juce::jmax ((int64_t) 1, total));
+    WaveBlockCodec::decodeBlocks (blocks, w.compressedBytes / WaveBlockCodec::blockBytes, out.samples.get());
+    out.sampleRate = (float) moduleSampleRate;
+    out.numChannels = w.channelCount == 2 ? 2 : 1;
+    out.numFrames = (int) (total / out.numChannels);
+    analyseDecodedSample (out);
+}
+
+/** Reads, checks and (as `decoding` says) decodes the waves. */
 juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, const ReadReport& report,
-                        bool trailerPresent, std::vector<DecodedSample>* decoded)
+                        bool trailerPresent, WaveDecoding decoding)
 {
     const auto p = pool();
     int32_t n = 0;
@@ -257,21 +293,12 @@ juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceI
 
         // The blocks are read into memory of this thread, kept from wave to wave.
         auto& data = blocks[(size_t) thread];
-        const size_t words = (size_t) w.compressedBytes / 4;
-        if (data.size() < words)
-            data.resize (words);
+        w.filePosition = position;
+        if (! readBlocks (in, streamLock, w, data))
         {
-            const std::lock_guard<std::mutex> lock (streamLock);
-            if (! in.setPosition (position) || in.read (data.data(), w.compressedBytes) != w.compressedBytes)
-            {
-                problem = label + " could not be read.";
-                return;
-            }
+            problem = label + " could not be read.";
+            return;
         }
-       #if JUCE_BIG_ENDIAN
-        for (size_t i = 0; i < words; ++i)
-            data[i] = (int32_t) juce::ByteOrder::swap ((juce::uint32) data[i]);
-       #endif
 
         const int numBlocks = w.compressedBytes / WaveBlockCodec::blockBytes;
         const int64_t total = WaveBlockCodec::countValues (data.data(), numBlocks);
@@ -287,17 +314,7 @@ juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceI
         }
 
         // After countValues every header is valid, so decoding cannot fail.
-        if (decoded != nullptr)
-        {
-            auto& out = (*decoded)[(size_t) k];
-            out.samples.malloc ((size_t) juce::jmax ((int64_t) 1, total));
-            WaveBlockCodec::decodeBlocks (data.data(), numBlocks, out.samples.get());
-            out.sampleRate = (float) moduleSampleRate;
-            out.numChannels = w.channelCount == 2 ? 2 : 1;
-            out.numFrames = (int) (total / out.numChannels);
-            analyseDecodedSample (out);
-        }
-        else
+        if (decoding == WaveDecoding::intoRecords)
         {
             w.decodedSamples.resize ((size_t) total);
             WaveBlockCodec::decodeBlocks (data.data(), numBlocks, w.decodedSamples.data());
@@ -305,8 +322,6 @@ juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceI
         w.hasData = true;
     };
 
-    if (decoded != nullptr)
-        decoded->resize ((size_t) n);
     {
         OrderedJobs jobs (n, readWave, workers);
         jobs.waitForAll();
@@ -314,11 +329,7 @@ juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceI
 
     for (int k = 0; k < n; ++k)
         if (problems[(size_t) k].isNotEmpty())
-        {
-            if (decoded != nullptr)
-                decoded->clear();
             return juce::Result::fail (problems[(size_t) k]);
-        }
     return juce::Result::ok();
 }
 } // namespace
@@ -330,7 +341,7 @@ namespace
     thread of its own while the waves are read), and optionally decoding the waves into
     `decoded` rather than into the records. */
 ValueOrError<ReadReport> readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& instrument,
-                                   std::vector<DecodedSample>* decoded, bool checkTrailer)
+                                   WaveDecoding decoding, bool checkTrailer)
 {
     using Read = ValueOrError<ReadReport>;
     ReadReport report;
@@ -359,7 +370,7 @@ ValueOrError<ReadReport> readFrom (juce::InputStream& in, const juce::File* file
 
     auto read = readInstrumentKeys (storage, instrument);
     if (read.wasOk())
-        read = readWaves (storage, in, instrument, report, trailerPresent, decoded);
+        read = readWaves (storage, in, instrument, report, trailerPresent, decoding);
     if (trailer.valid())
         report.trailer = trailer.get();
     if (read.failed())
@@ -367,13 +378,13 @@ ValueOrError<ReadReport> readFrom (juce::InputStream& in, const juce::File* file
     return report;
 }
 
-ValueOrError<ReadReport> readFile (const juce::File& file, DeviceInstrument& instrument,
-                                   std::vector<DecodedSample>* decoded, bool checkTrailer)
+ValueOrError<ReadReport> readFile (const juce::File& file, DeviceInstrument& instrument, WaveDecoding decoding,
+                                   bool checkTrailer)
 {
     juce::FileInputStream in (file);
     if (! in.openedOk())
         return ValueOrError<ReadReport>::failure ("The file " + file.getFullPathName() + " cannot be opened.");
-    auto read = readFrom (in, &file, instrument, decoded, checkTrailer);
+    auto read = readFrom (in, &file, instrument, decoding, checkTrailer);
     instrument.sourcePath = file.getFullPathName();
     return read;
 }
@@ -440,12 +451,12 @@ const char* const noSampleData = "the file holds no sample data for it";
 
 ValueOrError<ReadReport> readInstrument (juce::InputStream& in, DeviceInstrument& instrument)
 {
-    return readFrom (in, nullptr, instrument, nullptr, true);
+    return readFrom (in, nullptr, instrument, WaveDecoding::intoRecords, true);
 }
 
 ValueOrError<ReadReport> readInstrument (const juce::File& file, DeviceInstrument& instrument)
 {
-    return readFile (file, instrument, nullptr, true);
+    return readFile (file, instrument, WaveDecoding::intoRecords, true);
 }
 
 juce::Result checkConvertible (const DeviceInstrument& instrument)
@@ -471,48 +482,77 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
                          });
 }
 
-ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juce::File& file, bool checkTrailer)
+ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juce::File& file, bool checkTrailer,
+                                           const std::function<void (WaveCellData&)>& placed)
 {
     auto instrument = std::make_unique<DeviceInstrument>();
-    std::vector<DecodedSample> waves; // decoded and analysed on every core, moved into the cells
-    auto read = readFile (file, *instrument, &waves, checkTrailer);
+    auto read = readFile (file, *instrument, WaveDecoding::checkOnly, checkTrailer);
     if (read.failed())
         return read;
     if (const auto fits = checkConvertible (*instrument); fits.failed())
         return ValueOrError<ReadReport>::failure (fits.getErrorMessage());
 
-    // A wave placed in more than one cell is copied for all but its last place.
-    std::vector<int> placesLeft (waves.size(), 0);
+    // The waves in the order they are placed (a wave may take more than one place). They are
+    // decoded and analysed on the other cores a few places ahead of the one being filled, so
+    // no more of them is held than the cells keep plus that window.
+    std::vector<int> places;
     for (int i = 0; i < juce::jlimit (0, InstrumentProject::maxArticulations, instrument->articulationCount); ++i)
     {
         const auto& d = instrument->articulations[(size_t) i];
         for (int l = 0; l < (d.borrowed ? 0 : juce::jlimit (0, ArticulationData::maxLayers, d.layerCount)); ++l)
             for (int m = 0; m < juce::jlimit (0, DeviceLayer::maxSamples, d.layers[(size_t) l].sampleCount); ++m)
-            {
-                const int index = d.layers[(size_t) l].sampleIndices[(size_t) m];
-                if (index >= 0 && (size_t) index < waves.size())
-                    ++placesLeft[(size_t) index];
-            }
+                places.push_back (d.layers[(size_t) l].sampleIndices[(size_t) m]);
     }
+    const auto usable = [&] (int index)
+    {
+        const auto* w = index >= 0 && index < instrument->waveCount ? instrument->wave (index) : nullptr;
+        return w != nullptr && w->hasData && w->sampleCount > 0 ? w : nullptr;
+    };
+
+    juce::FileInputStream in (file);
+    std::mutex streamLock;
+    const int workers = OrderedJobs::defaultWorkerThreads();
+    const int window = 2 * (workers + 1);
+    std::vector<DecodedSample> slots ((size_t) window + 1);
+    std::vector<char> readFailed ((size_t) window + 1, 0);
+    std::vector<std::vector<int32_t>> blocks ((size_t) workers + 1);
+    const auto slotOf = [&] (int place) { return (size_t) (place % (window + 1)); };
+
+    OrderedJobs jobs (
+        (int) places.size(),
+        [&] (int place, int thread)
+        {
+            const auto* w = usable (places[(size_t) place]);
+            auto& data = blocks[(size_t) thread];
+            readFailed[slotOf (place)] = w != nullptr && ! (in.openedOk() && readBlocks (in, streamLock, *w, data));
+            if (w != nullptr && ! readFailed[slotOf (place)])
+                decodeChecked (*w, data.data(), slots[slotOf (place)]);
+        },
+        workers, window);
 
     project.resetProject();
+    int place = 0;
     read.value.leftOut = convertWith (
         *instrument, project,
         [&] (WaveCellData& cell, int index, int waveNumber)
         {
-            const auto* w = index >= 0 && index < instrument->waveCount ? instrument->wave (index) : nullptr;
-            const bool usable = w != nullptr && w->hasData && (size_t) index < waves.size()
-                                && waves[(size_t) index].samples != nullptr && w->sampleCount > 0;
-            if (! usable)
+            jobs.waitFor (place);
+            auto& wave = slots[slotOf (place)];
+            const bool failed = readFailed[slotOf (place)] != 0;
+            ++place;
+            const auto* w = usable (index);
+            if (w == nullptr || failed)
             {
-                const auto placed = loadWaveData (cell, nullptr, false, 0, waveNumber);
-                return placed.failed() ? placed : juce::Result::fail (noSampleData);
+                const auto emptied = loadWaveData (cell, nullptr, false, 0, waveNumber);
+                return emptied.failed() ? emptied
+                                        : juce::Result::fail (failed ? "the file could not be read again" : noSampleData);
             }
-
-            auto& wave = waves[(size_t) index];
-            if (--placesLeft[(size_t) index] > 0)
-                return loadWaveData (cell, wave.samples.get(), w->channelCount == 2, w->sampleCount, waveNumber);
-            return placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber);
+            const auto taken = placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber);
+            wave.samples.free(); // a wave the cell did not take
+            wave.envelope.clear();
+            if (taken.wasOk() && placed)
+                placed (cell);
+            return taken;
         });
     return read;
 }

@@ -5,6 +5,7 @@
 #include "format/ChecksumTrailer.h"
 #include "format/KeyValueStorage.h"
 #include "model/InstrumentProject.h"
+#include <functional>
 
 /** Reads instrument files written by this editor back into a device instrument and from there
     into the project. Reading never trusts the file: every count, offset, length and block
@@ -47,8 +48,12 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
 
 /** Reads the file and, when it is accepted and fits, resets the project and converts the
     instrument into it; the report's leftOut lists the waves that found no cell. A refused file
-    leaves the project exactly as it was. The waves are decoded and analysed on every core and
-    handed to their cells without a copy. Without checkTrailer the checksum is not computed and
-    the report's trailer stays "missing" (for callers that check it themselves, at the same time). */
-ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juce::File& file, bool checkTrailer = true);
+    leaves the project exactly as it was. The file is checked whole first; then the waves are
+    decoded and analysed on the other cores, a few ahead of the cell being filled, and handed to
+    their cells without a copy. Each cell that took a wave is passed to `placed` (when given)
+    right after, before the next wave is placed. Without checkTrailer the checksum is not
+    computed and the report's trailer stays "missing" (for callers that check it themselves, at
+    the same time). */
+ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juce::File& file, bool checkTrailer = true,
+                                           const std::function<void (WaveCellData&)>& placed = {});
 } // namespace InstrumentFileReader

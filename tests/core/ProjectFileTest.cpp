@@ -693,3 +693,70 @@ TEST_F (ProjectFileTest, PicturePathsResolveLikeSamplePaths)
     EXPECT_TRUE (result.value.pictureProblem.endsWith ("not a readable picture"));
 }
 } // namespace
+
+TEST_F (ProjectFileTest, WavesWrittenOneByOneWhileImportingMatchASaveOfTheWholeImport)
+{
+    // A kick crowded beyond its budget, one wave named in two cells, and a folder standing
+    // where the second wave's file would go: the names, budget and bytes must all agree.
+    const auto kick = instrumenttest::writeCrowdedKick (tmp.get());
+    const auto file = tmp.file ("twice.zkb");
+    instrumenttest::rewriteHead (kick, file, [] (KeyValueStorage& s)
+                                 {
+                                     int32_t idx[16] = { 0, 4, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+                                     s.setIntArray ("INST0artic0veloLay0smpidx", idx, 16);
+                                 });
+
+    struct Run
+    {
+        juce::File project;
+        juce::StringArray leftOut;
+    };
+    const auto importInto = [&] (const juce::String& folderName, bool oneByOne)
+    {
+        const auto folder = tmp.file (folderName);
+        EXPECT_TRUE (folder.getChildFile ("kit_waves/ZKB wave 2.wav").createDirectory().wasOk());
+        BudgetOwner budget;
+        InstrumentProject imported (&budget);
+        budget.project = &imported;
+        const auto target = folder.getChildFile ("kit.zkprj");
+        std::vector<char> image;
+        int written = 0;
+        const auto read = InstrumentFileReader::importInstrument (
+            imported, file, true,
+            oneByOne ? [&] (WaveCellData& cell)
+                       {
+                           EXPECT_EQ (writeImportedWave (imported, cell, target.getFullPathName(), image).getErrorMessage(), "");
+                           EXPECT_EQ (cell.samples, nullptr) << "written waves are let go of";
+                           ++written;
+                       }
+                     : std::function<void (WaveCellData&)>());
+        EXPECT_TRUE (read.wasOk()) << read.getErrorMessage();
+        EXPECT_EQ (written, oneByOne ? 64 : 0);
+        EXPECT_EQ (imported.countLoadedCells(), 64);
+        EXPECT_EQ (saveProjectFile (imported, target.getFullPathName()).getErrorMessage(), "");
+        return Run { target, read.value.leftOut };
+    };
+
+    const auto whole = importInto ("whole", false);
+    const auto oneByOne = importInto ("one by one", true);
+    EXPECT_EQ (whole.leftOut.size(), 2);
+    EXPECT_EQ (oneByOne.leftOut, whole.leftOut);
+    EXPECT_EQ (readText (oneByOne.project), readText (whole.project));
+    EXPECT_TRUE (readText (whole.project).contains ("wave_1=\"kit_waves/ZKB wave 2 (2).wav\""));
+
+    const auto wavesOf = [] (const Run& run)
+    {
+        return run.project.getSiblingFile ("kit_waves").findChildFiles (juce::File::findFiles, false, "*.wav");
+    };
+    const auto expected = wavesOf (whole);
+    ASSERT_EQ (expected.size(), 64);
+    ASSERT_EQ (wavesOf (oneByOne).size(), 64);
+    for (const auto& wav : expected)
+    {
+        juce::MemoryBlock a, b;
+        ASSERT_TRUE (wav.loadFileAsData (a));
+        ASSERT_TRUE (oneByOne.project.getSiblingFile ("kit_waves").getChildFile (wav.getFileName()).loadFileAsData (b))
+            << wav.getFileName();
+        EXPECT_TRUE (a == b) << wav.getFileName();
+    }
+}
