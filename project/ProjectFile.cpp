@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/FilePaths.h"
+#include "format/XmlFileText.h"
 #include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
@@ -357,11 +358,10 @@ ValueOrError<ProjectLoadReport> loadProjectFile (InstrumentProject& project, con
     if (! file.existsAsFile())
         return Loaded::failure ("The project file \"" + file.getFullPathName() + "\" does not exist.");
 
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    juce::String why;
+    const auto root = XmlFileText::parse (file, why);
     if (root == nullptr)
     {
-        const auto why = document.getLastParseError();
         return Loaded::failure ("The project file \"" + file.getFullPathName() + "\" could not be read"
                                 + (why.isNotEmpty() ? ": " + why : juce::String (".")));
     }

@@ -449,6 +449,9 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
         out.write (bytes, sizeof (bytes));
     }
 
+    // A processing instruction inside the document, on which the XML parser would loop for ever.
+    writeText (tmp.file ("instruction.zkprj"), "<ZelkoInstPrj articulations_count=\"1\"><?x?>text</ZelkoInstPrj>");
+
     // Well formed, but of a type the editor does not have: it would otherwise become a Kick.
     writeText (tmp.file ("splash.zkprj"), "<ZelkoInstPrj articulations_count=\"1\" instrumentType=\"Splash\">"
                                           "<ArticulationIdx_0 name=\"Edge\" vertical_layers=\"1\" horizontal_layers=\"1\">"
@@ -456,7 +459,7 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
     EXPECT_TRUE (loadProjectFile (project, tmp.file ("splash.zkprj").getFullPathName())
                      .getErrorMessage().endsWith ("names an unknown instrument type \"Splash\"."));
 
-    for (const auto* name : { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj", "splash.zkprj" })
+    for (const auto* name : { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj", "instruction.zkprj", "splash.zkprj" })
     {
         SCOPED_TRACE (name);
         const auto result = loadProjectFile (project, tmp.file (name).getFullPathName());
