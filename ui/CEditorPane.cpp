@@ -375,13 +375,13 @@ void CEditorPane::openProjectFile (const juce::File& file)
     lastWorkPath = file.getFullPathName();
     const auto result = loadProjectFile (*project, file.getFullPathName());
     showReplacedProject();
-    noteRecentFile (RecentKind::projects, file, result.loaded());
+    noteRecentFile (RecentKind::projects, file, result.wasOk());
 
-    if (! result.loaded())
-        showError ("The project could not be loaded.\n" + result.error);
-    else if (! result.complete())
+    if (result.failed())
+        showError ("The project could not be loaded.\n" + result.getErrorMessage());
+    else if (! result.value.complete())
         showError ("The project was loaded, but not everything in it could be used:\n"
-                   + listProblems (result.describe()));
+                   + listProblems (result.value.describe()));
 }
 
 void CEditorPane::saveProject()
@@ -422,13 +422,12 @@ void CEditorPane::saveInstrument()
         return;
 
     // The writer marks the microphone stereo or mono from the samples themselves.
-    juce::String error;
     juce::MouseCursor::showWaitCursor();
-    const bool written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), error);
+    const auto written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType());
     juce::MouseCursor::hideWaitCursor();
 
-    if (! written)
-        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + error);
+    if (written.failed())
+        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + written.getErrorMessage());
     else
     {
         noteRecentFile (RecentKind::instruments, target, true);
@@ -448,17 +447,17 @@ void CEditorPane::openInstrumentFile (const juce::File& file)
     lastWorkPath = file.getFullPathName();
 
     // The file is read completely first: a refused file leaves the project as it was.
-    InstrumentFileReader::ReadReport report;
     juce::MouseCursor::showWaitCursor();
-    const bool accepted = InstrumentFileReader::importInstrument (*project, file, report);
+    const auto imported = InstrumentFileReader::importInstrument (*project, file);
     juce::MouseCursor::hideWaitCursor();
-    noteRecentFile (RecentKind::instruments, file, accepted);
+    noteRecentFile (RecentKind::instruments, file, imported.wasOk());
 
-    if (! accepted)
+    if (imported.failed())
     {
-        showError ("The instrument file could not be loaded.\n" + report.message);
+        showError ("The instrument file could not be loaded.\n" + imported.getErrorMessage());
         return;
     }
+    const auto& report = imported.value;
 
     showReplacedProject();
 

@@ -416,8 +416,8 @@ TEST_F (EditorPaneTest, ExportWritesTheInstrumentFileNamedByTheRules)
     }
     // The file says stereo; the type catalogue itself stays as it was built.
     auto written = std::make_unique<DeviceInstrument>();
-    InstrumentFileReader::ReadReport report;
-    ASSERT_TRUE (InstrumentFileReader::readInstrument (folder.file ("a/kit.zkb"), *written, report)) << report.message;
+    const auto read = InstrumentFileReader::readInstrument (folder.file ("a/kit.zkb"), *written);
+    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     EXPECT_TRUE (written->mics[0].isStereo);
     for (const auto& type : project().catalogue)
         EXPECT_FALSE (type.mics[0].isStereo) << type.typeName;
@@ -872,8 +872,8 @@ TEST_F (EditorPaneTest, OpensAProjectOrInstrumentFileDroppedOnTheTopPanel)
     const auto projectFile = folder.file ("drop.zkprj");
     ASSERT_EQ (saveProjectFile (project(), projectFile.getFullPathName()).getErrorMessage(), juce::String());
     const auto instrumentFile = InstrumentFileWriter::instrumentFileFor (folder.file ("drop.zkb"));
-    juce::String error;
-    ASSERT_TRUE (InstrumentFileWriter::exportInstrument (project(), instrumentFile, project().currentType(), error)) << error;
+    const auto exported = InstrumentFileWriter::exportInstrument (project(), instrumentFile, project().currentType());
+    ASSERT_TRUE (exported.wasOk()) << exported.getErrorMessage();
     const auto sample = folder.file ("hit_0_0_0_1.wav");
 
     // Only one project or instrument file at a time interests the pane.
