@@ -14,7 +14,8 @@ class WaveCellData;
     again through the project, since dragging one cell onto another exchanges the model's
     cell pointers underneath. A click plays the sample and flashes the cell, a right click
     offers to empty it, files dropped on it are loaded (several files fill the grid from here
-    onwards), and dragging it onto another cell swaps the two samples. */
+    onwards; a folder, or several files with Shift held, are arranged by loudness over the whole
+    articulation), and dragging it onto another cell swaps the two samples. */
 class CWaveCell final : public juce::Component,
                         public juce::FileDragAndDropTarget,
                         public juce::DragAndDropTarget,
@@ -78,6 +79,7 @@ private:
     /** Loads the file, shows why when it is refused; true when the cell now holds it. */
     bool loadInto (WaveCellData& target, const juce::String& path);
     static juce::String fileNameOf (const juce::String& path);
+    static bool containsFolder (const juce::StringArray& paths);
     void showError (const juce::String& message) const;
     void showAlreadyUsed (const juce::String& path) const;
     void repaintOwner() const;
