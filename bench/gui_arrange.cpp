@@ -7,6 +7,7 @@
 // on one thread, that time divided by the number of processors.
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
 #include "ui/CArtEditorPane.h"
@@ -123,6 +124,27 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
     state.counters["cores"] = juce::SystemStats::getNumCpus();
 }
 BENCHMARK (BM_ArrangeFolderOf300Hits)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+
+/** Where the time goes: the intake's decoding and loudness analysis of the same files on one
+    thread (what the arrangement shares out over the processors), divided by the cores. */
+void BM_DecodeAndAnalysePerCore (benchmark::State& state)
+{
+    hitFiles();
+    peerMilliseconds();
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        for (const auto& path : hitFiles())
+        {
+            DecodedSample decoded;
+            if (decodeAudioFile (path, decoded).isNotEmpty())
+                state.SkipWithError ("refused");
+            benchmark::DoNotOptimize (decoded.samples.get());
+        }
+        state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
+    }
+}
+BENCHMARK (BM_DecodeAndAnalysePerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 
 /** The peer on its own line: JUCE's reader on one thread over the same files, divided by the cores. */
 void BM_PeerJuceReaderPerCore (benchmark::State& state)

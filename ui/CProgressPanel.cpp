@@ -48,7 +48,9 @@ bool CProgressPanel::start (const juce::String& titleToShow, Work work, Finished
     enterModalState (false);
     repaint();
 
-    worker = std::thread ([this, work = std::move (work)] {
+    // The panel outlives the worker (its destructor joins it), but not necessarily the message
+    // that reports the end, so that message checks the panel is still there.
+    worker = std::thread ([this, work = std::move (work), panel = SafePointer<CProgressPanel> (this)] {
         const Progress progress = [this] (int d, int t) {
             total = t;
             done = d;
@@ -56,6 +58,10 @@ bool CProgressPanel::start (const juce::String& titleToShow, Work work, Finished
         const bool completed = work (progress, cancelRequested);
         workCompleted = completed;
         workEnded = true;
+        juce::MessageManager::callAsync ([panel] {
+            if (panel != nullptr && panel->isRunning() && panel->workEnded)
+                panel->finish();
+        });
     });
     startTimer (pollIntervalMs);
     return true;

@@ -24,7 +24,8 @@ public:
         was not cancelled. */
     using Finished = std::function<void (bool completed)>;
 
-    /** How often the panel looks at the work's progress, in milliseconds. */
+    /** How often the panel shows the work's progress, in milliseconds; the end of the work is
+        handled as soon as it comes. */
     static constexpr int pollIntervalMs = 30;
 
     explicit CProgressPanel (CColourScheme* colourScheme);
