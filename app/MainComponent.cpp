@@ -1,14 +1,31 @@
 #include "app/MainComponent.h"
 
 #include "app/Preferences.h"
+#include "model/LivePlayer.h"
 #include "ui/CArtEditorPane.h"
+#include "ui/CAuditionPane.h"
 #include "ui/CEditorPane.h"
+#include "ui/CWaveCellPane.h"
+
+namespace
+{
+/** Bytes of MIDI held for one block, and by the collector between blocks: far more than a
+    drummer's notes, so that neither list grows (allocates) while the audio runs. */
+constexpr int midiStorageBytes = 32768;
+} // namespace
 
 MainComponent::MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDeviceType)
 {
     // Before anything asks the manager for its device types (the settings pane does).
     if (onlyDeviceType != nullptr)
         deviceManager.addAudioDeviceType (std::move (onlyDeviceType));
+
+    // Every enabled MIDI input delivers to the collector; the rate is set again when a device starts.
+    midiCollector.reset (44100.0);
+    midiCollector.ensureStorageAllocated ((size_t) midiStorageBytes);
+    midiBlock.ensureSize ((size_t) midiStorageBytes);
+    deviceManager.addMidiInputDeviceCallback ({}, &midiCollector);
+    deviceManager.addChangeListener (this);
 
     colourScheme = std::make_unique<CColourScheme>();
 
@@ -26,6 +43,9 @@ MainComponent::MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDevic
     audioSettingsPane = std::make_unique<CAudioSettnigsPane> (deviceManager, colourScheme.get());
     addChildComponent (*audioSettingsPane);
 
+    // Shows the tooltips of the cells and buttons, on the desktop beside the pointer.
+    tooltipWindow = std::make_unique<juce::TooltipWindow>();
+
     addAndMakeVisible (shadeOverlay); // added last, so it lies above both panes
 
     editorPane->getArtEditor().rebuildTabs();
@@ -41,10 +61,14 @@ MainComponent::~MainComponent()
 {
     savePreferences (*this);
 
+    deviceManager.removeMidiInputDeviceCallback ({}, &midiCollector);
+    deviceManager.removeChangeListener (this);
     shutdownAudio(); // no audio callback runs from here on
     cancelPendingUpdate();
+    stopTimer();
 
     // The panes point into the project and the colour scheme.
+    tooltipWindow.reset();
     editorPane.reset();
     audioSettingsPane.reset();
 
@@ -126,7 +150,11 @@ void MainComponent::resized()
 }
 
 //==============================================================================
-void MainComponent::prepareToPlay (int, double) {}
+void MainComponent::prepareToPlay (int, double sampleRate)
+{
+    if (sampleRate > 0.0)
+        midiCollector.reset (sampleRate);
+}
 
 void MainComponent::releaseResources() {}
 
@@ -136,7 +164,33 @@ void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& buffe
         return;
 
     bufferToFill.clearActiveBufferRegion();
-    project->mixPlayingCells (*bufferToFill.buffer, bufferToFill.startSample, bufferToFill.numSamples);
+
+    auto& buffer = *bufferToFill.buffer;
+    const int start = bufferToFill.startSample;
+    const int numSamples = bufferToFill.numSamples;
+    auto& live = project->getLivePlayer();
+    live.startPending();
+
+    // Each note-on starts its cell where it falls in the block: the mix runs up to it first.
+    midiBlock.clear();
+    if (numSamples > 0)
+        midiCollector.removeNextBlockOfMessages (midiBlock, numSamples);
+    int done = 0;
+    for (const auto event : midiBlock)
+    {
+        // A note-on of velocity 0 is a note-off; note-offs and everything else are ignored.
+        if (event.numBytes < 3 || (event.data[0] & 0xf0) != 0x90 || event.data[2] == 0)
+            continue;
+        const int at = juce::jlimit (0, numSamples, event.samplePosition);
+        if (at > done)
+        {
+            project->mixPlayingCells (buffer, start + done, at - done);
+            done = at;
+        }
+        live.hit (event.data[2]);
+    }
+    if (done < numSamples)
+        project->mixPlayingCells (buffer, start + done, numSamples - done);
 
     // Only the block's region: samples of the buffer outside it belong to the caller.
     const float gain = outputGain.load (std::memory_order_relaxed);
@@ -153,6 +207,31 @@ void MainComponent::waveCellChanged()
 void MainComponent::handleAsyncUpdate()
 {
     repaint();
+}
+
+int MainComponent::showPlayedNotes()
+{
+    int shown = 0;
+    project->getLivePlayer().takePlayed ([this, &shown] (const LivePlayer::Played& played)
+    {
+        auto& pane = editorPane->getArtEditor().getCellPane (played.articulation);
+        pane.flashCell (played.layer, played.roundRobin);
+        pane.getAuditionPane().showPlayedVelocity (played.velocity);
+        ++shown;
+    });
+    return shown;
+}
+
+void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The manager's state lists the chosen MIDI inputs (and remembers unplugged ones).
+    const auto state = deviceManager.createStateXml();
+    const bool anyInput = state != nullptr && state->getChildByName ("MIDIINPUT") != nullptr;
+
+    if (anyInput && ! isTimerRunning())
+        startTimer (playedNotesIntervalMs);
+    else if (! anyInput && isTimerRunning())
+        stopTimer();
 }
 
 bool MainComponent::isCellBudgetExhausted()

@@ -13,13 +13,16 @@ class CEditorPane;
 
 /** The main window's content and the owner of everything else: the project, the colour
     scheme, the panes and the tint overlay. It is also the audio engine, mixing every playing
-    cell and the preview cell into the output, the cells' change callback, the editor pane's host
-    and the drag-and-drop container for cells and browser files. */
+    cell and the preview cell into the output and playing the note-ons of the enabled MIDI
+    inputs on the articulation whose tab is shown, the cells' change callback, the editor pane's
+    host and the drag-and-drop container for cells and browser files. */
 class MainComponent final : public juce::AudioAppComponent,
                             public juce::DragAndDropContainer,
                             public IWaveCellChangeCallback,
                             public IEditorHost,
-                            private juce::AsyncUpdater
+                            private juce::AsyncUpdater,
+                            private juce::ChangeListener,
+                            private juce::Timer
 {
 public:
     static constexpr int defaultWidth = 1200, defaultHeight = 774;
@@ -66,9 +69,20 @@ public:
 
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
-    /** Audio thread: clears the block, mixes the playing cells into channels 0 and 1 and
-        applies the output gain to the block. Never allocates and never waits for a cell. */
+    /** Audio thread: clears the block, takes the MIDI messages that arrived since the last
+        block, mixes the playing cells into channels 0 and 1 (each note-on starting its cell at
+        its place in the block, through the project's LivePlayer) and applies the output gain to
+        the block. Never allocates and never waits for a cell. */
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill) override;
+
+    /** Where the enabled MIDI inputs deliver their messages for the audio thread. */
+    juce::MidiMessageCollector& getMidiCollector() noexcept { return midiCollector; }
+    /** Flashes, for every note the audio thread played since the last call, its cell and the
+        marker of its audition strip, as a mouse press on the strip does. A timer calls it while
+        a MIDI input is enabled. Returns how many notes it showed. */
+    int showPlayedNotes();
+    /** Time between two looks for played notes while a MIDI input is enabled. */
+    static constexpr int playedNotesIntervalMs = 20;
 
     /** Requests an asynchronous repaint; safe under a cell's lock and from any thread. */
     void waveCellChanged() override;
@@ -76,6 +90,9 @@ public:
 
 private:
     void handleAsyncUpdate() override;
+    /** The device manager changed: the played-notes timer runs while a MIDI input is enabled. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override { showPlayedNotes(); }
 
     std::unique_ptr<InstrumentProject> project;
     std::unique_ptr<CEditorPane> editorPane;
@@ -84,6 +101,10 @@ private:
     std::unique_ptr<CColourScheme> colourScheme;
     CShadeOverlay shadeOverlay;
     std::unique_ptr<CAudioSettnigsPane> audioSettingsPane;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+
+    juce::MidiMessageCollector midiCollector;
+    juce::MidiBuffer midiBlock; // audio thread only, allocated up front
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -103,6 +103,27 @@ bool Preferences::writeTo (const juce::File& file) const
     return ok;
 }
 
+void Preferences::keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::XmlElement* previous,
+                                           const juce::Array<juce::MidiDeviceInfo>& available)
+{
+    if (previous == nullptr || ! previous->hasTagName ("DEVICESETUP"))
+        return;
+
+    for (const auto* input : previous->getChildWithTagNameIterator ("MIDIINPUT"))
+    {
+        const auto identifier = input->getStringAttribute ("identifier");
+        bool listed = false;
+        for (const auto* kept : state.getChildWithTagNameIterator ("MIDIINPUT"))
+            listed = listed || kept->getStringAttribute ("identifier") == identifier;
+        bool plugged = false;
+        for (const auto& device : available)
+            plugged = plugged || device.identifier == identifier || device.name == input->getStringAttribute ("name");
+
+        if (! listed && ! plugged)
+            state.addChildElement (new juce::XmlElement (*input));
+    }
+}
+
 void loadPreferences (MainComponent& main)
 {
     const auto stored = Preferences::readFrom (Preferences::settingsFile (true));
@@ -131,7 +152,11 @@ void savePreferences (MainComponent& main)
     current.width = main.getWidth();
     current.height = main.getHeight();
     current.audioSettings = main.getAudioDeviceManager().createStateXml();
-    current.writeTo (Preferences::settingsFile (false));
+    const auto file = Preferences::settingsFile (false);
+    const auto previous = Preferences::readFrom (file).audioSettings;
+    if (current.audioSettings != nullptr && previous != nullptr && previous->getChildByName ("MIDIINPUT") != nullptr)
+        Preferences::keepUnpluggedMidiInputs (*current.audioSettings, previous.get(), juce::MidiInput::getAvailableDevices());
+    current.writeTo (file);
 }
 
 ScopedPreferencesFile::ScopedPreferencesFile (const juce::File& file) : previous (overrideFile)

@@ -48,6 +48,12 @@ public:
         False when the file could not be written (the old one then stays as it was). */
     bool writeTo (const juce::File& settingsFile) const;
 
+    /** Adds to a device manager's state the MIDI inputs of the previously stored state that are
+        neither in it nor available now: inputs the user chose that are unplugged during this run
+        (the device manager forgets those unless the settings change) stay chosen. */
+    static void keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::XmlElement* previous,
+                                         const juce::Array<juce::MidiDeviceInfo>& available);
+
     /** The settings file's options (the macOS library folder as given). */
     static juce::PropertiesFile::Options fileOptions (const juce::String& macLibrarySubFolder = "Application Support");
 

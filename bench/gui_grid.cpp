@@ -1,8 +1,14 @@
 // How quickly the grid answers the user: building the articulation editor, changing a count,
 // switching tabs and dropping 24 files, each measured up to a finished repaint of what the user
-// sees (a software render of the editor). The peers: making a pane's 16 384 cell components up
-// front (what a non-lazy grid pays per pane) and loading the same 24 files without the grid.
+// sees (a software render of the editor), and painting a full 24 x 16 grid with the samples'
+// waveforms. The peers: making a pane's 16 384 cell components up front (what a non-lazy grid
+// pays per pane), loading the same 24 files without the grid, and painting the same grid
+// without the waveforms.
+//
+// No benchmark may meet a dialog: the editor's dialogs are scripted for the whole run, and one
+// that shows up fails the benchmark that raised it.
 #include "BenchSupport.h"
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
@@ -66,13 +72,22 @@ const juce::StringArray& dropFiles()
     return paths;
 }
 
-void fillArticulation (InstrumentProject& project, int slot)
+/** Loads the files into the first `layers` layers of the slot (all of them when negative). */
+void fillArticulation (InstrumentProject& project, int slot, int layers = -1)
 {
     auto& art = *project.articulations[(size_t) slot];
     const auto& files = dropFiles();
-    for (int i = 0; i < art.layerCount; ++i)
+    const int rows = layers < 0 ? (int) art.layerCount : juce::jmin (layers, (int) art.layerCount);
+    for (int i = 0; i < rows; ++i)
         for (int j = 0; j < art.roundRobinCount; ++j)
             loadFileIntoCell (*art.cell (i, j), files[(i * art.roundRobinCount + j) % files.size()]);
+}
+
+/** Fails the benchmark when the editor showed a dialog during it. */
+void failOnDialogs (benchmark::State& state, const testsupport::ScriptedDialogs& dialogs)
+{
+    if (! dialogs.shown.empty())
+        state.SkipWithError (("the editor showed a dialog: " + dialogs.shown.front().text).toRawUTF8());
 }
 
 /** Resident memory an object adds, measured once on fresh memory: the object is kept until exit
@@ -155,10 +170,13 @@ BENCHMARK (BM_PeerPaneWithAllCellComponents)->Unit (benchmark::kMillisecond);
 
 void BM_ChangeLayerCountAndRepaint (benchmark::State& state)
 {
+    testsupport::ScriptedDialogs dialogs;
     Grid grid;
     const int roundRobins = (int) state.range (1);
     grid.setType (1, (int) state.range (0), roundRobins); // Snare: six tabbed panes
-    fillArticulation (grid.project, 0);
+    // Every layer but the top one, which the count takes away and gives back: bringing hidden
+    // samples back into use beyond the type's budget would be refused (with a message).
+    fillArticulation (grid.project, 0, (int) state.range (0) - 1);
     auto& box = grid.editor->getCellPane (0).getLayersBox();
     int n = (int) state.range (0);
     for (auto _ : state)
@@ -168,6 +186,7 @@ void BM_ChangeLayerCountAndRepaint (benchmark::State& state)
         box.dispatchPendingMessages();
         grid.render();
     }
+    failOnDialogs (state, dialogs);
 }
 BENCHMARK (BM_ChangeLayerCountAndRepaint)->Args ({ 6, 4 })->Args ({ 24, 16 })->Args ({ 127, 128 })->Unit (benchmark::kMillisecond);
 
@@ -209,6 +228,38 @@ void BM_Drop24FilesAndRepaint (benchmark::State& state)
 }
 BENCHMARK (BM_Drop24FilesAndRepaint)->Unit (benchmark::kMillisecond);
 
+/** A full 24 x 16 grid of loaded cells, every cell on screen at once, painted as a repaint of
+    the grid does (arg 1: with the samples' waveforms; arg 0, the peer: the same cells, samples
+    and texts without them). */
+void BM_PaintFullGrid24x16 (benchmark::State& state)
+{
+    testsupport::ScriptedDialogs dialogs;
+    Grid grid;
+    grid.setType (1, 24, 16);
+    const auto hit = testsupport::makeHit (44100, 2, 0.8f, 3);
+    auto& art = *grid.project.articulations[0];
+    int number = 0;
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 16; ++j)
+        {
+            auto& cell = *art.cell (i, j);
+            loadWaveData (cell, hit.data(), true, (int) hit.size(), number++);
+            if (state.range (0) == 0)
+                cell.envelope.clear();
+        }
+    grid.project.updateLayerGainsInUse();
+
+    auto& pane = grid.editor->getCellPane (0);
+    pane.setSize (2700, 2200); // the viewport shows the whole 2541 x 2045 grid
+    auto& holder = pane.getHolder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (holder.createComponentSnapshot (holder.getLocalBounds(), false));
+
+    state.counters["cells"] = pane.getNumCellComponents();
+    failOnDialogs (state, dialogs);
+}
+BENCHMARK (BM_PaintFullGrid24x16)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
 /** The peer of the drop: the same 24 files read into cells directly. */
 void BM_PeerLoad24FilesDirectly (benchmark::State& state)
 {
@@ -224,9 +275,19 @@ BENCHMARK (BM_PeerLoad24FilesDirectly)->Unit (benchmark::kMillisecond);
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = 0;
+    {
+        // The benchmarks that can meet a dialog script their own; this catches any other.
+        testsupport::ScriptedDialogs dialogs;
+        benchmark::Initialize (&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        if (! dialogs.shown.empty())
+        {
+            std::fprintf (stderr, "ERROR OCCURRED: the editor showed a dialog: %s\n", dialogs.shown.front().text.toRawUTF8());
+            status = 1;
+        }
+    }
     juce::DeletedAtShutdown::deleteAll();
-    return 0;
+    return status;
 }

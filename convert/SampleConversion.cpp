@@ -81,7 +81,7 @@ void SampleConversion::convert (const juce::File& file, bool encode, ConvertedSa
     d.sampleRate = (float) moduleSampleRate;
     d.numChannels = numChannels;
     d.numFrames = outFrames;
-    analyseLoudness (d.samples.get(), outFrames, numChannels == 2, d.sampleRate, d.loudness);
+    analyseDecodedSample (d);
     out.resampled = true;
 
     if (encode && ! encodeWaveFile (d.samples.get(), numChannels, outFrames, out.sourceIsFloat, out.wavFile))

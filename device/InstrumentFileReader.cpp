@@ -174,7 +174,8 @@ T entry (const std::vector<T>* values, int k, T fallback)
 }
 
 /** Reads and decodes the waves: into the records' decodedSamples, or, with `decoded`, into
-    one DecodedSample per wave (with its loudness figures) and the records keep no samples. */
+    one DecodedSample per wave (with its loudness figures and envelope) and the records keep no
+    samples. */
 bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, ReadReport& report,
                 bool trailerPresent, std::vector<DecodedSample>* decoded)
 {
@@ -307,7 +308,7 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
             out.sampleRate = (float) moduleSampleRate;
             out.numChannels = w.channelCount == 2 ? 2 : 1;
             out.numFrames = (int) (total / out.numChannels);
-            analyseLoudness (out.samples.get(), out.numFrames, out.numChannels == 2, out.sampleRate, out.loudness);
+            analyseDecodedSample (out);
         }
         else
         {
@@ -534,7 +535,7 @@ bool importInstrument (InstrumentProject& project, const juce::File& file, ReadR
             auto& wave = waves[(size_t) index];
             if (--placesLeft[(size_t) index] > 0)
                 return loadWaveData (cell, wave.samples.get(), w->channelCount == 2, w->sampleCount, waveNumber);
-            return placeWaveData (cell, wave.samples, w->channelCount == 2, w->sampleCount, wave.loudness, waveNumber);
+            return placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber);
         });
     return true;
 }

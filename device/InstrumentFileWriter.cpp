@@ -74,7 +74,7 @@ juce::String convertLayers (DeviceInstrument& instrument, int index, Articulatio
                    + juce::String (DeviceLayer::maxSamples) + " per layer.";
 
         auto& layer = d.layers[(size_t) j];
-        layer.minVelocity = j == 0 ? 0 : a.velocities[(size_t) j - 1];
+        layer.minVelocity = j == 0 ? 0 : (int32_t) a.velocities[(size_t) j - 1];
         d.layerCount = j + 1;
         layer.minVolume = a.lowEdgeVolume[(size_t) j];
         layer.maxVolume = a.highEdgeVolume[(size_t) j];

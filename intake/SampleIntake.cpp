@@ -90,9 +90,10 @@ bool readInterleaved (juce::AudioFormatReader& reader, int numChannels, int numF
 }
 
 /** The cell's audio, analysis and playback fields as a fresh load leaves them; the old sample
-    array is handed back in `samples` so it can be freed once the lock is released. */
+    array and envelope are handed back in `samples` and `envelope` so they can be freed once
+    the lock is released. */
 void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sampleRate, int numChannels,
-                   int numSamples, int numFrames, const LoudnessFigures& loudness, bool loaded)
+                   int numSamples, int numFrames, const LoudnessFigures& loudness, WaveEnvelope& envelope, bool loaded)
 {
     cell.playPosition = 0;
     cell.isPlaying = false;
@@ -102,12 +103,14 @@ void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sa
     cell.numFrames = numFrames;
     cell.isStereo = numChannels == 2;
     cell.samples.swapWith (samples);
+    cell.envelope.swapWith (envelope);
     cell.pwr = loudness.pwr;
     cell.rmsWeighted = loudness.rmsWeighted;
     cell.peakWeighted = loudness.peakWeighted;
     cell.peakAbs = loudness.peakAbs;
     cell.layerMedianPwr = 0.0f;
     cell.pwrDeviation = 0.0f;
+    cell.loudnessLayer = -1;
     cell.gain = 1.0f;
     cell.isLoaded = loaded;
 }
@@ -125,7 +128,7 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
     {
         const juce::ScopedLock sl (cell.lock);
         swapInSample (cell, decoded.samples, decoded.sampleRate, decoded.numChannels,
-                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, true);
+                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, decoded.envelope, true);
         if (filePath != nullptr)
         {
             cell.filePath = *filePath;
@@ -134,6 +137,7 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
         cell.notifyChanged();
     }
     decoded.samples.free(); // now the previous sample of the cell
+    decoded.envelope.clear();
 }
 } // namespace
 
@@ -163,15 +167,20 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
               || readInterleaved (*reader, numChannels, numFrames, samples.get())))
         return IntakeMessages::unreadable;
 
-    LoudnessFigures loudness;
-    analyseLoudness (samples.get(), numFrames, numChannels == 2, (float) rate, loudness);
-
     out.samples.swapWith (samples);
     out.sampleRate = (float) rate;
     out.numChannels = numChannels;
     out.numFrames = numFrames;
-    out.loudness = loudness;
+    analyseDecodedSample (out);
     return {};
+}
+
+void analyseDecodedSample (DecodedSample& decoded)
+{
+    decoded.loudness = {};
+    analyseLoudness (decoded.samples.get(), decoded.numFrames, decoded.numChannels == 2, decoded.sampleRate,
+                     decoded.loudness);
+    decoded.envelope = WaveEnvelope::of (decoded.samples.get(), decoded.numFrames, decoded.numChannels);
 }
 
 bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& message)
@@ -210,14 +219,15 @@ juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, D
 
 namespace
 {
-/** Swaps an imported wave into the cell under its lock, named after its number; the cell's
-    previous sample comes back in `samples` to be freed outside the lock. */
-void installWave (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
-                  const LoudnessFigures& loudness, bool loaded, int index)
+/** Swaps an imported wave (its samples, loudness figures and envelope) into the cell under its
+    lock, named after its number; the cell's previous sample and envelope come back in `wave`
+    to be freed outside the lock. */
+void installWave (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, bool loaded, int index)
 {
     const int numChannels = stereo ? 2 : 1;
     const juce::ScopedLock sl (cell.lock);
-    swapInSample (cell, samples, (float) moduleSampleRate, numChannels, count, count / numChannels, loudness, loaded);
+    swapInSample (cell, wave.samples, (float) moduleSampleRate, numChannels, count, count / numChannels, wave.loudness,
+                  wave.envelope, loaded);
     cell.filePath.clear();
     cell.displayName = loaded ? "ZKB wave " + juce::String (index + 1) : juce::String();
     cell.notifyChanged();
@@ -230,28 +240,29 @@ juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, i
         return IntakeMessages::noFreeCells;
 
     count = juce::jmax (0, count);
-    juce::HeapBlock<float> samples;
-    LoudnessFigures loudness;
+    DecodedSample wave;
     if (data != nullptr)
     {
-        samples.malloc ((size_t) juce::jmax (1, count));
-        std::copy (data, data + count, samples.get());
-        analyseLoudness (samples.get(), count / (stereo ? 2 : 1), stereo, (float) moduleSampleRate, loudness);
+        wave.samples.malloc ((size_t) juce::jmax (1, count));
+        std::copy (data, data + count, wave.samples.get());
+        wave.sampleRate = (float) moduleSampleRate;
+        wave.numChannels = stereo ? 2 : 1;
+        wave.numFrames = count / wave.numChannels;
+        analyseDecodedSample (wave);
     }
 
-    installWave (cell, samples, stereo, count, loudness, data != nullptr, index);
-    samples.free(); // the previous sample, freed outside the lock
-    return {};
+    installWave (cell, wave, stereo, count, data != nullptr, index);
+    return {}; // `wave` now holds the previous sample and envelope, freed outside the lock
 }
 
-juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
-                            const LoudnessFigures& loudness, int index)
+juce::String placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
         return IntakeMessages::noFreeCells;
 
-    installWave (cell, samples, stereo, juce::jmax (0, count), loudness, samples != nullptr, index);
-    samples.free(); // the previous sample, freed outside the lock
+    installWave (cell, wave, stereo, juce::jmax (0, count), wave.samples != nullptr, index);
+    wave.samples.free(); // the previous sample and envelope, freed outside the lock
+    wave.envelope.clear();
     return {};
 }
 

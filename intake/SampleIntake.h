@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/LoudnessAnalysis.h"
+#include "model/WaveEnvelope.h"
 #include <juce_core/juce_core.h>
 
 class InstrumentProject;
@@ -29,7 +30,8 @@ inline const char* const noFreeCells = "No More Free Cells For This Instrument T
 inline const char* const unreadable = "cannot read this file as audio";
 } // namespace IntakeMessages
 
-/** A sample decoded and accepted, with its loudness figures, not yet placed in any cell. */
+/** A sample decoded and accepted, with its loudness figures and envelope, not yet placed in
+    any cell. */
 struct DecodedSample
 {
     juce::HeapBlock<float> samples; ///< interleaved left, right for stereo
@@ -37,11 +39,17 @@ struct DecodedSample
     int numChannels = 0;
     int numFrames = 0;
     LoudnessFigures loudness;
+    WaveEnvelope envelope;
 };
 
+/** Computes what a cell keeps about its samples besides the samples themselves (loudness
+    figures and envelope) from the samples, frames and channels of `decoded`; on whatever
+    thread decoded them. */
+void analyseDecodedSample (DecodedSample& decoded);
+
 /** Decodes an audio file with the standard readers (WAV, AIFF, FLAC, Ogg Vorbis; the first
-    format that claims the extension and opens it decides). Accepts 44100 Hz, one or two
-    channels, up to 32 bits; keeps at most 20 seconds. Returns an empty text when accepted,
+    format that claims the extension and opens it decides) and analyses it. Accepts 44100 Hz,
+    one or two channels, up to 32 bits; keeps at most 20 seconds. Returns an empty text when accepted,
     otherwise the reason (the file is then left out of `out`). Takes no lock. */
 juce::String decodeAudioFile (const juce::String& path, DecodedSample& out);
 
@@ -63,16 +71,16 @@ juce::String loadFileIntoCell (WaveCellData& cell, const juce::String& path);
 juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded);
 
 /** Places one wave of an imported instrument in a cell: `count` floats (interleaved when
-    stereo) copied from `data`, analysed, named "ZKB wave <index + 1>", no file path. With
+    stereo) copied from `data`, analysed (loudness and envelope), named "ZKB wave <index + 1>", no file path. With
     null data the cell is left empty. An empty cell is left alone when the budget is used up;
     the text then says so (it is empty otherwise). */
 juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index);
 
 /** loadWaveData for a wave decoded and analysed elsewhere (for instance on another thread):
-    the cell takes over `samples` (count floats, interleaved when stereo) and the loudness
-    figures instead of copying and analysing them. `samples` is left empty when placed. */
-juce::String placeWaveData (WaveCellData& cell, juce::HeapBlock<float>& samples, bool stereo, int count,
-                            const LoudnessFigures& loudness, int index);
+    the cell takes over the samples of `wave` (count floats, interleaved when stereo), its
+    loudness figures and its envelope instead of copying and analysing them. `wave` is left
+    empty when placed. */
+juce::String placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index);
 
 /** Auditions a file through the project's preview cell: a folder does nothing; the file
     already in the preview cell restarts without being read again; any other file is loaded

@@ -50,6 +50,8 @@ constexpr DefaultColour defaultColours[] = {
     { "WaveCell_fileNameTxt", 0xffffffff },
     { "WaveCell_cellNumberTxt", 0xff090909 },
     { "WaveCell_pwrTxt", 0xffcbcbcb },
+    { "WaveCell_waveFill", 0xff465661 },
+    { "WaveCell_waveEdge", 0xff5b7282 },
     { "VeloBoxBkg", 0xff000000 },
     { "VeloBox_border", 0xff000000 },
     { "VeloBox_text", 0xffcacaca },

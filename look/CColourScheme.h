@@ -33,7 +33,7 @@ public:
     /** Inserts the key or overwrites its colour. */
     void setColour (const juce::String& key, juce::Colour colour);
 
-    /** Sets all 48 built-in keys to their defaults. */
+    /** Sets all 50 built-in keys to their defaults. */
     void setDefaultColours();
 
     /** Pushes the button colours of the table into the button look-and-feels. Runs once, at construction:

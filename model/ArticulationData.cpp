@@ -1,7 +1,8 @@
 #include "model/ArticulationData.h"
 
-ArticulationData::ArticulationData (IWaveCellChangeCallback* callback, int slot, VoiceRegistry* registry)
-    : storage (new WaveCellData[(size_t) (maxLayers * maxRoundRobins)])
+ArticulationData::ArticulationData (IWaveCellChangeCallback* callback, int slotInProject, VoiceRegistry* registry)
+    : slot (slotInProject),
+      storage (new WaveCellData[(size_t) (maxLayers * maxRoundRobins)])
 {
     for (int i = 0; i < maxLayers; ++i)
     {
@@ -16,7 +17,7 @@ ArticulationData::ArticulationData (IWaveCellChangeCallback* callback, int slot,
             c->voiceRegistry = registry;
             c->slotIndex.store (slot, std::memory_order_relaxed);
             c->gridPosition.store (WaveCellData::packPosition (i, j), std::memory_order_relaxed);
-            cells[(size_t) i][(size_t) j] = c;
+            cells[(size_t) i][(size_t) j].store (c, std::memory_order_relaxed);
         }
     }
 }
@@ -28,8 +29,8 @@ void ArticulationData::resetArticulation()
     layerCount = 1;
     roundRobinCount = 1;
     for (auto& row : cells)
-        for (auto* c : row)
-            c->clearCell();
+        for (auto& c : row)
+            c.load()->clearCell();
 
     for (int i = 0; i < maxLayers; ++i)
     {
@@ -57,9 +58,12 @@ void ArticulationData::setRoundRobinCount (int n)
 
 void ArticulationData::swapCells (int layerA, int roundRobinA, int layerB, int roundRobinB)
 {
-    auto*& a = cells[(size_t) layerA][(size_t) roundRobinA];
-    auto*& b = cells[(size_t) layerB][(size_t) roundRobinB];
-    std::swap (a, b);
-    a->gridPosition.store (WaveCellData::packPosition (layerA, roundRobinA));
-    b->gridPosition.store (WaveCellData::packPosition (layerB, roundRobinB));
+    auto& a = cells[(size_t) layerA][(size_t) roundRobinA];
+    auto& b = cells[(size_t) layerB][(size_t) roundRobinB];
+    auto* cellA = a.load();
+    auto* cellB = b.load();
+    a.store (cellB);
+    b.store (cellA);
+    cellB->gridPosition.store (WaveCellData::packPosition (layerA, roundRobinA));
+    cellA->gridPosition.store (WaveCellData::packPosition (layerB, roundRobinB));
 }

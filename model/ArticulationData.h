@@ -15,12 +15,17 @@ public:
 
     /** Allocates all 128 x 128 cells; `slot` is this articulation's index in the project. */
     ArticulationData (IWaveCellChangeCallback* callback, int slot, VoiceRegistry* registry);
+    /** This articulation's index in the project (0 ... 15). */
+    int slotIndex() const noexcept { return slot; }
     ~ArticulationData();
 
+    // The layer velocities and edge volumes are read by the audio thread when a MIDI note
+    // plays (see PlaybackRule.h) while the message thread edits them, hence atomic.
+
     /** Upper MIDI velocity of each layer. */
-    std::array<int32_t, maxLayers> velocities {};
-    std::array<float, maxLayers> lowEdgeVolume {};
-    std::array<float, maxLayers> highEdgeVolume {};
+    std::array<std::atomic<int32_t>, maxLayers> velocities {};
+    std::array<std::atomic<float>, maxLayers> lowEdgeVolume {};
+    std::array<std::atomic<float>, maxLayers> highEdgeVolume {};
     /** Rows in use; read by the audio thread, hence atomic. */
     std::atomic<int32_t> layerCount { 0 };
     /** Columns in use; read by the audio thread, hence atomic. */
@@ -35,7 +40,7 @@ public:
     /** The cell at [layer][roundRobin]; no bounds check beyond the capacity. */
     WaveCellData* cell (int layer, int roundRobin) const noexcept
     {
-        return cells[(size_t) layer][(size_t) roundRobin];
+        return cells[(size_t) layer][(size_t) roundRobin].load (std::memory_order_acquire);
     }
 
     /** 1 x 1, every cell emptied (one notification per cell), velocities[i] = i, edge volumes 1.0. */
@@ -50,8 +55,10 @@ public:
     void swapCells (int layerA, int roundRobinA, int layerB, int roundRobinB);
 
 private:
+    int slot;
     std::unique_ptr<WaveCellData[]> storage; // the cell records, allocated once
-    std::array<std::array<WaveCellData*, maxRoundRobins>, maxLayers> cells {};
+    // Atomic because the audio thread looks cells up (a MIDI note) while two are exchanged.
+    std::array<std::array<std::atomic<WaveCellData*>, maxRoundRobins>, maxLayers> cells {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArticulationData)
 };

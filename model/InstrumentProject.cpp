@@ -1,5 +1,6 @@
 #include "model/InstrumentProject.h"
 #include "model/LayerGains.h"
+#include "model/LivePlayer.h"
 
 namespace
 {
@@ -28,6 +29,8 @@ InstrumentProject::InstrumentProject (IWaveCellChangeCallback* callback)
     instrumentType = catalogue[0].typeName;
     instrumentName = "Custom Instrument Name";
     libraryName = "User";
+
+    livePlayer = std::make_unique<LivePlayer> (*this);
 }
 
 InstrumentProject::~InstrumentProject()

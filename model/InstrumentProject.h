@@ -5,6 +5,8 @@
 #include "model/VoiceRegistry.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 
+class LivePlayer;
+
 /** The one in-memory instrument the editor works on: names, type, sixteen articulation
     slots of 128 x 128 cells each, the preview cell of the sample browser and the picture.
     Built at full capacity once; changing counts only changes counters. */
@@ -111,12 +113,17 @@ public:
     }
 
     //==========================================================================
+    /** Plays MIDI notes on the articulation the editor shows; see LivePlayer.h. */
+    LivePlayer& getLivePlayer() const noexcept { return *livePlayer; }
+
     /** Audio thread: adds every playing cell inside its slot's counts, and the preview cell,
         to channels 0 and 1 of the block (mono cells to both). Allocates nothing and never
         waits: a cell whose lock is busy (a sample being swapped in) is skipped for one block. */
     void mixPlayingCells (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 
 private:
+    std::unique_ptr<LivePlayer> livePlayer;
+
     /** Loaded cells of one slot inside the given counts (clamped to the grid). */
     static int countLoadedCellsWithin (const ArticulationData& articulation, int layers, int roundRobins);
 

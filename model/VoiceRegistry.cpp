@@ -20,6 +20,14 @@ bool VoiceRegistry::enqueue (WaveCellData* cell) noexcept
     return true;
 }
 
+bool VoiceRegistry::addFromAudioThread (WaveCellData* cell) noexcept
+{
+    if (activeCount >= (int) active.size())
+        return false;
+    active[(size_t) activeCount++] = cell;
+    return true;
+}
+
 void VoiceRegistry::collect() noexcept
 {
     const auto scope = fifo.read (fifo.getNumReady());

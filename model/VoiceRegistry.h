@@ -21,6 +21,10 @@ public:
     /** Message thread: queues a cell for the audio thread. False when the queue is full. */
     bool enqueue (WaveCellData* cell) noexcept;
 
+    /** Audio thread: puts a cell the audio thread starts itself (a MIDI note) straight into the
+        active list, under the cell's lock like `enqueue`. False when the list is full. */
+    bool addFromAudioThread (WaveCellData* cell) noexcept;
+
     /** Audio thread: takes every queued cell into the active list. */
     void collect() noexcept;
 

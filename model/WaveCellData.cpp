@@ -8,6 +8,7 @@ WaveCellData::~WaveCellData() = default;
 void WaveCellData::clearCell()
 {
     juce::HeapBlock<float> released; // freed after the lock is let go
+    WaveEnvelope releasedEnvelope;
     {
         const juce::ScopedLock sl (lock);
         filePath.clear();
@@ -18,6 +19,8 @@ void WaveCellData::clearCell()
         numFrames = 0;
         isStereo = false;
         released.swapWith (samples);
+        releasedEnvelope.swapWith (envelope);
+        loudnessLayer = -1;
         isPlaying = false;
         peakWeighted = peakAbs = rmsWeighted = pwr = layerMedianPwr = pwrDeviation = 0.0f;
         isLoaded = false;
@@ -35,6 +38,21 @@ void WaveCellData::play (float volume)
 
     if (voiceRegistry != nullptr && ! inVoiceList)
         inVoiceList = voiceRegistry->enqueue (this);
+}
+
+bool WaveCellData::startOnAudioThread (float volume) noexcept
+{
+    const juce::ScopedTryLock stl (lock);
+    if (! stl.isLocked())
+        return false;
+
+    playVolume = volume;
+    playPosition = 0;
+    isPlaying = true;
+
+    if (voiceRegistry != nullptr && ! inVoiceList)
+        inVoiceList = voiceRegistry->addFromAudioThread (this);
+    return true;
 }
 
 void WaveCellData::stop()

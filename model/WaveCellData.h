@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IWaveCellChangeCallback.h"
+#include "model/WaveEnvelope.h"
 #include <atomic>
 #include <juce_core/juce_core.h>
 
@@ -23,6 +24,8 @@ public:
     int32_t numFrames = 0;
     bool isStereo = false;
     juce::HeapBlock<float> samples;
+    /** What the cell draws of its sample, computed with it; empty when nothing is loaded. */
+    WaveEnvelope envelope;
     float gain = 1.0f;
     float peakWeighted = 0.0f;
     float peakAbs = 0.0f;
@@ -30,7 +33,11 @@ public:
     float pwr = 0.0f;
     float layerMedianPwr = 0.0f;
     float pwrDeviation = 0.0f;
-    bool isLoaded = false;
+    /** The layer whose loudness the sample has, kept by updateLayerGains (see LayerGains.h);
+        -1 until then and for an empty cell. */
+    int32_t loudnessLayer = -1;
+    /** Atomic because the audio thread asks it of the round robins when a MIDI note plays. */
+    std::atomic<bool> isLoaded { false };
     int32_t playPosition = 0;
     bool isPlaying = false;
     float playVolume = 1.0f;
@@ -43,7 +50,17 @@ public:
     /** Starts (or restarts) playback from the first frame at the given volume. */
     void play (float volume);
 
+    /** Audio thread: play, but only when the cell's lock is free at once; never waits. The cell
+        joins the registry's voices directly. False when the lock was busy (nothing changed). */
+    bool startOnAudioThread (float volume) noexcept;
+
     void stop();
+
+    /** Loaded, and its loudness belongs to another layer than the one it now sits in. */
+    bool isMisplaced() const noexcept
+    {
+        return isLoaded && loudnessLayer >= 0 && loudnessLayer != layerOf (gridPosition.load (std::memory_order_relaxed));
+    }
 
     /** Tells the owner (if any) that the cell changed. */
     void notifyChanged();

@@ -8,7 +8,7 @@ CAudioSettnigsPane::CAudioSettnigsPane (juce::AudioDeviceManager& deviceManager,
     deviceSelector = std::make_unique<juce::AudioDeviceSelectorComponent> (deviceManager,
                                                                            0, 0,  // inputs
                                                                            2, 2,  // outputs
-                                                                           false, // MIDI inputs
+                                                                           true,  // MIDI inputs
                                                                            false, // MIDI output
                                                                            true,  // stereo pairs
                                                                            false);

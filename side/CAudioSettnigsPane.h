@@ -5,8 +5,9 @@
 
 class CColourScheme;
 
-/** The pane behind the gear button: JUCE's audio device selector (two outputs, no inputs,
-    no MIDI) in the upper third and the scrolling quick guide below it. */
+/** The pane behind the gear button: JUCE's audio device selector (two outputs, no inputs, the
+    MIDI inputs whose note-ons play the shown articulation, no MIDI output) in the upper third and
+    the scrolling quick guide below it. */
 class CAudioSettnigsPane final : public juce::Component
 {
 public:

@@ -1,6 +1,7 @@
 #include "side/CBrowserPane.h"
 
 #include "look/CColourScheme.h"
+#include "model/InstrumentProject.h"
 
 CBrowserPane::CBrowserPane (CColourScheme* scheme, InstrumentProject* project, juce::Component* editorPane)
     : audioFileFilter (filePatterns, "*.*", "audioFiles"),
@@ -13,11 +14,16 @@ CBrowserPane::CBrowserPane (CColourScheme* scheme, InstrumentProject* project, j
     browser = std::make_unique<myjuce::MyFileBrowserComponent> (browserFlags, colourScheme, project, editorPane);
     addAndMakeVisible (*browser);
     browser->setFileFilter (&audioFileFilter);
+
+    preview = std::make_unique<CWaveThumbnail> (colourScheme, project != nullptr ? project->previewCell.get() : nullptr);
+    addAndMakeVisible (*preview);
+    browser->onPreview = [this] { preview->repaint(); };
 }
 
 CBrowserPane::~CBrowserPane()
 {
     browser.reset();
+    preview.reset();
 }
 
 void CBrowserPane::paint (juce::Graphics& g)
@@ -27,5 +33,7 @@ void CBrowserPane::paint (juce::Graphics& g)
 
 void CBrowserPane::resized()
 {
-    browser->setBounds (getLocalBounds());
+    auto area = getLocalBounds();
+    preview->setBounds (area.removeFromBottom (previewHeight + 2 * previewMargin).reduced (previewMargin));
+    browser->setBounds (area);
 }

@@ -249,6 +249,9 @@ void MyFileBrowserComponent::fileClicked (const juce::File& f, const juce::Mouse
 
     const auto message = previewFile (*project, f.getFullPathName());
 
+    if (onPreview != nullptr)
+        onPreview();
+
     if (message.isNotEmpty())
         IUserDialogs::get().showMessage ("Error", message, editorPane);
 }

@@ -38,6 +38,9 @@ public:
     /** The filter is not owned; null lists every file. Refreshes the list. */
     void setFileFilter (const juce::FileFilter* newFileFilter);
 
+    /** Called after a press on a file has asked the project to play it, played or not. */
+    std::function<void()> onPreview;
+
     MyFileListComponent& getFileListComponent() noexcept { return *fileListComponent; }
     juce::DirectoryContentsList& getDirectoryContentsList() noexcept { return *fileList; }
     juce::ComboBox& getPathBox() noexcept { return currentPathBox; }

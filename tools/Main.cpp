@@ -4,6 +4,7 @@
 #include "tools/ExportCommand.h"
 #include "tools/ImportCommand.h"
 #include "tools/InfoCommand.h"
+#include "tools/RenderCommand.h"
 #include "tools/VerifyCommand.h"
 #include <iostream>
 #include <juce_events/juce_events.h>
@@ -27,6 +28,8 @@ const Command commands[] = {
     { "build", BuildCommand::run, BuildCommand::synopsis, "a new project from samples arranged by loudness" },
     { "convert", ConvertCommand::run, ConvertCommand::synopsis,
       "one instrument of a Hydrogen drum kit or an SFZ file as a project, resampled to 44.1 kHz" },
+    { "render", RenderCommand::run, RenderCommand::synopsis,
+      "what the editor would play for velocities or a MIDI file, as a stereo 32-bit float WAV" },
 };
 
 // The man page is made from this text (cmake/ManPage.cmake): a first line "name: summary",

@@ -1,7 +1,7 @@
 #include "ui/CArtEditorPane.h"
 
 #include "look/CColourScheme.h"
-#include "model/InstrumentProject.h"
+#include "model/LivePlayer.h"
 #include "ui/CWaveCellPane.h"
 
 CArtEditorPane::CArtEditorPane (InstrumentProject* projectToUse, CColourScheme* scheme)
@@ -43,4 +43,9 @@ void CArtEditorPane::rebuildTabs()
 
     if (previousIndex != -1 && previousIndex < tabs.getNumTabs())
         tabs.setCurrentTabIndex (previousIndex);
+}
+
+void CArtEditorPane::tabShown (int index)
+{
+    project->getLivePlayer().setShownArticulation (index);
 }

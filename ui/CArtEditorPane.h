@@ -26,6 +26,9 @@ public:
         exists. Lays out the pane of every tabbed articulation. */
     void rebuildTabs();
 
+    /** The tab of slot `index` (tabs follow the slots) is now shown; -1 when none is. */
+    void tabShown (int index);
+
     CWaveCellPane& getCellPane (int slot) const noexcept { return *cellPanes[(size_t) slot]; }
     CArtEditorTab& getTabs() noexcept { return tabs; }
 

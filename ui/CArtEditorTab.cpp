@@ -1,4 +1,5 @@
 #include "ui/CArtEditorTab.h"
+#include "ui/CArtEditorPane.h"
 
 CArtEditorTab::CArtEditorTab (CArtEditorPane* ownerToUse)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop), owner (ownerToUse)
@@ -7,4 +8,8 @@ CArtEditorTab::CArtEditorTab (CArtEditorPane* ownerToUse)
 
 CArtEditorTab::~CArtEditorTab() = default;
 
-void CArtEditorTab::currentTabChanged (int, const juce::String&) {}
+void CArtEditorTab::currentTabChanged (int newCurrentTabIndex, const juce::String&)
+{
+    if (owner != nullptr)
+        owner->tabShown (newCurrentTabIndex);
+}

@@ -11,7 +11,7 @@ public:
     explicit CArtEditorTab (CArtEditorPane* owner);
     ~CArtEditorTab() override;
 
-    /** Selecting a tab only shows its pane; nothing else happens. */
+    /** Selecting a tab shows its pane, and MIDI notes play its articulation from then on. */
     void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
 
     CArtEditorPane* getOwner() const noexcept { return owner; }

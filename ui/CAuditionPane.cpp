@@ -2,7 +2,7 @@
 
 #include "PadsmithBinaryData.h"
 #include "look/CColourScheme.h"
-#include "model/InstrumentProject.h"
+#include "model/LivePlayer.h"
 #include "ui/CWaveCellPane.h"
 
 CAuditionPane::CAuditionPane (InstrumentProject* projectToUse, int articulation, CColourScheme* scheme,
@@ -10,6 +10,7 @@ CAuditionPane::CAuditionPane (InstrumentProject* projectToUse, int articulation,
     : project (projectToUse), articulationIndex (articulation), colourScheme (scheme), wavePane (pane)
 {
     rrButton.setClickingTogglesState (true);
+    rrButton.onClick = [this] { project->getLivePlayer().setRoundRobinsInTurn (articulationIndex, rrButton.getToggleState()); };
     rrButton.setLookAndFeel (&colourScheme->getBtnLafV2());
     addAndMakeVisible (rrButton);
 
@@ -74,65 +75,28 @@ int CAuditionPane::velocityAt (int y) const noexcept
     return juce::jlimit (1, 127, (a - y) * 127 / a);
 }
 
-int CAuditionPane::pickRoundRobin (const ArticulationData& art, int layer)
-{
-    const int count = juce::jlimit (0, CWaveCellPane::maxRoundRobins, (int) art.roundRobinCount);
-    const bool rotate = rrButton.getToggleState();
-
-    int filled = 0, firstFilled = 0;
-    for (int j = count; --j >= 0;)
-        if (art.cell (layer, j)->isLoaded)
-        {
-            ++filled;
-            firstFilled = j;
-        }
-
-    const auto randomIndex = [&] { return juce::jlimit (0, juce::jmax (0, count - 1), (int) (random.nextFloat() * (float) count)); };
-
-    if (filled == 1)
-        return firstFilled;
-    if (filled == 0)
-        return rotate ? randomIndex() : 0;
-    if (! rotate)
-        return firstFilled;
-
-    for (int j = randomIndex();; j = (j + 1) % count)
-        if (art.cell (layer, j)->isLoaded)
-            return j;
-}
-
 void CAuditionPane::mouseDown (const juce::MouseEvent& e)
 {
     const int v = velocityAt (juce::roundToInt (e.position.y));
     if (v < 1)
         return;
 
-    const auto& art = articulation();
-    const int numLayers = juce::jlimit (0, CWaveCellPane::maxLayers, (int) art.layerCount);
-
-    for (int i = 0; i < numLayers; ++i)
-    {
-        const int low = i == 0 ? 0 : art.velocities[(size_t) i - 1];
-        const int high = art.velocities[(size_t) i];
-        if (! (low < v && v <= high))
-            continue;
-
-        const int span = high - low > 0 ? high - low : 1;
-        const float volume = (float) (v - low) / (float) span
-                                 * (art.highEdgeVolume[(size_t) i] - art.lowEdgeVolume[(size_t) i])
-                             + art.lowEdgeVolume[(size_t) i];
-
-        const int r = pickRoundRobin (art, i);
-        art.cell (i, r)->play (volume);
-        if (wavePane != nullptr)
-            wavePane->flashCell (i, r);
-
-        lastVelocity = v;
-        flashCounter = flashSteps;
-        repaint();
-        startTimer (flashIntervalMs);
+    const auto order = rrButton.getToggleState() ? PlaybackRule::RoundRobins::random : PlaybackRule::RoundRobins::firstFilled;
+    const auto choice = rule.play (articulation(), v, order);
+    if (! choice.hasLayer())
         return;
-    }
+
+    if (wavePane != nullptr)
+        wavePane->flashCell (choice.layer, choice.roundRobin);
+    showPlayedVelocity (v);
+}
+
+void CAuditionPane::showPlayedVelocity (int velocity)
+{
+    lastVelocity = velocity;
+    flashCounter = flashSteps;
+    repaint();
+    startTimer (flashIntervalMs);
 }
 
 void CAuditionPane::timerCallback()

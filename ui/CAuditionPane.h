@@ -1,18 +1,18 @@
 #pragma once
 
+#include "model/PlaybackRule.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-class ArticulationData;
 class CColourScheme;
 class CWaveCellPane;
-class InstrumentProject;
 
 /** The narrow strip left of a wave cell pane that stands for the articulation's velocity range:
     velocity 1 at the bottom of its coloured area, 127 at the top, with the layer boundaries drawn
     across it. A press plays what the instrument would play at that velocity (layer, volume and
-    round robin) and flashes the played cell and a marker at the pressed height. The "RR" toggle
-    picks a random filled round robin instead of the first filled one. */
+    round robin, by the playback rule) and flashes the played cell and a marker at the pressed
+    height. The "RR" toggle picks a random filled round robin instead of the first filled one;
+    for MIDI notes on this articulation it makes the filled round robins take turns. */
 class CAuditionPane final : public juce::Component,
                             public juce::Timer
 {
@@ -35,16 +35,18 @@ public:
     /** The velocity (1 ... 127) a press at this height stands for; 0 when the pane is too short. */
     int velocityAt (int y) const noexcept;
 
+    /** Flashes the marker at the height of a velocity that played (a press or a MIDI note). */
+    void showPlayedVelocity (int velocity);
+
     juce::TextButton& getRRButton() noexcept { return rrButton; }
     int getFlashCounter() const noexcept { return flashCounter; }
     int getLastVelocity() const noexcept { return lastVelocity; }
     /** The generator behind "RR"; tests seed it. */
-    juce::Random& getRandom() noexcept { return random; }
+    juce::Random& getRandom() noexcept { return rule.getRandom(); }
 
 private:
     ArticulationData& articulation() const noexcept;
     int velocityAreaHeight() const noexcept { return getHeight() - buttonAreaHeight; }
-    int pickRoundRobin (const ArticulationData& art, int layer);
 
     InstrumentProject* project;
     int articulationIndex;
@@ -53,7 +55,7 @@ private:
     int lastVelocity = 0;
     CColourScheme* colourScheme;
     CWaveCellPane* wavePane;
-    juce::Random random;
+    PlaybackRule rule;
     std::unique_ptr<juce::Drawable> icon;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CAuditionPane)

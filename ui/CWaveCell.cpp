@@ -5,6 +5,7 @@
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
 #include "model/LayerGains.h"
+#include "side/CWaveThumbnail.h"
 #include "ui/CWaveCellPane.h"
 
 const char* const CWaveCell::dragDescription = "waveCell";
@@ -113,8 +114,17 @@ void CWaveCell::paint (juce::Graphics& g)
 
     g.setColour (fill);
     g.fillRoundedRectangle (area, 2.0f);
-    g.setColour (colourScheme->getColour ("WaveCell_border"));
+    g.setColour (data.isMisplaced() ? juce::Colour (misplacedOutlineColour) : colourScheme->getColour ("WaveCell_border"));
     g.drawRoundedRectangle (area, 2.0f, 2.0f);
+
+    if (data.isLoaded)
+    {
+        CWaveThumbnail::drawEnvelope (g, data.envelope, CWaveThumbnail::waveArea (getLocalBounds()),
+                                      colourScheme->getColour ("WaveCell_waveFill"),
+                                      colourScheme->getColour ("WaveCell_waveEdge"));
+        if (data.envelope.isClipped())
+            CWaveThumbnail::drawClipMark (g, getLocalBounds());
+    }
 
     g.setColour (colourScheme->getColour ("WaveCell_fileNameTxt"));
     g.setFont (juce::Font (20.0f, juce::Font::bold));
@@ -224,6 +234,20 @@ void CWaveCell::timerCallback()
     if (--flashCountdown <= 0)
         stopTimer();
     repaint();
+}
+
+juce::String CWaveCell::getTooltip()
+{
+    const auto& data = getData();
+    if (! data.isLoaded)
+        return {};
+
+    auto text = formatCellReadout (data);
+    if (data.envelope.isClipped())
+        text << "\nclipped";
+    if (data.isMisplaced())
+        text << "\nloudness belongs to layer " << (data.loudnessLayer + 1);
+    return text;
 }
 
 //==============================================================================

@@ -12,16 +12,22 @@ class WaveCellData;
 
     The cell keeps no sample of its own: every paint and every action looks the cell data up
     again through the project, since dragging one cell onto another exchanges the model's
-    cell pointers underneath. A click plays the sample and flashes the cell, a right click
-    offers to empty it, files dropped on it are loaded (several files fill the grid from here
-    onwards; a folder, or several files with Shift held, are arranged by loudness over the whole
-    articulation), and dragging it onto another cell swaps the two samples. */
+    cell pointers underneath. It draws the sample's waveform behind its texts, marks a clipped
+    sample in red and outlines a sample whose loudness belongs to another layer. A click plays
+    the sample and flashes the cell, a right click offers to empty it, files dropped on it are
+    loaded (several files fill the grid from here onwards; a folder, or several files with Shift
+    held, are arranged by loudness over the whole articulation), and dragging it onto another
+    cell swaps the two samples. */
 class CWaveCell final : public juce::Component,
                         public juce::FileDragAndDropTarget,
                         public juce::DragAndDropTarget,
-                        public juce::Timer
+                        public juce::Timer,
+                        public juce::TooltipClient
 {
 public:
+    /** Outline of a cell whose loudness belongs to another layer. */
+    static constexpr juce::uint32 misplacedOutlineColour = 0xffffa81c;
+
     /** Ticks of a click flash, and the time between them. */
     static constexpr int flashSteps = 15;
     static constexpr int flashIntervalMs = 50;
@@ -65,6 +71,10 @@ public:
     void itemDropped (const SourceDetails& details) override;
 
     void timerCallback() override;
+
+    /** The readout of a loaded cell, followed by "clipped" for a clipped sample and by the layer
+        its loudness belongs to when that is another layer; empty for an empty cell. */
+    juce::String getTooltip() override;
 
 private:
     ArticulationData& articulation() const noexcept;

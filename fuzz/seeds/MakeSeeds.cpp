@@ -4,6 +4,7 @@
 #include "format/KeyValueStorage.h"
 #include "format/WaveBlockCodec.h"
 #include "intake/SampleIntake.h"
+#include "midi/StandardMidiFile.h"
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -127,6 +128,62 @@ void instrumentSeeds (const juce::File& folder)
     require (InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType(), message),
              "ride seed: " + message);
 }
+/** MIDI files of both formats written by JUCE's own writer (tempo changes, notes on several
+    channels), and a few made byte by byte for what that writer never writes: running status
+    across note-ons, system exclusive, an SMPTE time division and an unknown chunk. */
+void midiSeeds (const juce::File& folder)
+{
+    require (folder.createDirectory().wasOk(), "cannot create " + folder.getFullPathName());
+
+    juce::MidiMessageSequence tempo, drums, melody;
+    tempo.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    tempo.addEvent (juce::MidiMessage::tempoMetaEvent (375000), 960.0);
+    tempo.addEvent (juce::MidiMessage::timeSignatureMetaEvent (7, 8), 960.0);
+    for (int i = 0; i < 16; ++i)
+    {
+        drums.addEvent (juce::MidiMessage::noteOn (10, i % 2 == 0 ? 36 : 38, (juce::uint8) (40 + 5 * i)), 240.0 * i);
+        drums.addEvent (juce::MidiMessage::noteOff (10, i % 2 == 0 ? 36 : 38), 240.0 * i + 100.0);
+    }
+    melody.addEvent (juce::MidiMessage::programChange (2, 12), 0.0);
+    melody.addEvent (juce::MidiMessage::controllerEvent (2, 7, 90), 0.0);
+    melody.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 480.0);
+    melody.addEvent (juce::MidiMessage::pitchWheel (2, 9000), 500.0);
+    melody.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 0), 700.0);
+
+    const auto write = [&folder] (const juce::String& name, int format, std::initializer_list<const juce::MidiMessageSequence*> tracks)
+    {
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (480);
+        for (auto* t : tracks)
+            file.addTrack (*t);
+        juce::MemoryOutputStream out;
+        require (file.writeTo (out, format), "midi seed " + name);
+        save (folder, name, out.getData(), out.getDataSize(), 0, false);
+    };
+    write ("format1.mid", 1, { &tempo, &drums, &melody });
+    juce::MidiMessageSequence all (tempo);
+    all.addSequence (drums, 0.0);
+    all.addSequence (melody, 0.0);
+    all.sort();
+    write ("format0.mid", 0, { &all });
+
+    const uint8_t handMade[] = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0xe7, 0x28,        // format 1, one track, 25 fps x 40
+        'X', 'T', 'R', 'A', 0, 0, 0, 2, 0x12, 0x34,                    // a chunk of another kind
+        'M', 'T', 'r', 'k', 0, 0, 0, 31,
+        0x00, 0x99, 36, 100, 0x10, 38, 90, 0x10, 36, 0,                // running status note-ons
+        0x00, 0xf0, 0x03, 0x7e, 0x09, 0xf7,                            // system exclusive
+        0x81, 0x00, 0xc9, 3, 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, // program change, a tempo
+        0x00, 0xff, 0x2f, 0x00 };
+    static_assert (sizeof (handMade) == 14 + 10 + 8 + 31, "the track chunk's length above");
+    save (folder, "handmade.mid", handMade, sizeof (handMade), 0, false);
+
+    for (const auto& name : { "format1.mid", "format0.mid", "handmade.mid" })
+    {
+        const auto read = StandardMidiFile::read (folder.getChildFile (name));
+        require (read.ok() && ! read.notes.empty(), juce::String ("midi seed ") + name + " does not read: " + read.error);
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -137,5 +194,6 @@ int main (int argc, char** argv)
     storageSeeds (root.getChildFile ("storage_reader"));
     codecSeeds (root.getChildFile ("block_decoder"));
     instrumentSeeds (root.getChildFile ("instrument_reader"));
+    midiSeeds (root.getChildFile ("midi_file"));
     return 0;
 }

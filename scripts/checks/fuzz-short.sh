@@ -8,7 +8,7 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$here/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
 # Every harness that must run: fuzz/<name>.cpp builds fuzz_<name>, seeded from corpus/<name>.
-harnesses=(storage_reader block_decoder instrument_reader)
+harnesses=(storage_reader block_decoder instrument_reader midi_file)
 
 for source in "$here"/fuzz/*.cpp; do
     name="$(basename "$source" .cpp)"

@@ -107,6 +107,11 @@ TEST (InstrumentFileReader, RoundTripRestoresTheProject)
         for (int i = 0; i < original.numSamples; ++i)
             ASSERT_EQ (back.samples[i], quantised (original.samples[i])) << k << " " << i;
         EXPECT_GT (back.pwr, 0.0f); // analysed
+        const auto expected = WaveEnvelope::of (back.samples.get(), back.numFrames, 2);
+        ASSERT_EQ (back.envelope.getNumColumns(), expected.getNumColumns()) << k;
+        for (int c = 0; c < expected.getNumColumns(); ++c)
+            ASSERT_TRUE (back.envelope.lowAt (c) == expected.lowAt (c) && back.envelope.highAt (c) == expected.highAt (c))
+                << k << " " << c;
     }
     EXPECT_FALSE (center.cell (0, 2)->isLoaded);
 

@@ -156,7 +156,9 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
     auto& art = *project.articulations[0];
     art.setLayerCount (3);
     art.setRoundRobinCount (2);
-    art.velocities = { 40, 90, 127 };
+    art.velocities[0] = 40;
+    art.velocities[1] = 90;
+    art.velocities[2] = 127;
     const juce::File files[] = { inFolder, below, sibling, outside };
     const int places[][2] = { { 0, 0 }, { 0, 1 }, { 1, 1 }, { 2, 0 } };
     for (int i = 0; i < 4; ++i)
@@ -196,6 +198,11 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
             EXPECT_EQ (std::memcmp (c.samples.get(), original.samples.get(), sizeof (float) * (size_t) c.numSamples), 0);
             EXPECT_GT (c.pwr, 0.0f);
             EXPECT_GT (c.layerMedianPwr, 0.0f) << "gains are recomputed after the load";
+            // The envelope was computed with the decode, the same as at the drop.
+            ASSERT_EQ (c.envelope.getNumColumns(), WaveEnvelope::maxColumns) << i;
+            for (int k = 0; k < WaveEnvelope::maxColumns; ++k)
+                ASSERT_TRUE (c.envelope.lowAt (k) == original.envelope.lowAt (k)
+                             && c.envelope.highAt (k) == original.envelope.highAt (k)) << i << " " << k;
         }
         EXPECT_EQ (a.cell (0, 0)->filePath, base.getChildFile ("proj/kick soft.wav").getFullPathName());
         EXPECT_EQ (a.cell (2, 0)->filePath, outside.getFullPathName());

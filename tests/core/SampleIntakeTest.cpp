@@ -228,6 +228,56 @@ TEST_F (SampleIntakeTest, FloatValuesBeyondFullScaleAreKept)
     EXPECT_EQ (cell.peakAbs, 3.25f);
 }
 
+TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
+{
+    const auto sameLevels = [] (const WaveEnvelope& a, const WaveEnvelope& b)
+    {
+        if (a.getNumColumns() != b.getNumColumns() || a.isClipped() != b.isClipped())
+            return false;
+        for (int c = 0; c < a.getNumColumns(); ++c)
+            if (a.lowAt (c) != b.lowAt (c) || a.highAt (c) != b.highAt (c))
+                return false;
+        return true;
+    };
+
+    // A 16-bit file whose loud start holds +1.0 for three frames: stored as 32767, which reads
+    // back as 32767 / 32768, still full scale.
+    auto data = makeHit (3000, 2, 0.5f, 4);
+    data[20] = data[22] = data[24] = 1.0f; // left channel, frames 10 ... 12
+    const auto clipped = writeFile ("clipped.wav", data, 2, 44100.0, 16);
+    ASSERT_EQ (loadFileIntoCell (cell, clipped), juce::String());
+    EXPECT_EQ (cell.samples[20], 32767.0f / 32768.0f);
+    EXPECT_TRUE (cell.envelope.isClipped());
+    EXPECT_EQ (cell.envelope.getNumColumns(), 1024);
+    EXPECT_TRUE (sameLevels (cell.envelope, WaveEnvelope::of (cell.samples.get(), 3000, 2)));
+
+    // Decoded ahead of placing (project loads decode on other threads): the envelope comes
+    // with the decoded sample and moves into the cell with it.
+    DecodedSample decoded;
+    ASSERT_EQ (decodeAudioFile (writeFile ("plain.wav", makeHit (700, 1, 0.5f, 5), 1), decoded), juce::String());
+    EXPECT_EQ (decoded.envelope.getNumColumns(), 700);
+    EXPECT_FALSE (decoded.envelope.isClipped());
+    const auto copy = decoded.envelope;
+    ASSERT_EQ (placeDecodedSample (cell, "plain.wav", decoded), juce::String());
+    EXPECT_TRUE (sameLevels (cell.envelope, copy));
+    EXPECT_TRUE (decoded.envelope.isEmpty());
+
+    // Imported waves get theirs from the copied data.
+    const std::vector<float> wave { 0.25f, -0.5f, 1.0f, 1.0f, 1.0f, 0.0f };
+    loadWaveData (cell, wave.data(), false, (int) wave.size(), 0);
+    EXPECT_TRUE (sameLevels (cell.envelope, WaveEnvelope::of (wave.data(), 6, 1)));
+    EXPECT_TRUE (cell.envelope.isClipped());
+    loadWaveData (cell, nullptr, false, 6, 0);
+    EXPECT_TRUE (cell.envelope.isEmpty());
+
+    // A refused file leaves the envelope with the sample it belongs to; emptying drops it.
+    ASSERT_EQ (loadFileIntoCell (cell, clipped), juce::String());
+    EXPECT_NE (loadFileIntoCell (cell, writeFile ("rate.wav", data, 2, 48000.0)), juce::String());
+    EXPECT_TRUE (cell.envelope.isClipped());
+    cell.clearCell();
+    EXPECT_TRUE (cell.envelope.isEmpty());
+}
+
 TEST_F (SampleIntakeTest, DisplayNames)
 {
     const auto sep = juce::File::getSeparatorString();

@@ -53,7 +53,7 @@ TEST (CAudioSettnigsPane, LaysOutSelectorAboveTheScrollingGuide)
     EXPECT_EQ (image.getPixelAt (10, 400).getARGB(), 0xff313131u);
 }
 
-TEST (CAudioSettnigsPane, OffersTwoOutputsNoInputsAndNoMidi)
+TEST (CAudioSettnigsPane, OffersTwoOutputsNoInputsAndTheMidiInputs)
 {
     for (int types : { 1, 2 })
     {
@@ -64,15 +64,17 @@ TEST (CAudioSettnigsPane, OffersTwoOutputsNoInputsAndNoMidi)
         pane.setSize (1200, 674);
 
         auto& selector = pane.getDeviceSelector();
-        EXPECT_EQ (selector.getMidiInputSelectorListBox(), nullptr);
+        ASSERT_NE (selector.getMidiInputSelectorListBox(), nullptr);
+        EXPECT_TRUE (selector.getMidiInputSelectorListBox()->isVisible());
 
         juce::StringArray labels;
         collectLabels (selector, labels);
         EXPECT_TRUE (labels.contains ("Output:")) << labels.joinIntoString ("|");
         EXPECT_FALSE (labels.contains ("Input:"));
         EXPECT_EQ (labels.contains ("Audio device type:"), types > 1);
+        EXPECT_TRUE (labels.contains ("Active MIDI inputs:")) << labels.joinIntoString ("|");
         for (const auto& l : labels)
-            EXPECT_FALSE (l.containsIgnoreCase ("MIDI")) << l;
+            EXPECT_FALSE (l.containsIgnoreCase ("MIDI Output")) << l;
 
         EXPECT_EQ (manager->getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 2);
         EXPECT_EQ (manager->getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 0);

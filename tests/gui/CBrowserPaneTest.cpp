@@ -171,6 +171,43 @@ TEST (CBrowserPane, ClickPlaysTheFileAndClickingAgainRestartsItWithoutReading)
     EXPECT_EQ (w.selectedNames().joinIntoString ("|"), "loud.wav");
 }
 
+TEST (CBrowserPane, PreviewShowsTheWaveformOfTheFileLastPlayed)
+{
+    TempFolder tmp;
+    writeHit (tmp.file ("kick.wav"));
+    writeHit (tmp.file ("loud.wav"), 48000.0);
+    testsupport::ScriptedDialogs dialogs;
+
+    BrowserWindow w;
+    w.open (tmp.get(), 2);
+    MouseDriver mouse (w);
+    auto& preview = w.pane.getPreview();
+    const auto waveColour = w.scheme.getColour ("WaveCell_waveFill");
+
+    // Pixels of the waveform's fill in the middle row of the preview.
+    const auto wavePixelsInTheMiddle = [&]
+    {
+        const auto image = preview.createComponentSnapshot (preview.getLocalBounds(), false);
+        int n = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += image.getPixelAt (x, image.getHeight() / 2) == waveColour ? 1 : 0;
+        return n;
+    };
+
+    EXPECT_EQ (wavePixelsInTheMiddle(), 0);
+    EXPECT_TRUE (preview.getTooltip().isEmpty());
+
+    mouse.clickCentre (w.row ("kick.wav"));
+    ASSERT_TRUE (w.project.previewCell->isLoaded);
+    // The hit's loud start fills the middle row at the left, its quiet tail does not.
+    EXPECT_GT (wavePixelsInTheMiddle(), 20);
+    EXPECT_EQ (preview.getTooltip(), "kick");
+
+    // A refused file leaves the preview cell, and so the preview, empty.
+    mouse.clickCentre (w.row ("loud.wav"));
+    EXPECT_EQ (wavePixelsInTheMiddle(), 0);
+}
+
 TEST (CBrowserPane, AFolderPlaysNothingAndOpensOnDoubleClick)
 {
     TempFolder tmp;
@@ -300,8 +337,10 @@ TEST (CBrowserPane, TypedPathOpensTheNearestExistingFolder)
     EXPECT_EQ (box.getText(), tmp.file ("kit").getFullPathName());
 }
 
-TEST (CBrowserPane, LaysOutPathBoxArrowAndList)
+TEST (CBrowserPane, LaysOutPathBoxArrowAndListAboveThePreview)
 {
+    // The browser takes the pane less the strip of the preview at the bottom: 80 pixels (a wave
+    // cell's height) with a margin of 3 on every side.
     struct Case { int w, h; juce::Rectangle<int> path, up, list; };
     const Case cases[] = {
         { 350, 498, { 2, 4, 296, 44 }, { 306, 7, 42, 38 }, { 2, 51, 346, 442 } },
@@ -313,11 +352,12 @@ TEST (CBrowserPane, LaysOutPathBoxArrowAndList)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.h);
-        w.pane.setSize (c.w, c.h);
+        w.pane.setSize (c.w, c.h + 86);
         EXPECT_EQ (b.getBounds(), juce::Rectangle<int> (0, 0, c.w, c.h));
         EXPECT_EQ (b.getPathBox().getBounds(), c.path);
         EXPECT_EQ (b.getGoUpButton().getBounds(), c.up);
         EXPECT_EQ (b.getFileListComponent().getBounds(), c.list);
+        EXPECT_EQ (w.pane.getPreview().getBounds(), juce::Rectangle<int> (3, c.h + 3, c.w - 6, 80));
     }
 
     // The file-name box is there but never seen; the path box lets the pane show through.

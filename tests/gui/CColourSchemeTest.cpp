@@ -64,7 +64,16 @@ const KeyColour publishedDefaults[] = {
     { "Digit_highlight", 0xff00e3ffu },
 };
 
-// The same keys in code-point order (sorted once by a separate script).
+// The keys added for the waveforms drawn in the cells, with their defaults, in key order.
+const KeyColour waveDefaults[] = {
+    { "WaveCell_waveEdge", 0xff5b7282u },
+    { "WaveCell_waveFill", 0xff465661u },
+};
+
+constexpr size_t builtInKeys = std::size (publishedDefaults) + std::size (waveDefaults);
+
+// The published keys in code-point order (sorted once by a separate script): the order of the
+// scheme files written before the waveform keys were added.
 const char* const keysInFileOrder[] = {
     "ArtEditroBkg", "ArtTabBehindTab", "ArtTabButtonClr", "ArtTabOutline",
     "ArtTextOff", "ArtTextOn", "AuditionPaneBkg", "AuditionPaneBkgBtm",
@@ -80,12 +89,38 @@ const char* const keysInFileOrder[] = {
     "WaveCell_highligth", "WaveCell_normal", "WaveCell_pwrTxt", "WaveCellsPaneBkg",
 };
 
+// All built-in keys in code-point order (sorted by the same script): the waveform keys come
+// after "WaveCell_pwrTxt" ('w' after 'p') and before "WaveCellsPaneBkg" ('_' before 's').
+const char* const allKeysInFileOrder[] = {
+    "ArtEditroBkg", "ArtTabBehindTab", "ArtTabButtonClr", "ArtTabOutline",
+    "ArtTextOff", "ArtTextOn", "AuditionPaneBkg", "AuditionPaneBkgBtm",
+    "AuditionPane_layerLine", "Btn2Colour", "Btn2OnColour", "Btn2OutlineClr",
+    "Btn2TextColourOff", "Btn2TextColourOn", "BtnColour", "BtnOnColour",
+    "BtnOutlineClr", "BtnTextColourOff", "BtnTextColourOn", "CmbBox_arrowColour",
+    "CmbBox_bkgColour", "CmbBox_buttonColour", "CmbBox_focusedOutlineColour", "CmbBox_outlineColour",
+    "CmbBox_textColour", "Digit_highlight", "EditorBkg", "Knob_innerRing",
+    "Knob_ledActive", "Knob_ledInative", "Knob_valueText", "MainBkg",
+    "ScrollBar", "SeparationLine", "SeparationLine2", "SliderOff",
+    "SliderOn", "SliderThumb", "VeloBoxBkg", "VeloBox_border",
+    "VeloBox_text", "WaveCell_border", "WaveCell_cellNumberTxt", "WaveCell_fileNameTxt",
+    "WaveCell_highligth", "WaveCell_normal", "WaveCell_pwrTxt", "WaveCell_waveEdge",
+    "WaveCell_waveFill", "WaveCellsPaneBkg",
+};
+
 void expectDefaults (const CColourScheme& scheme)
 {
-    ASSERT_EQ (scheme.getColours().size(), 48u);
+    ASSERT_EQ (scheme.getColours().size(), builtInKeys);
 
     for (const auto& entry : publishedDefaults)
         EXPECT_EQ (scheme.getColour (entry.key).getARGB(), entry.argb) << entry.key;
+    for (const auto& entry : waveDefaults)
+        EXPECT_EQ (scheme.getColour (entry.key).getARGB(), entry.argb) << entry.key;
+}
+
+/** One line of a scheme file as the editor writes it: two blanks, the key, the colour, CR LF. */
+juce::String schemeLine (const juce::String& key, juce::uint32 argb)
+{
+    return "  <" + key + " Colour=\"" + juce::String::toHexString ((int) argb) + "\"/>\r\n";
 }
 
 juce::File writeText (const testsupport::TempFolder& folder, const juce::String& name, const juce::String& text)
@@ -112,11 +147,11 @@ TEST (CColourScheme, UnknownKeyIsOpaqueRedAndIsNotAdded)
         EXPECT_EQ (scheme.getColours().count (key), 0u) << key;
     }
 
-    EXPECT_EQ (scheme.getColours().size(), 48u);
+    EXPECT_EQ (scheme.getColours().size(), builtInKeys);
 
     scheme.setColour ("NoSuchKey", juce::Colour (0x12345678u));
     EXPECT_EQ (scheme.getColour ("NoSuchKey").getARGB(), 0x12345678u);
-    EXPECT_EQ (scheme.getColours().size(), 49u);
+    EXPECT_EQ (scheme.getColours().size(), builtInKeys + 1);
 }
 
 TEST (CColourScheme, SavedFileHoldsEveryKeyInOrderAsLowerCaseHex)
@@ -134,14 +169,14 @@ TEST (CColourScheme, SavedFileHoldsEveryKeyInOrderAsLowerCaseHex)
     const auto root = juce::XmlDocument::parse (file);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getTagName(), "PadsmithColourScheme_r_g_b_a");
-    ASSERT_EQ (root->getNumChildElements(), 48);
+    ASSERT_EQ (root->getNumChildElements(), (int) builtInKeys);
 
     const std::regex eightLowerHexDigits ("[0-9a-f]{8}");
     int index = 0;
 
     for (const auto* child : root->getChildIterator())
     {
-        EXPECT_EQ (child->getTagName(), juce::String (keysInFileOrder[index])) << index;
+        EXPECT_EQ (child->getTagName(), juce::String (allKeysInFileOrder[index])) << index;
         EXPECT_EQ (child->getNumAttributes(), 1);
         EXPECT_TRUE (std::regex_match (child->getStringAttribute ("Colour").toStdString(), eightLowerHexDigits))
             << child->getTagName();
@@ -153,9 +188,47 @@ TEST (CColourScheme, SavedFileHoldsEveryKeyInOrderAsLowerCaseHex)
 
     for (const auto& entry : publishedDefaults)
         other.setColour (entry.key, juce::Colour (0x01020304u));
+    for (const auto& entry : waveDefaults)
+        other.setColour (entry.key, juce::Colour (0x01020304u));
 
     other.loadFromFile (file.getFullPathName());
     expectDefaults (other);
+}
+
+TEST (CColourScheme, FileWrittenBeforeTheWaveformKeysLoadsWithTheirDefaultsAndSavesBackWithOnlyThemAdded)
+{
+    // A file as the editor wrote it before the waveform keys existed: the 48 published keys in
+    // file order, each with a colour of its own.
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PadsmithColourScheme_r_g_b_a>\r\n";
+    const juce::String tail = "</PadsmithColourScheme_r_g_b_a>\r\n";
+    juce::String oldText = head, expected = head;
+    juce::uint32 argb = 0xff100000u;
+    for (const char* key : keysInFileOrder)
+    {
+        if (juce::String (key) == "WaveCellsPaneBkg") // the new keys go right before it
+            for (const auto& entry : waveDefaults)
+                expected += schemeLine (entry.key, entry.argb);
+        oldText += schemeLine (key, argb);
+        expected += schemeLine (key, argb);
+        argb += 0x010203u;
+    }
+    oldText += tail;
+    expected += tail;
+
+    testsupport::TempFolder folder;
+    const auto old = writeText (folder, "old.pdclr", oldText);
+    ASSERT_EQ (old.loadFileAsString(), oldText);
+
+    CColourScheme scheme;
+    scheme.loadFromFile (old.getFullPathName());
+    EXPECT_EQ (scheme.getColours().size(), builtInKeys);
+    EXPECT_EQ (scheme.getColour ("ArtEditroBkg").getARGB(), 0xff100000u);
+    for (const auto& entry : waveDefaults)
+        EXPECT_EQ (scheme.getColour (entry.key).getARGB(), entry.argb) << entry.key;
+
+    const auto resaved = folder.file ("resaved.pdclr");
+    ASSERT_TRUE (scheme.saveToFile (resaved.getFullPathName()));
+    EXPECT_EQ (resaved.loadFileAsString(), expected);
 }
 
 TEST (CColourScheme, TransparentBlackIsSavedAsASingleZero)
@@ -225,14 +298,14 @@ TEST (CColourScheme, AnyRootNameIsReadAndNewKeysAreKeptAndWrittenAgain)
     EXPECT_EQ (scheme.getColour ("MainBkg").getARGB(), 0xff102030u);
     EXPECT_EQ (scheme.getColour ("MyOwnKey").getARGB(), 0x80aabbccu);
     EXPECT_EQ (scheme.getColour ("EditorBkg").getARGB(), 0xff292929u); // not mentioned: unchanged
-    EXPECT_EQ (scheme.getColours().size(), 49u);
+    EXPECT_EQ (scheme.getColours().size(), builtInKeys + 1);
 
     const auto saved = folder.file ("resaved.pdclr");
     ASSERT_TRUE (scheme.saveToFile (saved.getFullPathName()));
     const auto root = juce::XmlDocument::parse (saved);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getTagName(), "PadsmithColourScheme_r_g_b_a");
-    EXPECT_EQ (root->getNumChildElements(), 49);
+    EXPECT_EQ (root->getNumChildElements(), (int) builtInKeys + 1);
     EXPECT_EQ (root->getChildByName ("MyOwnKey")->getStringAttribute ("Colour"), "80aabbcc");
 }
 
@@ -273,7 +346,7 @@ TEST (CColourScheme, FailedSaveIsReportedAndLeavesTheTargetAlone)
     // Saving over an existing scheme replaces it whole, leaving no temporary file behind.
     const auto target = writeText (folder, "old.pdclr", "<Old><MainBkg Colour=\"1\"/></Old>");
     ASSERT_TRUE (scheme.saveToFile (target.getFullPathName()));
-    EXPECT_EQ (juce::XmlDocument::parse (target)->getNumChildElements(), 48);
+    EXPECT_EQ (juce::XmlDocument::parse (target)->getNumChildElements(), (int) builtInKeys);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles), 2); // blocker and old.pdclr
 }
 

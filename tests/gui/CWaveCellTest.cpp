@@ -1,5 +1,7 @@
 #include "GridFixture.h"
 #include "MouseDriver.h"
+#include "model/LayerGains.h"
+#include "side/CWaveThumbnail.h"
 #include "side/MyFileListComponent.h"
 
 using testsupport::GridFixture;
@@ -396,4 +398,161 @@ TEST_F (CWaveCellTest, DraggingACellWithTheMouseSwapsItWithTheCellItIsDroppedOn)
     EXPECT_EQ (pathAt (3, 0), b);
     EXPECT_FALSE (to.isDragOver());
     testsupport::pumpUntil ([&] { return ! window.isDragAndDropActive(); });
+}
+
+//==============================================================================
+namespace
+{
+juce::Image snapshotOf (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), false);
+}
+
+/** A square wave of the given amplitude over 4000 frames. */
+std::vector<float> squareWave (float amplitude)
+{
+    std::vector<float> wave;
+    for (int f = 0; f < 4000; ++f)
+        wave.push_back ((f / 20) % 2 == 0 ? amplitude : -amplitude);
+    return wave;
+}
+
+/** The first and last row of a pixel column drawn in either colour; (-1, -1) when none is. */
+std::pair<int, int> rowsIn (const juce::Image& image, int x, juce::Colour a, juce::Colour b)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto p = image.getPixelAt (x, y);
+        if (p == a || p == b)
+        {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    return { first, last };
+}
+} // namespace
+
+TEST_F (CWaveCellTest, WaveformIsDrawnBehindTheTextsOnAFixedScale)
+{
+    const auto fill = scheme.getColour ("WaveCell_waveFill"), edge = scheme.getColour ("WaveCell_waveEdge");
+    // Texts in pure colours that no blend of a glyph's edge with the greys beneath can give.
+    scheme.setColour ("WaveCell_fileNameTxt", juce::Colour (0xffff00ffu));
+    scheme.setColour ("WaveCell_cellNumberTxt", juce::Colour (0xff00ff00u));
+    scheme.setColour ("WaveCell_pwrTxt", juce::Colour (0xff00ffffu));
+    const auto loud = squareWave (0.5f), soft = squareWave (0.25f);
+    loadWaveData (data (1, 0), loud.data(), false, (int) loud.size(), 0);
+    loadWaveData (data (1, 1), soft.data(), false, (int) soft.size(), 1);
+
+    // Around the middle row 40 of the area inside the border (y 2 ... 77), 38 pixels to full
+    // scale: 0.5 is level 64, 19.15 pixels (rows 21 ... 58); 0.25 is level 32, 9.57 pixels
+    // (rows 30 ... 49). Worked by hand.
+    const auto withWave = snapshotOf (cell (1, 0));
+    EXPECT_EQ (rowsIn (withWave, 4, fill, edge), std::make_pair (21, 58));
+    EXPECT_EQ (withWave.getPixelAt (4, 21), edge);
+    EXPECT_EQ (withWave.getPixelAt (4, 40), fill);
+    EXPECT_EQ (rowsIn (snapshotOf (cell (1, 1)), 4, fill, edge), std::make_pair (30, 49));
+    EXPECT_EQ (rowsIn (snapshotOf (cell (0, 0)), 4, fill, edge), std::make_pair (-1, -1)); // empty cell
+
+    // The same cell and sample without its envelope: the images differ only in the waveform
+    // area, and every pixel of a text is where it was, where the texts belong.
+    data (1, 0).envelope.clear();
+    const auto withoutWave = snapshotOf (cell (1, 0));
+    const auto waveArea = CWaveThumbnail::waveArea (cell (1, 0).getLocalBounds());
+    int differing = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 150; ++x)
+            if (withWave.getPixelAt (x, y) != withoutWave.getPixelAt (x, y))
+            {
+                ++differing;
+                ASSERT_TRUE (waveArea.contains (x, y)) << x << ", " << y;
+            }
+    EXPECT_GT (differing, 146 * 20);
+
+    const struct
+    {
+        const char* key;
+        juce::Rectangle<int> where;
+    } texts[] = {
+        { "WaveCell_fileNameTxt", { 2, 20, 146, 40 } },
+        { "WaveCell_cellNumberTxt", { 0, 0, 145, 20 } },
+        { "WaveCell_pwrTxt", { 5, 60, 145, 20 } },
+    };
+    for (const auto& t : texts)
+    {
+        const auto colour = scheme.getColour (t.key);
+        int pixels = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 150; ++x)
+                if (withoutWave.getPixelAt (x, y) == colour)
+                {
+                    ++pixels;
+                    EXPECT_EQ (withWave.getPixelAt (x, y), colour) << t.key << " " << x << ", " << y;
+                    EXPECT_TRUE (t.where.contains (x, y)) << t.key << " " << x << ", " << y;
+                }
+        EXPECT_GT (pixels, 10) << t.key;
+    }
+}
+
+TEST_F (CWaveCellTest, ClippedSampleIsMarkedInRedAndSaysSoInItsTooltip)
+{
+    auto wave = squareWave (0.1f);
+    wave[100] = wave[101] = wave[102] = 1.0f;
+    loadWaveData (data (2, 0), wave.data(), false, (int) wave.size(), 0);
+    wave[101] = 0.1f; // two runs of one frame: not clipped
+    loadWaveData (data (2, 1), wave.data(), false, (int) wave.size(), 1);
+    updateLayerGains (art());
+
+    const juce::Colour red (CWaveThumbnail::clipMarkColour);
+    EXPECT_EQ (snapshotOf (cell (2, 0)).getPixelAt (4, 4), red);
+    EXPECT_EQ (snapshotOf (cell (2, 1)).getPixelAt (4, 4), scheme.getColour ("WaveCell_normal"));
+
+    EXPECT_EQ (cell (2, 0).getTooltip(), formatCellReadout (data (2, 0)) + "\nclipped");
+    EXPECT_EQ (cell (2, 1).getTooltip(), formatCellReadout (data (2, 1)));
+    EXPECT_EQ (cell (0, 0).getTooltip(), juce::String());
+}
+
+TEST_F (CWaveCellTest, MisplacedSampleIsOutlinedAndItsTooltipNamesTheLayerOfItsLoudness)
+{
+    // One hit at eight loudnesses (its PWR follows the peak); the loudest and the second
+    // softest of layers 1 and 3 have been exchanged.
+    const float peaks[4][2] = { { 0.1f, 0.12f }, { 0.3f, 0.9f }, { 0.5f, 0.55f }, { 0.7f, 0.35f } };
+    int number = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j)
+        {
+            const auto hit = testsupport::makeHit (4000, 1, peaks[i][j], 11);
+            loadWaveData (data (i, j), hit.data(), false, (int) hit.size(), number++);
+        }
+    updateLayerGains (art());
+
+    const juce::Colour outline (CWaveCell::misplacedOutlineColour);
+    const auto border = scheme.getColour ("WaveCell_border");
+    // 0.9 is louder than every sample above it: it belongs to the top layer, number 4. 0.35 is
+    // softer than layer 2 and reaches layer 1's softest (0.3): number 2. The samples of layer 2
+    // are softer than 0.9 below them, and as loud as layer 1's: number 2 as well.
+    const struct
+    {
+        int layer, roundRobin, belongsTo;
+    } misplaced[] = { { 1, 1, 4 }, { 3, 1, 2 }, { 2, 0, 2 }, { 2, 1, 2 } };
+    for (const auto& m : misplaced)
+    {
+        EXPECT_EQ (snapshotOf (cell (m.layer, m.roundRobin)).getPixelAt (0, 40), outline) << m.layer << " " << m.roundRobin;
+        EXPECT_EQ (cell (m.layer, m.roundRobin).getTooltip(),
+                   formatCellReadout (data (m.layer, m.roundRobin)) + "\nloudness belongs to layer " + juce::String (m.belongsTo));
+    }
+    for (auto [i, j] : { std::pair (0, 0), std::pair (0, 1), std::pair (1, 0), std::pair (3, 0) })
+    {
+        EXPECT_EQ (snapshotOf (cell (i, j)).getPixelAt (0, 40), border) << i << " " << j;
+        EXPECT_EQ (cell (i, j).getTooltip(), formatCellReadout (data (i, j))) << i << " " << j;
+    }
+
+    // Exchanging the two back clears every mark with the next update.
+    art().swapCells (1, 1, 3, 1);
+    updateLayerGains (art());
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_FALSE (data (i, j).isMisplaced()) << i << " " << j;
 }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 #include "CellFill.h"
 #include "app/MainComponent.h"
+#include "model/LivePlayer.h"
+#include "ui/CArtEditorPane.h"
+#include "ui/CAuditionPane.h"
+#include "ui/CEditorPane.h"
+#include "ui/CWaveCell.h"
+#include "ui/CWaveCellPane.h"
+#include <thread>
 
 using testsupport::fillCell;
 
@@ -16,6 +23,7 @@ struct MixFixture : ::testing::Test
     MixFixture()
     {
         main.shutdownAudio();
+        main.setListeningVolume (0.0f); // whatever an earlier test left in the settings file
         slot0.setLayerCount (6);
         slot0.setRoundRobinCount (4);
     }
@@ -346,4 +354,168 @@ TEST (MainComponent, ColourSchemeReachesTheDefaultLookAndFeelAndTheBackground)
 
     scheme.setDefaultColours();
     main.applyColourScheme();
+}
+
+//==============================================================================
+namespace
+{
+/** A Snare whose "Snare Center" has two layers (up to 64 and 127) of two round robins, each
+    cell a constant level of its own (layer * 0.4 + round robin * 0.1 + 0.1) with gain 0.5, and
+    whose "Snare Side" has one full layer of one cell. MIDI goes through the real callback. */
+struct MidiFixture : MixFixture
+{
+    ArticulationData& side = *project.articulations[1];
+    CArtEditorPane& tabs = main.getEditorPane()->getArtEditor();
+
+    MidiFixture()
+    {
+        project.setInstrumentType (project.catalogue[1]);
+        project.changeLayerCount (0, 2);
+        project.changeRoundRobinCount (0, 2);
+        project.setLayerVelocity (0, 0, 64);
+        project.setLayerVelocity (0, 1, 127);
+        for (int l = 0; l < 2; ++l)
+            for (int r = 0; r < 2; ++r)
+            {
+                loaded (slot0, l, r, std::vector<float> (4000, level (l, r)), 1).gain = 0.5f;
+            }
+        project.setLayerVelocity (1, 0, 127);
+        loaded (side, 0, 0, std::vector<float> (4000, 0.9f), 1);
+        tabs.rebuildTabs(); // lays out the grids as the editor does after a change of counts
+    }
+
+    static float level (int layer, int rr) { return (float) layer * 0.4f + (float) rr * 0.1f + 0.1f; }
+
+    void send (const juce::MidiMessage& m)
+    {
+        main.getMidiCollector().addMessageToQueue (m.withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001));
+    }
+
+    /** One block of 512 through the audio callback; returns the frame where sound starts (-1: none). */
+    int block (juce::AudioBuffer<float>& out)
+    {
+        out.setSize (2, 512);
+        render (out, 0, 512);
+        for (int k = 0; k < 512; ++k)
+            if (out.getSample (0, k) != 0.0f)
+                return k;
+        return -1;
+    }
+
+    std::pair<int, int> playingCell (ArticulationData& a)
+    {
+        std::pair<int, int> found { -1, -1 };
+        for (int l = 0; l < a.layerCount; ++l)
+            for (int r = 0; r < a.roundRobinCount; ++r)
+                if (a.cell (l, r)->isPlaying)
+                    found = { l, r };
+        return found;
+    }
+
+    void stopAll()
+    {
+        for (auto* a : { &slot0, &side })
+            for (int l = 0; l < 2; ++l)
+                for (int r = 0; r < 2; ++r)
+                    a->cell (l, r)->stop();
+        juce::AudioBuffer<float> flush;
+        block (flush);
+    }
+};
+} // namespace
+
+TEST_F (MidiFixture, NoteOnsPlayTheShownArticulationByTheRuleAndFlashLikeAPress)
+{
+    // Velocity 96 lies in layer 1 (65 ... 127): volume (96 - 64) / 63 * (1 - low) + low with
+    // low = 1 - 63 / 127; round robin 0 (RR off); level 0.5, gain 0.5.
+    const double low = 1.0 - 63.0 / 127.0;
+    const double volume = 32.0 / 63.0 * (1.0 - low) + low;
+    send (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 96));
+    juce::AudioBuffer<float> out;
+    const int onset = block (out);
+    ASSERT_GE (onset, 0);
+    for (int k = onset; k < 512; ++k)
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_NEAR (out.getSample (ch, k), 0.5 * 0.5 * volume, 1.0e-6) << k;
+    EXPECT_EQ (playingCell (slot0), std::make_pair (1, 0));
+
+    auto& pane = tabs.getCellPane (0);
+    EXPECT_EQ (pane.getCellComponent (1, 0)->getFlashCountdown(), 0); // shown by the message thread
+    main.showPlayedNotes();
+    EXPECT_EQ (pane.getCellComponent (1, 0)->getFlashCountdown(), CWaveCell::flashSteps);
+    EXPECT_EQ (pane.getCellComponent (0, 0)->getFlashCountdown(), 0);
+    EXPECT_EQ (pane.getAuditionPane().getFlashCounter(), CAuditionPane::flashSteps);
+    EXPECT_EQ (pane.getAuditionPane().getLastVelocity(), 96);
+    EXPECT_TRUE (pane.getAuditionPane().isTimerRunning());
+
+    // Note-offs, velocity 0 note-ons and other messages play nothing and flash nothing.
+    stopAll();
+    send (juce::MidiMessage::noteOff (10, 38));
+    send (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 0));
+    send (juce::MidiMessage::controllerEvent (10, 4, 127));
+    send (juce::MidiMessage::programChange (10, 3));
+    EXPECT_EQ (block (out), -1);
+    EXPECT_EQ (playingCell (slot0), std::make_pair (-1, -1));
+    int played = 0;
+    project.getLivePlayer().takePlayed ([&] (const LivePlayer::Played&) { ++played; });
+    EXPECT_EQ (played, 0);
+
+    // Another tab shown: its articulation plays, on any channel.
+    tabs.getTabs().setCurrentTabIndex (1);
+    send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
+    EXPECT_GE (block (out), 0);
+    EXPECT_EQ (playingCell (side), std::make_pair (0, 0));
+    EXPECT_EQ (playingCell (slot0), std::make_pair (-1, -1));
+}
+
+TEST_F (MidiFixture, WithRRTheFilledRoundRobinsTakeTurns)
+{
+    // Without RR: always the first filled round robin, here the second one.
+    slot0.cell (1, 0)->clearCell();
+    juce::AudioBuffer<float> out;
+    for (int i = 0; i < 3; ++i)
+    {
+        stopAll();
+        send (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 100));
+        block (out);
+        EXPECT_EQ (playingCell (slot0), std::make_pair (1, 1));
+    }
+
+    loaded (slot0, 1, 0, std::vector<float> (4000, 0.2f), 1);
+    tabs.getCellPane (0).getAuditionPane().getRRButton().setToggleState (true, juce::sendNotificationSync);
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i)
+    {
+        stopAll();
+        send (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 100));
+        block (out);
+        order.push_back (playingCell (slot0).second);
+    }
+    EXPECT_EQ (order, (std::vector<int> { 0, 1, 0, 1 }));
+}
+
+TEST_F (MidiFixture, ACellBusyOnTheMessageThreadStartsInTheNextBlockWithoutWaiting)
+{
+    auto& cell = *slot0.cell (0, 0);
+    std::atomic<bool> locked { false }, release { false };
+    std::thread holder ([&]
+    {
+        const juce::ScopedLock sl (cell.lock); // as a sample being swapped in
+        locked = true;
+        for (int i = 0; i < 500 && ! release; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    });
+    while (! locked)
+        std::this_thread::yield();
+
+    send (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 10));
+    juce::AudioBuffer<float> out;
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (block (out), -1);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 1000.0); // it did not wait for the lock
+    release = true;
+    holder.join();
+
+    EXPECT_EQ (block (out), 0); // started at the head of the next block
+    EXPECT_NEAR (out.getSample (0, 0), level (0, 0) * 0.5 * (10.0 / 64.0), 1.0e-6);
 }

@@ -312,3 +312,24 @@ TEST (Preferences, TheWindowBringsAStoredSizeIntoItsLimits)
         EXPECT_EQ (saved.height, c.expH);
     }
 }
+
+TEST (Preferences, ChosenMidiInputsAreKeptWithTheAudioSettingsWhileTheyAreUnplugged)
+{
+    TempFolder tmp;
+    ScopedPreferencesFile settings (tmp.file ("p.ini"));
+    writeSettings (tmp.file ("p.ini"),
+                   { { "audioSettings", "<DEVICESETUP deviceType=\"Test Devices\" audioOutputDeviceName=\"Second\">"
+                                        "<MIDIINPUT name=\"Drum Pads\" identifier=\"pads-1\"/></DEVICESETUP>" } });
+    {
+        MainComponent main (std::make_unique<testsupport::FakeAudioDeviceType> (juce::StringArray { "First", "Second" },
+                                                                                "Test Devices"));
+        main.setSize (1250, 780); // something to save
+    }
+    const auto saved = Preferences::readFrom (tmp.file ("p.ini"));
+    ASSERT_NE (saved.audioSettings, nullptr);
+    EXPECT_EQ (saved.audioSettings->getStringAttribute ("audioOutputDeviceName"), "Second");
+    const auto* input = saved.audioSettings->getChildByName ("MIDIINPUT");
+    ASSERT_NE (input, nullptr) << saved.audioSettings->toString();
+    EXPECT_EQ (input->getStringAttribute ("name"), "Drum Pads");
+    EXPECT_EQ (input->getStringAttribute ("identifier"), "pads-1");
+}

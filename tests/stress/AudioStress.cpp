@@ -1,15 +1,23 @@
 // Audio stress run for the thread sanitizer: while a second thread keeps calling the main
-// component's audio callback, the message thread plays, stops, loads, clears and exchanges
-// cells, changes the counts, the instrument type and the volume, previews files, and loads a
-// project of small WAV files, whose samples the project loader decodes on several threads.
+// component's audio callback and a third one feeds MIDI note-ons (and note-offs) into its
+// collector as a MIDI input does, the message thread plays, stops, loads, clears and exchanges
+// cells, changes the counts, the layer velocities, the shown articulation, "RR", the
+// instrument type and the volume, flashes the notes the audio thread played, previews files,
+// exports, imports and saves instruments, and loads a project of small WAV files, whose
+// samples the project loader decodes on several threads.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
 #include "app/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
 #include "intake/SampleIntake.h"
+#include "model/LivePlayer.h"
 #include "project/ProjectFile.h"
 #include "project/SampleDecodeQueue.h"
+#include "ui/CArtEditorPane.h"
+#include "ui/CAuditionPane.h"
+#include "ui/CEditorPane.h"
+#include "ui/CWaveCellPane.h"
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -73,7 +81,7 @@ juce::File writeSmallProject (const juce::File& folder, juce::Random& r)
 struct Counters
 {
     int plays = 0, stops = 0, loads = 0, clears = 0, swaps = 0, counts = 0, types = 0, previews = 0, volumes = 0,
-        projectLoads = 0, instrumentTrips = 0;
+        projectLoads = 0, instrumentTrips = 0, velocities = 0, tabs = 0, roundRobins = 0, notesShown = 0;
 };
 } // namespace
 
@@ -99,7 +107,7 @@ int main (int argc, char** argv)
         }
 
         std::atomic<bool> stop { false };
-        std::atomic<long> blocks { 0 };
+        std::atomic<long> blocks { 0 }, notesSent { 0 };
         std::atomic<bool> badOutput { false };
 
         std::thread audio ([&]
@@ -118,8 +126,26 @@ int main (int argc, char** argv)
             }
         });
 
+        // A MIDI input: note-ons of every velocity on any channel, note-offs and velocity 0
+        // note-ons in between, a few hundred a second.
+        std::thread midi ([&]
+        {
+            juce::Random m (77);
+            while (! stop.load())
+            {
+                const int channel = 1 + m.nextInt (16);
+                const auto velocity = (juce::uint8) m.nextInt (128);
+                auto message = m.nextInt (4) == 0 ? juce::MidiMessage::noteOff (channel, 38)
+                                                  : juce::MidiMessage::noteOn (channel, 36 + m.nextInt (12), velocity);
+                main.getMidiCollector().addMessageToQueue (message.withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001));
+                ++notesSent;
+                std::this_thread::sleep_for (std::chrono::microseconds (500 + m.nextInt (2500)));
+            }
+        });
+
         juce::Random r (1234);
         Counters n;
+        auto& artEditor = main.getEditorPane()->getArtEditor();
         const auto folder = juce::File::createTempFile ("padsmith-stress");
         folder.createDirectory();
         const juce::File previews[] = { writeNoiseFile (folder.getChildFile ("mono.wav"), r, 3000, 1),
@@ -143,7 +169,7 @@ int main (int argc, char** argv)
             auto& slot = *project.articulations[(size_t) r.nextInt (8)];
             auto& cell = *slot.cell (r.nextInt (6), r.nextInt (6)); // inside and just outside the counts
 
-            switch (r.nextInt (20))
+            switch (r.nextInt (24))
             {
                 case 0: case 1: case 2: case 3: case 4:
                     cell.play (r.nextFloat());
@@ -225,6 +251,30 @@ int main (int argc, char** argv)
                         ++n.projectLoads;
                     }
                     break;
+                case 20:
+                {
+                    // A layer's upper velocity and with it the edge volumes the notes play at.
+                    const int slotIndex = r.nextInt (8);
+                    project.setLayerVelocity (slotIndex, r.nextInt (6), 1 + r.nextInt (127));
+                    ++n.velocities;
+                    break;
+                }
+                case 21:
+                    // Another tab (the articulations in use) or another slot for the notes.
+                    if (r.nextBool() && artEditor.getTabs().getNumTabs() > 0)
+                        artEditor.getTabs().setCurrentTabIndex (r.nextInt (artEditor.getTabs().getNumTabs()));
+                    else
+                        project.getLivePlayer().setShownArticulation (r.nextInt (8));
+                    ++n.tabs;
+                    break;
+                case 22:
+                    artEditor.getCellPane (r.nextInt (8)).getAuditionPane().getRRButton().setToggleState (
+                        r.nextBool(), juce::sendNotificationSync);
+                    ++n.roundRobins;
+                    break;
+                case 23:
+                    n.notesShown += main.showPlayedNotes();
+                    break;
                 case 16: case 17:
                     // Alternating files, so every preview reads and swaps in a new sample.
                     previewFile (project, previews[n.previews % 2].getFullPathName());
@@ -242,14 +292,18 @@ int main (int argc, char** argv)
 
         stop = true;
         audio.join();
+        midi.join();
+        n.notesShown += main.showPlayedNotes();
         folder.deleteRecursively();
 
         std::printf ("%.1f s: %ld audio blocks; %d plays, %d stops, %d loads, %d clears, %d swaps, "
-                     "%d count changes, %d type changes, %d previews, %d volume changes, "
+                     "%d count changes, %d velocity changes, %d type changes, %d previews, %d volume changes, "
                      "%d project loads (decoding on the message thread and %d worker thread(s)), "
-                     "%d instrument exports, imports and saves\n",
-                     seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.types,
-                     n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(), n.instrumentTrips);
+                     "%d instrument exports, imports and saves; "
+                     "%ld MIDI messages sent, %d tab changes, %d RR changes, %d played notes flashed\n",
+                     seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.velocities,
+                     n.types, n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(),
+                     n.instrumentTrips, notesSent.load(), n.tabs, n.roundRobins, n.notesShown);
 
         if (badOutput)
         {
@@ -264,6 +318,11 @@ int main (int argc, char** argv)
         if (projectLoadFailed || n.projectLoads == 0)
         {
             std::printf ("FAILED: the project loads did not run as planned\n");
+            exitCode = 1;
+        }
+        if (n.notesShown == 0)
+        {
+            std::printf ("FAILED: no MIDI note played\n");
             exitCode = 1;
         }
         if (blocks.load() < 100)
