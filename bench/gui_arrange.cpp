@@ -1,8 +1,9 @@
 // Arranging a folder of 300 stereo two-second 24-bit hits by loudness through the real grid: a
 // folder drop on a cell, the files read and analysed on every core behind the progress panel,
 // then placed, levelled and given velocities, until the panel is gone. The page cache is warm.
-// Counters: the longest the message thread was kept from handling events (the drop itself,
-// or any one turn of its event loop while the work ran) and the ratio to the peer.
+// Counters: the fastest run and its ratio to the peer, the longest the message thread was kept from handling events (the drop itself,
+// or any one turn of its event loop while the work ran), the ratio to the peer, and the CPU time
+// of every thread (cpu_ms), which a machine busy with other work disturbs far less.
 // The peer, in the same run: reading the same files with JUCE's WAV reader into float buffers
 // on one thread, that time divided by the number of processors.
 #include "ScriptedDialogs.h"
@@ -15,6 +16,7 @@
 #include "ui/CWaveCellPane.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 namespace
 {
@@ -22,6 +24,13 @@ constexpr int fileCount = 300;
 constexpr int fileFrames = 2 * 44100;
 
 using Clock = std::chrono::steady_clock;
+
+/** CPU time of the whole process (every thread) in milliseconds: a figure that a busy machine
+    changes far less than the elapsed time. */
+double processCpuMilliseconds()
+{
+    return 1000.0 * (double) std::clock() / CLOCKS_PER_SEC;
+}
 
 double millisecondsSince (Clock::time_point start)
 {
@@ -53,10 +62,11 @@ const juce::StringArray& hitFiles()
 }
 
 /** Every file read once with JUCE's WAV reader on this thread; the time in milliseconds. */
-double readAllWithJuceReader()
+double readAllWithJuceReader (double* cpuMilliseconds = nullptr)
 {
     juce::WavAudioFormat wav;
     const auto start = Clock::now();
+    const double cpuStart = processCpuMilliseconds();
     for (const auto& path : hitFiles())
     {
         std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (path).createInputStream().release(), true));
@@ -66,15 +76,21 @@ double readAllWithJuceReader()
         reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
+    if (cpuMilliseconds != nullptr)
+        *cpuMilliseconds = processCpuMilliseconds() - cpuStart;
     return millisecondsSince (start);
 }
 
-/** The peer's figure: one thread's reading time shared out over every processor. */
+/** The peer's figure: one thread's reading time shared out over every processor (the fastest
+    of five runs, as the machine may be busy with other work). */
 double peerMilliseconds()
 {
     static const double ms = [] {
         readAllWithJuceReader(); // warms the page cache
-        return readAllWithJuceReader() / juce::SystemStats::getNumCpus();
+        double fastest = readAllWithJuceReader();
+        for (int run = 0; run < 4; ++run)
+            fastest = juce::jmin (fastest, readAllWithJuceReader());
+        return fastest / juce::SystemStats::getNumCpus();
     }();
     return ms;
 }
@@ -95,9 +111,10 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
     auto* target = pane.getCellComponent (0, 0);
     const juce::StringArray drop { folder().file ("hits").getFullPathName() };
 
-    double longestStall = 0.0, total = 0.0;
+    double longestStall = 0.0, total = 0.0, cpu = 0.0, fastest = 1.0e9;
     for (auto _ : state)
     {
+        const double cpuStart = processCpuMilliseconds();
         dialogs.answers = { true }; // "Replace the 300 samples of Snare Center?" from the second run on
         const auto start = Clock::now();
         target->filesDropped (drop, 10, 10);
@@ -109,7 +126,9 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
             longestStall = juce::jmax (longestStall, millisecondsSince (turn));
         }
         const double ms = millisecondsSince (start);
+        cpu += processCpuMilliseconds() - cpuStart;
         total += ms;
+        fastest = juce::jmin (fastest, ms);
         state.SetIterationTime (ms / 1000.0);
 
         if (project.countLoadedCells() != fileCount)
@@ -121,7 +140,10 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["peer_ms"] = peer;
     state.counters["ratio_to_peer"] = state.iterations() > 0 ? total / (double) state.iterations() / peer : 0.0;
+    state.counters["fastest_ms"] = fastest;
+    state.counters["fastest_ratio"] = fastest / peer;
     state.counters["cores"] = juce::SystemStats::getNumCpus();
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
 }
 BENCHMARK (BM_ArrangeFolderOf300Hits)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 
@@ -131,9 +153,11 @@ void BM_DecodeAndAnalysePerCore (benchmark::State& state)
 {
     hitFiles();
     peerMilliseconds();
+    double cpu = 0.0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
+        const double cpuStart = processCpuMilliseconds();
         for (const auto& path : hitFiles())
         {
             DecodedSample decoded;
@@ -141,8 +165,10 @@ void BM_DecodeAndAnalysePerCore (benchmark::State& state)
                 state.SkipWithError ("refused");
             benchmark::DoNotOptimize (decoded.samples.get());
         }
+        cpu += processCpuMilliseconds() - cpuStart;
         state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
     }
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
 }
 BENCHMARK (BM_DecodeAndAnalysePerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 
@@ -151,18 +177,55 @@ void BM_PeerJuceReaderPerCore (benchmark::State& state)
 {
     hitFiles();
     peerMilliseconds();
+    double cpu = 0.0;
     for (auto _ : state)
     {
-        const double ms = readAllWithJuceReader();
+        double cpuMs = 0.0;
+        const double ms = readAllWithJuceReader (&cpuMs);
         if (ms < 0.0)
         {
             state.SkipWithError ("no reader");
             break;
         }
+        cpu += cpuMs;
         state.SetIterationTime (ms / juce::SystemStats::getNumCpus() / 1000.0);
     }
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
 }
 BENCHMARK (BM_PeerJuceReaderPerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+/** The peer holding what it read, as the arrangement must: the same reading, every buffer kept
+    until all files are read (the memory of 300 decoded samples is new each time). */
+void BM_PeerJuceReaderKeepingAllPerCore (benchmark::State& state)
+{
+    hitFiles();
+    peerMilliseconds();
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        juce::WavAudioFormat wav;
+        std::vector<std::unique_ptr<juce::AudioBuffer<float>>> kept;
+        const auto start = Clock::now();
+        const double cpuStart = processCpuMilliseconds();
+        for (const auto& path : hitFiles())
+        {
+            std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (path).createInputStream().release(), true));
+            if (reader == nullptr)
+            {
+                state.SkipWithError ("no reader");
+                return;
+            }
+            kept.push_back (std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples));
+            reader->read (kept.back().get(), 0, (int) reader->lengthInSamples, 0, true, true);
+        }
+        cpu += processCpuMilliseconds() - cpuStart;
+        state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
+        state.PauseTiming();
+        kept.clear();
+        state.ResumeTiming();
+    }
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
+}
+BENCHMARK (BM_PeerJuceReaderKeepingAllPerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 } // namespace
 
 int main (int argc, char** argv)

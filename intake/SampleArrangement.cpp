@@ -4,6 +4,7 @@
 #include "model/OrderedJobs.h"
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace
 {
@@ -84,20 +85,26 @@ bool SampleArrangement::prepare (const std::function<void (int, int)>& progress,
     const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
     const int total = (int) items.size();
 
-    OrderedJobs jobs (total, [this, &cancelled] (int index, int) {
-        if (cancelled())
-            return;
-        auto& item = items[(size_t) index];
-        item.problem = decodeAudioFile (item.path, item.decoded);
-    });
-
-    for (int k = 0; k < total && ! cancelled(); ++k)
-    {
-        jobs.waitFor (k);
-        if (progress)
-            progress (k + 1, total);
-    }
-    jobs.waitForAll();
+    // Every thread takes the next file not yet taken, so none waits while files are left.
+    std::atomic<int> nextItem { 0 };
+    std::mutex progressLock;
+    int finished = 0;
+    const auto work = [&] (int, int) {
+        for (int index; ! cancelled() && (index = nextItem++) < total;)
+        {
+            auto& item = items[(size_t) index];
+            item.problem = decodeAudioFile (item.path, item.decoded);
+            if (progress)
+            {
+                const std::lock_guard<std::mutex> lock (progressLock);
+                progress (++finished, total);
+            }
+        }
+    };
+    const int workers = OrderedJobs::defaultWorkerThreads();
+    OrderedJobs jobs (workers + 1, work, workers);
+    for (int share = workers; share >= 0; --share) // the calling thread's share is the last one
+        jobs.waitFor (share);
 
     prepared = ! cancelled();
     return prepared;

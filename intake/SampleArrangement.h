@@ -26,8 +26,9 @@ public:
     SampleArrangement (const InstrumentProject& project, int slot, const juce::StringArray& paths);
     ~SampleArrangement();
 
-    /** Reads and analyses the files. `progress` (files done, files in all) is called on the
-        calling thread. Returns false when cancelled. */
+    /** Reads and analyses the files on the calling thread and one worker per further
+        processor. `progress` (files done, files in all) may be called from any of them, one
+        call at a time, the count rising by one each time. Returns false when cancelled. */
     bool prepare (const std::function<void (int done, int total)>& progress = {},
                   const std::atomic<bool>* cancel = nullptr);
 
