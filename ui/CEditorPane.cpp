@@ -576,6 +576,9 @@ bool CEditorPane::isInterestedInFileDrag (const juce::StringArray& files)
 
 void CEditorPane::filesDropped (const juce::StringArray& files, int x, int y)
 {
+    // Nothing opens while a conversion or an arrangement is being read.
+    if (isCurrentlyBlockedByAnotherModalComponent() || progressPanel.isRunning())
+        return;
     if (isInterestedInFileDrag (files) && isInTopPanel ({ x, y }))
         openWorkFile (juce::File (files[0]));
 }
