@@ -380,10 +380,17 @@ TEST_F (ArrangeByLoudnessTest, FolderDropAsksBeforeReplacingThenArrangesBehindTh
     folder.file ("kit/notes.txt").replaceWithText ("not a sample");
     folder.file ("kit/sub").createDirectory();
 
-    dialogs.answers = { true };
+    // "No" keeps everything.
     drop ({ folder.file ("kit").getFullPathName() }, false, 1, 0);
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].text, "Replace the 1 samples of Snare Center?");
+    EXPECT_FALSE (pane().getProgressPanel().isRunning());
+    EXPECT_EQ (grid(), "- - | - old");
+
+    dialogs.shown.clear();
+    dialogs.answers = { true };
+    drop ({ folder.file ("kit").getFullPathName() }, false, 1, 0);
+    ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_TRUE (pane().getProgressPanel().isRunning());
     EXPECT_TRUE (pane().getProgressPanel().isCurrentlyModal (false));
     waitForArrangement();
