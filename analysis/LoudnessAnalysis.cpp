@@ -1,4 +1,5 @@
 #include "analysis/LoudnessAnalysis.h"
+#include "analysis/ModuleSampleRate.h"
 #include "model/WaveCellData.h"
 #include <cmath>
 #include <limits>
@@ -14,7 +15,7 @@ struct BiquadCoefficients
     float b0, b1, b2, a1, a2;
 };
 
-/** Butterworth (Q = 1/sqrt 2) sections at 600 Hz for 44100 Hz, computed in double. */
+/** Butterworth (Q = 1/sqrt 2) sections at 600 Hz for the module's rate, computed in double. */
 struct BandSplit
 {
     BiquadCoefficients lowPass, highPass;
@@ -22,7 +23,7 @@ struct BandSplit
     BandSplit() noexcept
     {
         const double sqrt2 = std::sqrt (2.0);
-        const double t = std::tan (juce::MathConstants<double>::pi * 600.0 / 44100.0);
+        const double t = std::tan (juce::MathConstants<double>::pi * 600.0 / moduleSampleRate);
 
         const double n = 1.0 / t;
         double c = 1.0 / (1.0 + sqrt2 * n + n * n);

@@ -66,7 +66,7 @@ LoudnessArrangement::Size LoudnessArrangement::chooseSize (int fileCount, int la
     }
     else if (roundRobins <= 0)
     {
-        size.roundRobins = juce::jmin (maxRoundRobins, divideRoundingUp (count, layers));
+        size.roundRobins = juce::jmin (ArticulationData::maxRoundRobins, divideRoundingUp (count, layers));
     }
     return size;
 }

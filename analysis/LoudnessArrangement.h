@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MidiVelocity.h"
 #include <juce_core/juce_core.h>
 #include <vector>
 
@@ -12,10 +13,8 @@ class ArticulationData;
 class LoudnessArrangement final
 {
 public:
-    static constexpr int maxLayers = 128;
-    static constexpr int maxRoundRobins = 128;
     /** The most layers the automatic choice makes: one velocity step each. */
-    static constexpr int maxChosenLayers = 127;
+    static constexpr int maxChosenLayers = topVelocity;
     /** Up to this many files the automatic choice gives every file a layer of its own. */
     static constexpr int maxSingleRoundRobinFiles = 8;
     static constexpr int maxChosenRoundRobins = 8;

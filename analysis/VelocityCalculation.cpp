@@ -9,11 +9,11 @@ namespace
     anything that is not a number within 0 ... 127 is held there. */
 int32_t velocityFor (float scaledMedian) noexcept
 {
-    const float ratio = (float) ((double) scaledMedian / 127.0);
-    const float velocity = std::sqrt (ratio) * 127.0f;
+    const float ratio = (float) ((double) scaledMedian / (double) topVelocity);
+    const float velocity = std::sqrt (ratio) * (float) topVelocity;
     if (! (velocity > 0.0f))
         return 0;
-    return velocity >= 127.0f ? 127 : (int32_t) velocity;
+    return velocity >= (float) topVelocity ? topVelocity : (int32_t) velocity;
 }
 } // namespace
 
@@ -66,7 +66,7 @@ bool calcVelocities (ArticulationData& articulation, juce::StringArray& messages
     if (top == 0.0f || ! std::isfinite (top)) // silent top layer (or unusable audio)
         return false;
 
-    const float scale = 127.0f / top;
+    const float scale = (float) topVelocity / top;
     for (auto& m : medians)
         m *= scale;
 
@@ -82,7 +82,7 @@ bool calcVelocities (ArticulationData& articulation, juce::StringArray& messages
     for (size_t k = 0; k < medians.size(); ++k)
         articulation.velocities[k] = velocityFor (medians[k]);
     // The top layer always reaches 127, even where single-precision rounding lands just below.
-    articulation.velocities[(size_t) (layers - 1)] = 127;
+    articulation.velocities[(size_t) (layers - 1)] = topVelocity;
 
     updateEdgeVolumes (articulation);
     return true;

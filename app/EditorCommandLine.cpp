@@ -1,4 +1,6 @@
 #include "app/EditorCommandLine.h"
+#include "base/AppInfo.h"
+#include "base/FilePaths.h"
 
 EditorCommandLine EditorCommandLine::parse (const juce::StringArray& args)
 {
@@ -34,7 +36,7 @@ EditorCommandLine EditorCommandLine::parse (const juce::StringArray& args)
     }
     else if (files.size() == 1)
     {
-        result.file = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+        result.file = FilePaths::resolve (files[0]);
     }
     return result;
 }
@@ -64,5 +66,5 @@ juce::String EditorCommandLine::helpText()
 
 juce::String EditorCommandLine::versionText()
 {
-    return juce::String ("padsmith ") + JUCE_APPLICATION_VERSION_STRING;
+    return juce::String ("padsmith ") + AppInfo::version;
 }

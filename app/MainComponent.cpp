@@ -1,6 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "app/Preferences.h"
+#include "app/WindowSize.h"
 #include "model/LivePlayer.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CAuditionPane.h"
@@ -50,7 +51,7 @@ MainComponent::MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDevic
 
     editorPane->getArtEditor().rebuildTabs();
 
-    setSize (defaultWidth, defaultHeight);
+    setSize (WindowSize::defaultWidth, WindowSize::defaultHeight);
 
     // Also opens the audio device, once, with the stored device state when there is one.
     loadPreferences (*this);

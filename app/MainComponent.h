@@ -25,8 +25,6 @@ class MainComponent final : public juce::AudioAppComponent,
                             private juce::Timer
 {
 public:
-    static constexpr int defaultWidth = 1200, defaultHeight = 774;
-
     /** Builds everything, reads the preferences and opens the audio output. With a device type
         given, the audio device manager knows only that type (tests); otherwise the system's. */
     explicit MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDeviceType = {});

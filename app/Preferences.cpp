@@ -1,6 +1,8 @@
 #include "app/Preferences.h"
 
 #include "app/MainComponent.h"
+#include "base/AtomicFileWriter.h"
+#include "base/FilePaths.h"
 #include "ui/CEditorPane.h"
 
 #include <cmath>
@@ -18,6 +20,25 @@ int readSize (const juce::PropertiesFile& props, const char* key, int fallback)
         return fallback;
 
     return (int) juce::jlimit (0.0, 1.0e6, v);
+}
+
+/** The settings file's text as JUCE's PropertiesFile writes it in its XML format: one element per
+    value, which holds a value that is itself XML as a child element. */
+juce::MemoryBlock settingsDocument (const juce::StringPairArray& values)
+{
+    juce::XmlElement doc ("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", values.getAllKeys()[i]);
+        if (auto xml = juce::parseXML (values.getAllValues()[i]))
+            e->addChildElement (xml.release());
+        else
+            e->setAttribute ("val", values.getAllValues()[i]);
+    }
+    juce::MemoryOutputStream text;
+    doc.writeTo (text, {});
+    return text.getMemoryBlock();
 }
 
 juce::StringArray readLines (const juce::PropertiesFile& props, const char* key)
@@ -70,12 +91,12 @@ Preferences Preferences::readFrom (const juce::File& file)
     p.volumeDb = std::isfinite (volume) ? (float) juce::jmin ((double) maxVolumeDb, volume) : 0.0f;
 
     const auto work = props.getValue (keyLastWork);
-    p.lastWorkPath = work.isEmpty() ? juce::String() : juce::File::getCurrentWorkingDirectory().getChildFile (work).getFullPathName();
+    p.lastWorkPath = work.isEmpty() ? juce::String() : FilePaths::resolve (work).getFullPathName();
 
     p.lastBrowserPath = props.getValue (keyBrowserPath);
     p.audioSettings = juce::parseXML (props.getValue (keyAudio));
-    p.width = readSize (props, keyWidth, defaultWidth);
-    p.height = readSize (props, keyHeight, defaultHeight);
+    p.width = readSize (props, keyWidth, WindowSize::defaultWidth);
+    p.height = readSize (props, keyHeight, WindowSize::defaultHeight);
     p.recentProjects = readLines (props, keyRecentProjects);
     p.recentInstruments = readLines (props, keyRecentInstruments);
 
@@ -96,11 +117,15 @@ bool Preferences::writeTo (const juce::File& file) const
     props.setValue (keyRecentProjects, recentProjects.joinIntoString ("\n"));
     props.setValue (keyRecentInstruments, recentInstruments.joinIntoString ("\n"));
 
-    // Nothing differs: the file is not touched. Otherwise JUCE writes a temporary file
-    // beside it and renames that over the old one.
-    const bool ok = props.saveIfNeeded();
+    // Nothing differs: the file is not touched. JUCE's own saving is not used: it would leave
+    // a truncated file behind when the disk is full.
+    if (! props.needsToBeSaved())
+        return true;
     props.setNeedsToBeSaved (false);
-    return ok;
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+    const auto text = settingsDocument (props.getAllProperties());
+    return AtomicFileWriter::replace (file, text.getData(), text.getSize(), true).wasOk();
 }
 
 void Preferences::keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::XmlElement* previous,

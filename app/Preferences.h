@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowSize.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -24,8 +25,6 @@ public:
     static constexpr const char* keyRecentProjects = "recent_projects";
     static constexpr const char* keyRecentInstruments = "recent_instruments";
 
-    static constexpr int defaultWidth = 1200;
-    static constexpr int defaultHeight = 774;
     /** The loudest listening volume the knob offers; a stored value above it is lowered to it. */
     static constexpr float maxVolumeDb = 12.0f;
 
@@ -36,8 +35,8 @@ public:
     juce::String lastBrowserPath;
     /** The device manager's saved state; null when there is none (or the stored text is not XML). */
     std::unique_ptr<juce::XmlElement> audioSettings;
-    int width = defaultWidth;
-    int height = defaultHeight;
+    int width = WindowSize::defaultWidth;
+    int height = WindowSize::defaultHeight;
     /** Full paths, newest first; empty lines dropped. */
     juce::StringArray recentProjects, recentInstruments;
 

@@ -2,6 +2,8 @@
 #include "app/EditorCommandLine.h"
 #include "app/MainComponent.h"
 #include "app/WindowManagerAtoms.h"
+#include "app/WindowSize.h"
+#include "base/AppInfo.h"
 #include "model/InstrumentProject.h"
 #include "ui/CEditorPane.h"
 #include <iostream>
@@ -10,9 +12,9 @@ padsmithApplication::padsmithApplication() = default;
 
 padsmithApplication::~padsmithApplication() = default;
 
-const juce::String padsmithApplication::getApplicationName() { return applicationName; }
+const juce::String padsmithApplication::getApplicationName() { return AppInfo::name; }
 
-const juce::String padsmithApplication::getApplicationVersion() { return applicationVersion; }
+const juce::String padsmithApplication::getApplicationVersion() { return AppInfo::version; }
 
 bool padsmithApplication::moreThanOneInstanceAllowed() { return true; }
 
@@ -91,7 +93,7 @@ padsmithApplication::MainWindow::MainWindow (const juce::String& title)
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
     // Re-constrains the current bounds at once, so a stored size outside the limits is corrected.
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setResizeLimits (WindowSize::minWidth, WindowSize::minHeight, WindowSize::maxWidth, WindowSize::maxHeight);
     setVisible (true);
 }
 

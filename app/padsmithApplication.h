@@ -8,14 +8,10 @@ class padsmithApplication final : public juce::JUCEApplication
 public:
     class MainWindow;
 
-    /** Application name, also the window title. */
-    static constexpr const char* applicationName = "Zelko Instrument Editor 1.0.6";
-    /** The version of the whole project (CMakeLists.txt), shared with padsmith-cli and the package. */
-    static constexpr const char* applicationVersion = JUCE_APPLICATION_VERSION_STRING;
-
     padsmithApplication();
     ~padsmithApplication() override;
 
+    /** AppInfo::name, also the window title. */
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
     bool moreThanOneInstanceAllowed() override;
@@ -42,14 +38,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (padsmithApplication)
 };
 
-/** The top-level window: native title bar, all three buttons, resizable between 1200 x 774
-    and 4000 x 4000, centred, showing the MainComponent it owns. */
+/** The top-level window: native title bar, all three buttons, resizable within the limits of
+    WindowSize, centred, showing the MainComponent it owns. */
 class padsmithApplication::MainWindow final : public juce::DocumentWindow
 {
 public:
-    static constexpr int minWidth = 1200, minHeight = 774;
-    static constexpr int maxWidth = 4000, maxHeight = 4000;
-
     explicit MainWindow (const juce::String& title);
 
     /** Quits at once; nothing asks to save the project. */

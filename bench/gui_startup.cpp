@@ -6,7 +6,9 @@
 // Run under a display (scripts/with-display.sh).
 #include "BenchSupport.h"
 #include "TestSupport.h"
+#include "app/WindowSize.h"
 #include "app/padsmithApplication.h"
+#include "base/AppInfo.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -51,14 +53,14 @@ public:
             window = std::make_unique<juce::DocumentWindow> ("empty", juce::Colours::black, juce::DocumentWindow::allButtons);
             window->setUsingNativeTitleBar (true);
             auto* content = new juce::Component();
-            content->setSize (1200, 774);
+            content->setSize (WindowSize::defaultWidth, WindowSize::defaultHeight);
             window->setContentOwned (content, true);
-            window->centreWithSize (1200, 774);
+            window->centreWithSize (WindowSize::defaultWidth, WindowSize::defaultHeight);
             window->setVisible (true);
         }
         else
         {
-            window = std::make_unique<padsmithApplication::MainWindow> (padsmithApplication::applicationName);
+            window = std::make_unique<padsmithApplication::MainWindow> (AppInfo::name);
         }
 
         auto* content = window->getContentComponent();

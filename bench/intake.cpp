@@ -26,9 +26,9 @@ void BM_LoadFileIntoCell (benchmark::State& state)
     WaveCellData cell;
     for (auto _ : state)
     {
-        const auto message = loadFileIntoCell (cell, path);
-        if (message.isNotEmpty())
-            state.SkipWithError (message.toRawUTF8());
+        const auto loaded = loadFileIntoCell (cell, path);
+        if (loaded.failed())
+            state.SkipWithError (loaded.getErrorMessage().toRawUTF8());
         benchmark::DoNotOptimize (cell.samples.get());
     }
     state.SetBytesProcessed ((int64_t) state.iterations() * sampleFile().getSize());

@@ -1,6 +1,7 @@
 #include "convert/InstrumentConversion.h"
 #include "analysis/LoudnessArrangement.h"
 #include "analysis/VelocityCalculation.h"
+#include "base/AtomicFileWriter.h"
 #include "convert/InstrumentTypeGuess.h"
 #include "project/ProjectFile.h"
 #include <thread>
@@ -156,7 +157,7 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
     LoudnessArrangement::Size size;
     if (options.arrange)
     {
-        const int room = juce::jmin (type->cellBudget, choke ? LoudnessArrangement::maxRoundRobins : type->cellBudget);
+        const int room = juce::jmin (type->cellBudget, choke ? ArticulationData::maxRoundRobins : type->cellBudget);
         std::vector<float> loudness;
         for (const auto& e : ready)
             loudness.push_back (e.converted->decoded.loudness.pwr);
@@ -188,7 +189,7 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
             const auto& e = ready[(size_t) i];
             if (layers.empty() || layers.back().front().layer != e.layer)
                 layers.emplace_back();
-            if ((int) layers.back().size() < LoudnessArrangement::maxRoundRobins)
+            if ((int) layers.back().size() < ArticulationData::maxRoundRobins)
                 layers.back().push_back (e);
             else
                 overflow.push_back (e);
@@ -199,7 +200,7 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
             for (const auto& e : overflow)
                 files.push_back (e.sample->file);
             notes.add (juce::String ((int) files.size()) + " sample(s) left out beyond "
-                       + juce::String (LoudnessArrangement::maxRoundRobins) + " round robins: " + fileNames (files));
+                       + juce::String (ArticulationData::maxRoundRobins) + " round robins: " + fileNames (files));
         }
         size.layers = (int) layers.size();
         for (const auto& l : layers)
@@ -233,8 +234,9 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
                 path = target.getFullPathName();
             }
         }
-        const auto message = placeDecodedSample (cell, path, c.decoded);
-        jassert (message.isEmpty()); // the counts were kept within the budget
+        const auto placed = placeDecodedSample (cell, path, c.decoded);
+        jassert (placed.wasOk()); // the counts were kept within the budget
+        juce::ignoreUnused (placed);
         if (path.isEmpty())
         {
             const juce::ScopedLock sl (cell.lock);
@@ -261,9 +263,9 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
             articulation.velocities[(size_t) l] = instrument.layers[(size_t) layer.front().layer].velocity;
         }
         if (choke)
-            articulation.velocities[0] = 127;
+            articulation.velocities[0] = topVelocity;
         // The loudest layer left plays up to the hardest hit, whatever happened to the ones above it.
-        articulation.velocities[(size_t) layers.size() - 1] = 127;
+        articulation.velocities[(size_t) layers.size() - 1] = topVelocity;
         updateLayerGains (articulation);
     }
     return {};
@@ -282,9 +284,9 @@ juce::String InstrumentConversion::writeResampledSamples() const
             if (made.failed() || ! folder.isDirectory())
                 return "Could not create the folder \"" + folder.getFullPathName() + "\": " + made.getErrorMessage();
         }
-        const auto error = replaceFileWith (file, sample->wavFile.data(), sample->wavFile.size(), true);
-        if (error.isNotEmpty())
-            return error;
+        const auto written = AtomicFileWriter::replace (file, sample->wavFile.data(), sample->wavFile.size(), true);
+        if (written.failed())
+            return written.getErrorMessage();
     }
     return {};
 }

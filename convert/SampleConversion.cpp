@@ -40,7 +40,7 @@ void SampleConversion::convert (const juce::File& file, bool encode, ConvertedSa
 
     if (isModuleSampleRate (reader->sampleRate))
     {
-        out.problem = decodeAudioFile (file.getFullPathName(), out.decoded);
+        out.problem = decodeAudioFile (file.getFullPathName(), out.decoded).getErrorMessage();
         return;
     }
 

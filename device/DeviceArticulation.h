@@ -2,11 +2,11 @@
 
 #include "device/DeviceLayer.h"
 #include "format/CEString.h"
+#include "model/ArticulationData.h"
 
 /** One articulation of a module instrument (a zone of the pad) with its velocity layers. */
 struct DeviceArticulation
 {
-    static constexpr int maxLayers = 128;
     static constexpr int maxMics = DeviceLayer::maxMics;
 
     DeviceArticulation() noexcept
@@ -18,8 +18,8 @@ struct DeviceArticulation
     }
 
     CEString name;                                    // "artn"
-    std::array<int32_t, 128> velocityMap {};          // derived: velocity -> layer
-    std::array<DeviceLayer, maxLayers> layers;        // "veloLay"
+    std::array<int32_t, topVelocity + 1> velocityMap {}; // derived: velocity -> layer
+    std::array<DeviceLayer, ArticulationData::maxLayers> layers; // "veloLay"
     int32_t layerCount = 0;                           // "numlay"
     int32_t noteOn = 0;                               // "noteon"
     float volume = 0.6f;                              // "vol"

@@ -69,7 +69,7 @@ DeviceArticulation* DeviceInstrument::articulationAt (int index) noexcept
 bool DeviceInstrument::addWaveToLayer (int articulation, int layer, int waveIndex) noexcept
 {
     auto* a = articulationAt (articulation);
-    if (a == nullptr || layer < 0 || layer >= DeviceArticulation::maxLayers)
+    if (a == nullptr || layer < 0 || layer >= ArticulationData::maxLayers)
         return false;
     auto& l = a->layers[(size_t) layer];
     if (l.sampleCount < 0 || l.sampleCount >= DeviceLayer::maxSamples)
@@ -102,7 +102,7 @@ void DeviceInstrument::buildPreloadList()
     for (int a = 0; a < arts; ++a)
     {
         const auto& art = articulations[(size_t) a];
-        const int layers = juce::jlimit (0, DeviceArticulation::maxLayers, art.layerCount);
+        const int layers = juce::jlimit (0, ArticulationData::maxLayers, art.layerCount);
         for (int l = 0; l < layers; ++l)
         {
             const auto& layer = art.layers[(size_t) l];
@@ -118,13 +118,13 @@ void DeviceInstrument::buildPreloadList()
 void DeviceInstrument::buildVelocityMap (DeviceArticulation& articulation) noexcept
 {
     articulation.velocityMap.fill (0);
-    int upper = 127;
-    const int layers = juce::jlimit (0, DeviceArticulation::maxLayers, articulation.layerCount);
+    int upper = topVelocity;
+    const int layers = juce::jlimit (0, ArticulationData::maxLayers, articulation.layerCount);
     for (int l = layers - 1; l >= 0; --l)
     {
         auto& layer = articulation.layers[(size_t) l];
         layer.maxVelocity = upper;
-        layer.minVelocity = juce::jlimit (0, 127, layer.minVelocity);
+        layer.minVelocity = juce::jlimit (0, topVelocity, layer.minVelocity);
         for (int v = layer.minVelocity; v < upper; ++v)
             articulation.velocityMap[(size_t) v] = l;
         upper = layer.minVelocity;

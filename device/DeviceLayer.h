@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MidiVelocity.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ struct DeviceLayer
     int32_t roundRobinOrderHalf = 0;                   // derived
     std::array<int32_t, maxRoundRobinOrder> roundRobinOrder {}; // derived
     int32_t minVelocity = 0;                           // "minvel"
-    int32_t maxVelocity = 128;                         // derived
+    int32_t maxVelocity = topVelocity + 1;             // derived
     float minVolume = 0.6f;                            // "minvol"
     float maxVolume = 0.6f;                            // "maxvol"
     std::array<float, maxMics> releaseTimeMax;         // "maxrtl"

@@ -1,15 +1,16 @@
 #include "device/ExportChecks.h"
 
-juce::String checkInstrumentExport (const InstrumentProject& project)
+juce::Result checkInstrumentExport (const InstrumentProject& project)
 {
     if (project.channelLayout() == InstrumentProject::ChannelLayout::mixed)
-        return "You cannot mix mono and stereo files in same instrument";
+        return juce::Result::fail ("You cannot mix mono and stereo files in same instrument");
 
     // Both names must have been changed: the module lists instruments by them.
-    if (project.instrumentName == "Custom Instrument Name" || project.libraryName == "User")
-        return "You have to set unique Instrument / Library Name";
+    if (project.instrumentName == InstrumentProject::defaultInstrumentName
+        || project.libraryName == InstrumentProject::defaultLibraryName)
+        return juce::Result::fail ("You have to set unique Instrument / Library Name");
 
-    return project.cellBudgetProblem (project.currentType());
+    return project.checkCellBudget (project.currentType());
 }
 
 int exportChannelCount (const InstrumentProject& project)

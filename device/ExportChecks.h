@@ -4,9 +4,9 @@
 
 /** The checks an instrument passes before it is written for the module, in the order the
     user meets them: mono and stereo samples mixed, then the default instrument or library
-    name, then more loaded cells in use than the type's budget. Returns the refusal text, or an
-    empty string when the instrument may be exported. */
-juce::String checkInstrumentExport (const InstrumentProject& project);
+    name, then more loaded cells in use than the type's budget. Fails with the refusal text
+    when the instrument may not be exported. */
+juce::Result checkInstrumentExport (const InstrumentProject& project);
 
 /** 2 when the samples in use are stereo, otherwise 1 (also for an instrument without samples). */
 int exportChannelCount (const InstrumentProject& project);

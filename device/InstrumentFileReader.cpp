@@ -80,7 +80,7 @@ bool readArticulations (const KeyValueStorage& s, DeviceInstrument& inst, ReadRe
         const auto a = articulation (i);
         const juce::String label = "articulation #" + juce::String (i + 1);
         s.getString (key (a, "artn"), d.name);
-        if (! readCount (s, key (a, "numlay"), DeviceArticulation::maxLayers, d.layerCount, report, label + " layer count"))
+        if (! readCount (s, key (a, "numlay"), ArticulationData::maxLayers, d.layerCount, report, label + " layer count"))
             return false;
 
         for (int j = 0; j < d.layerCount; ++j)
@@ -424,7 +424,7 @@ juce::StringArray convertWith (const DeviceInstrument& instrument, InstrumentPro
         {
             // its samples stay with articulation 0
             slot.layerCount = 1;
-            slot.velocities[0] = 127;
+            slot.velocities[0] = topVelocity;
             slot.roundRobinCount = 1;
         }
         else
@@ -486,7 +486,7 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
                              const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
                              auto problem = loadWaveData (cell, usable ? w->decodedSamples.data() : nullptr,
                                                           usable && w->channelCount == 2, usable ? w->sampleCount : 0,
-                                                          waveNumber);
+                                                          waveNumber).getErrorMessage();
                              if (problem.isEmpty() && ! usable)
                                  problem = noSampleData;
                              return problem;
@@ -528,14 +528,14 @@ bool importInstrument (InstrumentProject& project, const juce::File& file, ReadR
                                 && waves[(size_t) index].samples != nullptr && w->sampleCount > 0;
             if (! usable)
             {
-                const auto problem = loadWaveData (cell, nullptr, false, 0, waveNumber);
+                const auto problem = loadWaveData (cell, nullptr, false, 0, waveNumber).getErrorMessage();
                 return problem.isNotEmpty() ? problem : juce::String (noSampleData);
             }
 
             auto& wave = waves[(size_t) index];
             if (--placesLeft[(size_t) index] > 0)
-                return loadWaveData (cell, wave.samples.get(), w->channelCount == 2, w->sampleCount, waveNumber);
-            return placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber);
+                return loadWaveData (cell, wave.samples.get(), w->channelCount == 2, w->sampleCount, waveNumber).getErrorMessage();
+            return placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber).getErrorMessage();
         });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "device/InstrumentFileWriter.h"
 #include "analysis/VelocityCalculation.h"
+#include "base/AtomicFileWriter.h"
 #include "device/BackgroundDigest.h"
 #include "format/ChecksumTrailer.h"
 #include "device/ExportChecks.h"
@@ -61,7 +62,7 @@ struct WaveSource
 juce::String convertLayers (DeviceInstrument& instrument, int index, ArticulationData& a, std::vector<WaveSource>& sources)
 {
     auto& d = instrument.articulations[(size_t) index];
-    const int layers = juce::jlimit (0, DeviceArticulation::maxLayers, (int) a.layerCount);
+    const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) a.layerCount);
     const int roundRobins = juce::jlimit (0, ArticulationData::maxRoundRobins, (int) a.roundRobinCount);
     for (int j = 0; j < layers; ++j)
     {
@@ -148,7 +149,7 @@ void putArticulation (KeyValueStorage& s, const DeviceArticulation& d, int index
     s.setFloatArray (key (a, "minrtb"), d.releaseTimeBottomMin.data(), DeviceArticulation::maxMics);
     s.setFloatArray (key (a, "maxrtb"), d.releaseTimeBottomMax.data(), DeviceArticulation::maxMics);
 
-    for (int j = 0; j < juce::jmin (d.layerCount, DeviceArticulation::maxLayers); ++j)
+    for (int j = 0; j < juce::jmin (d.layerCount, ArticulationData::maxLayers); ++j)
     {
         const auto& layer = d.layers[(size_t) j];
         const auto l = InstrumentKeys::layer (index, j);
@@ -171,9 +172,9 @@ namespace
 juce::String convertWithSources (InstrumentProject& project, const InstrumentTypeInfo& type,
                                  DeviceInstrument& instrument, std::vector<WaveSource>& sources)
 {
-    const auto overBudget = project.cellBudgetProblem (type);
-    if (overBudget.isNotEmpty())
-        return overBudget;
+    const auto budget = project.checkCellBudget (type);
+    if (budget.failed())
+        return budget.getErrorMessage();
 
     const float waveVolume = 0.52f / juce::jmax (project.instrumentPeak(), 0.001f);
 
@@ -238,10 +239,7 @@ juce::String convertWithSources (InstrumentProject& project, const InstrumentTyp
 class SealedFileStream final : public juce::OutputStream
 {
 public:
-    explicit SealedFileStream (const juce::File& file) : out (file, 0) {}
-
-    bool openedOk() const noexcept { return out.openedOk(); }
-    juce::Result getStatus() const noexcept { return out.getStatus(); }
+    explicit SealedFileStream (juce::OutputStream& file) : out (file) {}
 
     bool write (const void* data, size_t size) override
     {
@@ -264,7 +262,7 @@ public:
     }
 
 private:
-    juce::FileOutputStream out;
+    juce::OutputStream& out;
     BackgroundDigest digest;
 };
 } // namespace
@@ -388,9 +386,9 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
     storage.setBool (key (prefix(), "mnlth"), true);
     storage.setBool (key (prefix(), "edtr"), true);
     juce::MemoryOutputStream head;
-    const auto writeProblem = storage.writeToStream (head);
-    if (writeProblem.isNotEmpty())
-        return fail ("The instrument's settings cannot be stored in the module's head: " + writeProblem + ".");
+    const auto written = storage.writeToStream (head);
+    if (written.failed())
+        return fail ("The instrument's settings cannot be stored in the module's head: " + written.getErrorMessage() + ".");
 
     std::vector<WaveCellData*> cells;
     std::vector<SampleDataArea::BlockPlan> plans;
@@ -402,29 +400,34 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
 
     // Head, sample data area and trailer go out in one pass, in large pieces; the checksum is
     // computed on a thread of its own while the file is written. The file is not forced to
-    // the disk: the rename below only ever shows a complete file.
-    juce::TemporaryFile temp (target);
-    int64_t expectedSize = 0;
+    // the disk: the rename only ever shows a complete file.
+    AtomicFileWriter file (target);
+    if (! file.openedOk())
+        return fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
+    const auto fileError = [&]
     {
-        SealedFileStream out (temp.getFile());
-        if (! out.openedOk())
-            return fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
-        const auto fileError = [&] { return "The instrument file could not be written: " + out.getStatus().getErrorMessage(); };
-
+        return file.getSystemError().isNotEmpty() ? "The instrument file could not be written: " + file.getSystemError()
+                                                  : juce::String ("The instrument file could not be written completely.");
+    };
+    {
+        SealedFileStream out (file.getStream());
         if (! out.write (head.getData(), head.getDataSize()))
             return fail (fileError());
         const auto areaProblem = SampleDataArea::writeArea (out, *instrument, cells, plans);
         if (areaProblem.isNotEmpty())
-            return fail (out.getStatus().wasOk() ? areaProblem : fileError());
-        if (! out.writeTrailer() || ! out.getStatus().wasOk())
+            return fail (file.getSystemError().isNotEmpty() ? fileError() : areaProblem);
+        if (! out.writeTrailer())
             return fail (fileError());
-        expectedSize = out.getPosition();
     }
-    if (temp.getFile().getSize() != expectedSize)
-        return fail ("The instrument file could not be written completely.");
 
-    if (! temp.overwriteTargetFileWithTemporary())
-        return fail ("The instrument file " + target.getFullPathName() + " could not be replaced.");
-    return true;
+    switch (file.commit (false))
+    {
+        case AtomicFileWriter::Failure::none: return true;
+        case AtomicFileWriter::Failure::notCreated:
+        case AtomicFileWriter::Failure::notWritten:
+        case AtomicFileWriter::Failure::incomplete: return fail (fileError());
+        case AtomicFileWriter::Failure::notReplaced: break;
+    }
+    return fail ("The instrument file " + target.getFullPathName() + " could not be replaced.");
 }
 } // namespace InstrumentFileWriter

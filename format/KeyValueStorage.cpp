@@ -1,4 +1,5 @@
 #include "format/KeyValueStorage.h"
+#include "base/AtomicFileWriter.h"
 #include <cstring>
 #include <zlib.h>
 
@@ -277,7 +278,7 @@ bool KeyValueStorage::writeFile (juce::OutputStream& out, const std::vector<uint
     return ok;
 }
 
-std::vector<uint8_t> KeyValueStorage::serialisePayload (juce::String& problem) const
+ValueOrError<std::vector<uint8_t>> KeyValueStorage::serialisePayload() const
 {
     PayloadWriter w;
     w.bytes.reserve (4096);
@@ -345,39 +346,38 @@ std::vector<uint8_t> KeyValueStorage::serialisePayload (juce::String& problem) c
     if (w.problem.isEmpty() && ! Limits::payloadSize ((int64_t) w.bytes.size()))
         w.refuse ("a payload of " + juce::String ((juce::int64) w.bytes.size()) + " bytes is out of range");
 
-    problem = w.problem;
-    if (problem.isNotEmpty())
-        return {};
+    if (w.problem.isNotEmpty())
+        return ValueOrError<std::vector<uint8_t>>::failure (w.problem);
     return std::move (w.bytes);
 }
 
-juce::String KeyValueStorage::writeToStream (juce::OutputStream& out) const
+juce::Result KeyValueStorage::writeToStream (juce::OutputStream& out) const
 {
-    juce::String problem;
-    const auto payload = serialisePayload (problem);
-    if (problem.isNotEmpty())
-        return problem;
-    return writeFile (out, payload) ? juce::String() : juce::String ("the stream could not be written");
+    const auto payload = serialisePayload();
+    if (payload.failed())
+        return payload.getResult();
+    return writeFile (out, payload.value) ? juce::Result::ok() : juce::Result::fail ("the stream could not be written");
 }
 
-juce::String KeyValueStorage::writeToFile (const juce::File& file) const
+juce::Result KeyValueStorage::writeToFile (const juce::File& file) const
 {
-    juce::String problem;
-    const auto payload = serialisePayload (problem);
-    if (problem.isNotEmpty())
-        return problem;
+    const auto payload = serialisePayload();
+    if (payload.failed())
+        return payload.getResult();
 
-    if (file.existsAsFile() && ! file.deleteFile())
-        return "the old file cannot be deleted";
-
-    juce::FileOutputStream out (file, 32768);
+    AtomicFileWriter out (file);
     if (! out.openedOk())
-        return "the file cannot be created: " + out.getStatus().getErrorMessage();
-    const bool written = writeFile (out, payload);
-    out.flush();
-    if (! written || ! out.getStatus().wasOk())
-        return "the file could not be written: " + out.getStatus().getErrorMessage();
-    return {};
+        return juce::Result::fail ("the file cannot be created: " + out.getSystemError());
+    writeFile (out.getStream(), payload.value);
+    switch (out.commit (true))
+    {
+        case AtomicFileWriter::Failure::none: return juce::Result::ok();
+        case AtomicFileWriter::Failure::notReplaced: return juce::Result::fail ("the old file cannot be replaced");
+        case AtomicFileWriter::Failure::notCreated:
+        case AtomicFileWriter::Failure::notWritten:
+        case AtomicFileWriter::Failure::incomplete: break;
+    }
+    return juce::Result::fail ("the file could not be written: " + out.getSystemError());
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ValueOrError.h"
 #include "format/CEString.h"
 #include <map>
 #include <vector>
@@ -62,19 +63,18 @@ public:
     bool getBlob (const uint8_t*& data, size_t& size) const;
 
     //==========================================================================
-    /** The uncompressed payload. When an entry breaks a limit of the format (a text too
-        long to be read back, a payload or blob too large) the result is empty and `problem`
-        says why; otherwise `problem` is empty. */
-    std::vector<uint8_t> serialisePayload (juce::String& problem) const;
+    /** The uncompressed payload; fails, saying why, when an entry breaks a limit of the format
+        (a text too long to be read back, a payload or blob too large). */
+    ValueOrError<std::vector<uint8_t>> serialisePayload() const;
 
     /** Writes magic, version, payload size and the zlib stream (level 1) to the stream.
-        Returns an empty text, or why the storage was not written: a broken limit (then
-        nothing at all is written) or a failing stream. */
-    juce::String writeToStream (juce::OutputStream& out) const;
+        Fails, saying why, on a broken limit (then nothing at all is written) or a failing
+        stream. */
+    juce::Result writeToStream (juce::OutputStream& out) const;
 
     /** Replaces the file by a new storage file; a storage that breaks a limit leaves an
-        existing file alone. Returns an empty text, or why the file was not written completely. */
-    juce::String writeToFile (const juce::File& file) const;
+        existing file alone. Fails, saying why, when the file was not written completely. */
+    juce::Result writeToFile (const juce::File& file) const;
 
     /** Reads a storage file starting at the stream's current position. On success dataEnd is
         the stream position just past the zlib stream. Entries parsed before a failure stay. */

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
             // what was read must survive being written and read again
             juce::MemoryOutputStream out;
-            if (storage.writeToStream (out).isEmpty())
+            if (storage.writeToStream (out).wasOk())
             {
                 KeyValueStorage again;
                 juce::MemoryInputStream back (out.getData(), out.getDataSize(), false);

@@ -1,4 +1,5 @@
 #include "intake/SampleIntake.h"
+#include "base/FilePaths.h"
 #include "intake/WavDirectRead.h"
 #include "model/InstrumentProject.h"
 #include "model/WaveCellData.h"
@@ -12,11 +13,6 @@ namespace
 {
 constexpr int readChunkFrames = 16384;
 constexpr int readBufferBytes = 1 << 16;
-
-juce::File fileForPath (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
 
 /** The reader of the first registered format that claims the file by its extension and opens
     it. The readers fetch a few kilobytes at a time, so the file is read through a buffer. */
@@ -141,22 +137,22 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 }
 } // namespace
 
-juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
+juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
-    const auto file = fileForPath (path);
+    const auto file = FilePaths::resolve (path);
     const auto reader = openReader (file);
     if (reader == nullptr)
-        return IntakeMessages::unreadable;
+        return juce::Result::fail (IntakeMessages::unreadable);
 
     const double rate = reader->sampleRate;
     if (! isModuleSampleRate (rate))
-        return IntakeMessages::wrongRate;
+        return juce::Result::fail (IntakeMessages::wrongRate);
 
     const int numChannels = (int) reader->numChannels;
     if (numChannels < 1 || numChannels > 2)
-        return IntakeMessages::wrongChannels;
+        return juce::Result::fail (IntakeMessages::wrongChannels);
     if (reader->bitsPerSample > maxBitsPerSample)
-        return IntakeMessages::tooDeep;
+        return juce::Result::fail (IntakeMessages::tooDeep);
 
     const auto longest = (juce::int64) (rate * longestSampleSeconds);
     const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);
@@ -165,14 +161,14 @@ juce::String decodeAudioFile (const juce::String& path, DecodedSample& out)
     if (samples == nullptr
         || ! (WavDirectRead::read (file, *reader, numFrames, samples.get())
               || readInterleaved (*reader, numChannels, numFrames, samples.get())))
-        return IntakeMessages::unreadable;
+        return juce::Result::fail (IntakeMessages::unreadable);
 
     out.samples.swapWith (samples);
     out.sampleRate = (float) rate;
     out.numChannels = numChannels;
     out.numFrames = numFrames;
     analyseDecodedSample (out);
-    return {};
+    return juce::Result::ok();
 }
 
 void analyseDecodedSample (DecodedSample& decoded)
@@ -183,38 +179,36 @@ void analyseDecodedSample (DecodedSample& decoded)
     decoded.envelope = WaveEnvelope::of (decoded.samples.get(), decoded.numFrames, decoded.numChannels);
 }
 
-bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& message)
+juce::Result readAudioFile (WaveCellData& cell, const juce::String& path)
 {
     DecodedSample decoded;
-    message = decodeAudioFile (path, decoded);
-    if (message.isNotEmpty())
-        return false;
-
-    installDecoded (cell, decoded, nullptr);
-    return true;
+    const auto decodedOk = decodeAudioFile (path, decoded);
+    if (decodedOk.wasOk())
+        installDecoded (cell, decoded, nullptr);
+    return decodedOk;
 }
 
-juce::String loadFileIntoCell (WaveCellData& cell, const juce::String& path)
+juce::Result loadFileIntoCell (WaveCellData& cell, const juce::String& path)
 {
     if (budgetRefuses (cell))
-        return IntakeMessages::noFreeCells;
+        return juce::Result::fail (IntakeMessages::noFreeCells);
 
     DecodedSample decoded;
-    const auto message = decodeAudioFile (path, decoded);
-    if (message.isNotEmpty())
-        return message;
+    const auto decodedOk = decodeAudioFile (path, decoded);
+    if (decodedOk.failed())
+        return decodedOk;
 
     installDecoded (cell, decoded, &path);
-    return {};
+    return juce::Result::ok();
 }
 
-juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded)
+juce::Result placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded)
 {
     if (budgetRefuses (cell))
-        return IntakeMessages::noFreeCells;
+        return juce::Result::fail (IntakeMessages::noFreeCells);
 
     installDecoded (cell, decoded, &path);
-    return {};
+    return juce::Result::ok();
 }
 
 namespace
@@ -234,10 +228,10 @@ void installWave (WaveCellData& cell, DecodedSample& wave, bool stereo, int coun
 }
 } // namespace
 
-juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
+juce::Result loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
-        return IntakeMessages::noFreeCells;
+        return juce::Result::fail (IntakeMessages::noFreeCells);
 
     count = juce::jmax (0, count);
     DecodedSample wave;
@@ -252,24 +246,24 @@ juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, i
     }
 
     installWave (cell, wave, stereo, count, data != nullptr, index);
-    return {}; // `wave` now holds the previous sample and envelope, freed outside the lock
+    return juce::Result::ok(); // `wave` now holds the previous sample and envelope, freed outside the lock
 }
 
-juce::String placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
+juce::Result placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
 {
     if (budgetRefuses (cell))
-        return IntakeMessages::noFreeCells;
+        return juce::Result::fail (IntakeMessages::noFreeCells);
 
     installWave (cell, wave, stereo, juce::jmax (0, count), wave.samples != nullptr, index);
     wave.samples.free(); // the previous sample and envelope, freed outside the lock
     wave.envelope.clear();
-    return {};
+    return juce::Result::ok();
 }
 
-juce::String previewFile (InstrumentProject& project, const juce::String& path)
+juce::Result previewFile (InstrumentProject& project, const juce::String& path)
 {
-    if (fileForPath (path).isDirectory())
-        return {};
+    if (FilePaths::resolve (path).isDirectory())
+        return juce::Result::ok();
 
     auto& cell = *project.previewCell;
     {
@@ -277,18 +271,18 @@ juce::String previewFile (InstrumentProject& project, const juce::String& path)
         if (cell.isLoaded && cell.filePath == path)
         {
             cell.play (1.0f);
-            return {};
+            return juce::Result::ok();
         }
     }
 
     cell.stop();
     cell.clearCell();
-    const auto message = loadFileIntoCell (cell, path);
-    if (message.isNotEmpty())
-        return message;
+    const auto loaded = loadFileIntoCell (cell, path);
+    if (loaded.failed())
+        return loaded;
 
     cell.play (1.0f);
-    return {};
+    return juce::Result::ok();
 }
 
 juce::String displayNameForPath (const juce::String& path)

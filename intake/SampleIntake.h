@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/LoudnessAnalysis.h"
+#include "analysis/ModuleSampleRate.h"
 #include "model/WaveEnvelope.h"
 #include <juce_core/juce_core.h>
 
@@ -9,8 +10,6 @@ class WaveCellData;
 
 /** The deepest samples intake accepts, in bits. */
 constexpr unsigned int maxBitsPerSample = 32;
-/** The one sample rate the module plays, in frames per second. */
-constexpr double moduleSampleRate = 44100.0;
 /** The longest stretch of a sample that intake keeps, in seconds. */
 constexpr int longestSampleSeconds = 20;
 
@@ -49,43 +48,43 @@ void analyseDecodedSample (DecodedSample& decoded);
 
 /** Decodes an audio file with the standard readers (WAV, AIFF, FLAC, Ogg Vorbis; the first
     format that claims the extension and opens it decides) and analyses it. Accepts 44100 Hz,
-    one or two channels, up to 32 bits; keeps at most 20 seconds. Returns an empty text when accepted,
-    otherwise the reason (the file is then left out of `out`). Takes no lock. */
-juce::String decodeAudioFile (const juce::String& path, DecodedSample& out);
+    one or two channels, up to 32 bits; keeps at most 20 seconds. Fails with the reason when the
+    file is refused (it is then left out of `out`). Takes no lock. */
+juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out);
 
 /** Reads an audio file into a cell: decoded and analysed first, then swapped in (stopped, gain
-    1.0) under the cell's lock. On failure the cell is left exactly as it was and `message`
-    says why. filePath and displayName are not touched. No budget check. */
-bool readAudioFile (WaveCellData& cell, const juce::String& path, juce::String& message);
+    1.0) under the cell's lock. On failure the cell is left exactly as it was. filePath and
+    displayName are not touched. No budget check. */
+juce::Result readAudioFile (WaveCellData& cell, const juce::String& path);
 
 /** Loads a sample file into a cell with its path and display name, for file drops, the
     project reader and the sample browser. An empty cell is refused when the owner reports
     the instrument's cell budget as used up; an occupied cell may always take a new sample.
-    Returns an empty text when loaded; otherwise the reason, and the cell is unchanged.
-    The owner is notified after a load. Callers check isFileUsed themselves. */
-juce::String loadFileIntoCell (WaveCellData& cell, const juce::String& path);
+    On failure the cell is unchanged. The owner is notified after a load. Callers check
+    isFileUsed themselves. */
+juce::Result loadFileIntoCell (WaveCellData& cell, const juce::String& path);
 
 /** Places a sample that decodeAudioFile accepted into a cell as loadFileIntoCell would (same
     budget rule, path, name and notification), for callers that decode ahead of placing, for
-    instance on other threads. Returns an empty text when placed; `decoded` is used up. */
-juce::String placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded);
+    instance on other threads. Once placed, `decoded` is used up. */
+juce::Result placeDecodedSample (WaveCellData& cell, const juce::String& path, DecodedSample& decoded);
 
 /** Places one wave of an imported instrument in a cell: `count` floats (interleaved when
     stereo) copied from `data`, analysed (loudness and envelope), named "ZKB wave <index + 1>", no file path. With
-    null data the cell is left empty. An empty cell is left alone when the budget is used up;
-    the text then says so (it is empty otherwise). */
-juce::String loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index);
+    null data the cell is left empty. An empty cell is left alone, and the call fails, when the
+    budget is used up. */
+juce::Result loadWaveData (WaveCellData& cell, const float* data, bool stereo, int count, int index);
 
 /** loadWaveData for a wave decoded and analysed elsewhere (for instance on another thread):
     the cell takes over the samples of `wave` (count floats, interleaved when stereo), its
     loudness figures and its envelope instead of copying and analysing them. `wave` is left
     empty when placed. */
-juce::String placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index);
+juce::Result placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index);
 
 /** Auditions a file through the project's preview cell: a folder does nothing; the file
     already in the preview cell restarts without being read again; any other file is loaded
-    and played from the start. Returns the load's message (empty when it plays). */
-juce::String previewFile (InstrumentProject& project, const juce::String& path);
+    and played from the start. Fails as the load does. */
+juce::Result previewFile (InstrumentProject& project, const juce::String& path);
 
 /** The name a cell shows for a file: the text after the last path separator up to the last
     dot after it ("drums/Kick Hard.take2.wav" gives "Kick Hard.take2", "drums.old/kick" gives

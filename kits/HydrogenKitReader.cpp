@@ -1,4 +1,5 @@
 #include "kits/HydrogenKitReader.h"
+#include "base/MidiVelocity.h"
 #include "kits/XmlLineReader.h"
 #include <algorithm>
 #include <map>
@@ -116,7 +117,7 @@ SourceInstrument readInstrument (const Element& instrument, const juce::File& ki
             altered.add (layer.filename + " (" + changes.joinIntoString (", ") + ")");
     }
     if (! result.layers.empty())
-        result.layers.back().velocity = 127; // the loudest layer plays up to the hardest hit
+        result.layers.back().velocity = topVelocity; // the loudest layer plays up to the hardest hit
 
     if (! altered.isEmpty())
         result.warnings.add ("layer gain and pitch are not applied (the samples are kept as they are): "
@@ -128,8 +129,8 @@ SourceInstrument readInstrument (const Element& instrument, const juce::File& ki
 int HydrogenKitReader::velocityOf (double max) noexcept
 {
     if (! (max == max)) // NaN
-        return 127;
-    return juce::jlimit (1, 127, (int) std::lround (juce::jlimit (-1.0, 2.0, max) * 127.0));
+        return topVelocity;
+    return juce::jlimit (1, topVelocity, (int) std::lround (juce::jlimit (-1.0, 2.0, max) * (double) topVelocity));
 }
 
 SourceReadResult HydrogenKitReader::read (const char* data, size_t size, const juce::File& kitFolder,

@@ -5,6 +5,9 @@
 
 namespace
 {
+/** The highest MIDI key. */
+constexpr int topKey = 127;
+
 struct Fault
 {
     juce::String where; ///< "file.sfz:12"
@@ -306,7 +309,7 @@ private:
 /** A region reduced to what the conversion uses. */
 struct Playable
 {
-    int lowKey = 0, highKey = 127, lowVelocity = 0, highVelocity = 127;
+    int lowKey = 0, highKey = topKey, lowVelocity = 0, highVelocity = topVelocity;
     double sequence = 1, randomLow = 0;
     juce::File file;
     juce::String sampleText;
@@ -331,7 +334,7 @@ int velocityOpcode (const Opcodes& opcodes, const char* name, int fallback, cons
     if (found == opcodes.end())
         return fallback;
     const auto text = found->second.trim();
-    if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 3 || text.getIntValue() > 127)
+    if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 3 || text.getIntValue() > topVelocity)
         throw Fault { where, juce::String (name) + "=" + found->second + " is not a velocity (0 ... 127)" };
     return text.getIntValue();
 }
@@ -358,7 +361,7 @@ Playable playableOf (const Region& region, const juce::File& sfzFolder, const Op
     p.lowKey = keyOpcode (o, "lokey", p.lowKey, where);
     p.highKey = keyOpcode (o, "hikey", p.highKey, where);
     p.lowVelocity = velocityOpcode (o, "lovel", 0, where);
-    p.highVelocity = velocityOpcode (o, "hivel", 127, where);
+    p.highVelocity = velocityOpcode (o, "hivel", topVelocity, where);
     p.sequence = numberOpcode (o, "seq_position", 1, where);
     p.randomLow = numberOpcode (o, "lorand", 0, where);
     numberOpcode (o, "seq_length", 1, where);
@@ -445,7 +448,7 @@ SourceInstrument instrumentFor (int lowKey, int highKey, const std::vector<const
             ++j;
         }
         SourceLayer layer;
-        layer.velocity = juce::jlimit (1, 127, sorted[i]->highVelocity);
+        layer.velocity = juce::jlimit (1, topVelocity, sorted[i]->highVelocity);
         for (size_t k = i; k < j; ++k)
             layer.samples.push_back ({ sorted[k]->file });
         if (j - i > 1 && ! choice)
@@ -453,7 +456,7 @@ SourceInstrument instrumentFor (int lowKey, int highKey, const std::vector<const
         instrument.layers.push_back (std::move (layer));
         i = j;
     }
-    instrument.layers.back().velocity = 127; // the loudest layer plays up to the hardest hit
+    instrument.layers.back().velocity = topVelocity; // the loudest layer plays up to the hardest hit
 
     std::set<juce::String> unsupported;
     for (const auto* p : playables)
@@ -484,7 +487,7 @@ int SfzReader::keyNumber (const juce::String& text) noexcept
     if (t.isEmpty())
         return -1;
     if (t.containsOnly ("0123456789"))
-        return t.length() <= 3 && t.getIntValue() <= 127 ? t.getIntValue() : -1;
+        return t.length() <= 3 && t.getIntValue() <= topKey ? t.getIntValue() : -1;
 
     static const int offsets[] = { 9, 11, 0, 2, 4, 5, 7 }; // a b c d e f g
     const auto letter = t[0];
@@ -502,13 +505,13 @@ int SfzReader::keyNumber (const juce::String& text) noexcept
         || octave.lastIndexOfChar ('-') > 0 || octave == "-")
         return -1;
     const int key = (octave.getIntValue() + 1) * 12 + semitone;
-    return key >= 0 && key <= 127 ? key : -1;
+    return key >= 0 && key <= topKey ? key : -1;
 }
 
 juce::String SfzReader::noteName (int key)
 {
     static const char* const names[] = { "c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b" };
-    return names[juce::jlimit (0, 127, key) % 12] + juce::String (juce::jlimit (0, 127, key) / 12 - 1);
+    return names[juce::jlimit (0, topKey, key) % 12] + juce::String (juce::jlimit (0, topKey, key) / 12 - 1);
 }
 
 SourceReadResult SfzReader::read (const juce::File& sfzFile)
@@ -542,10 +545,10 @@ SourceReadResult SfzReader::read (const juce::File& sfzFile, const TextLoader& l
             playables.push_back (playableOf (region, sfzFolder, parser.control));
 
         // For every key, the regions it plays and the ones left out.
-        std::vector<std::vector<const Playable*>> byKey (128);
-        std::vector<int> released (128), keyswitched (128), generated (128);
+        std::vector<std::vector<const Playable*>> byKey (topKey + 1);
+        std::vector<int> released (topKey + 1), keyswitched (topKey + 1), generated (topKey + 1);
         for (const auto& p : playables)
-            for (int k = juce::jmax (0, p.lowKey); k <= juce::jmin (127, p.highKey); ++k)
+            for (int k = juce::jmax (0, p.lowKey); k <= juce::jmin (topKey, p.highKey); ++k)
             {
                 if (p.release)
                     ++released[(size_t) k];
@@ -557,7 +560,7 @@ SourceReadResult SfzReader::read (const juce::File& sfzFile, const TextLoader& l
                     byKey[(size_t) k].push_back (&p);
             }
 
-        for (int k = 0; k < 128;)
+        for (int k = 0; k <= topKey;)
         {
             if (byKey[(size_t) k].empty())
             {
@@ -565,7 +568,7 @@ SourceReadResult SfzReader::read (const juce::File& sfzFile, const TextLoader& l
                 continue;
             }
             int last = k;
-            while (last + 1 < 128 && byKey[(size_t) last + 1] == byKey[(size_t) k])
+            while (last + 1 <= topKey && byKey[(size_t) last + 1] == byKey[(size_t) k])
                 ++last;
             int rel = 0, sw = 0;
             for (int i = k; i <= last; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MidiVelocity.h"
 #include <juce_core/juce_core.h>
 #include <vector>
 
@@ -13,7 +14,7 @@ struct SourceSample
     samples, the round robins of the layer in their playing order. */
 struct SourceLayer
 {
-    int velocity = 127;
+    int velocity = topVelocity;
     std::vector<SourceSample> samples;
 };
 

@@ -1,6 +1,7 @@
 #include "look/CColourScheme.h"
 
 #include "PadsmithBinaryData.h"
+#include "base/AtomicFileWriter.h"
 
 namespace
 {
@@ -161,23 +162,8 @@ bool CColourScheme::saveToFile (const juce::String& fullPath) const
         root.createNewChildElement (key)->setAttribute ("Colour", juce::String::toHexString (colour.getARGB()));
     }
 
-    // The file is written beside its destination and renamed into place, so a failed write never
-    // leaves a truncated scheme behind.
-    const juce::File target (fullPath);
-    juce::TemporaryFile temporary (target);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        root.writeTo (out);
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    // A failed write never leaves a truncated scheme behind.
+    juce::MemoryOutputStream text;
+    root.writeTo (text);
+    return AtomicFileWriter::replace (juce::File (fullPath), text.getData(), text.getDataSize(), true).wasOk();
 }

@@ -45,7 +45,7 @@ void ArticulationData::setLayerCount (int n)
     layerCount = n;
     if (n > 0)
     {
-        const int step = 127 / n;
+        const int step = topVelocity / n;
         for (int i = 0; i < n && i < maxLayers; ++i)
             velocities[(size_t) i] = (i + 1) * step;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MidiVelocity.h"
 #include "model/WaveCellData.h"
 #include <array>
 #include <atomic>

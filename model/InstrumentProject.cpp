@@ -27,8 +27,8 @@ InstrumentProject::InstrumentProject (IWaveCellChangeCallback* callback)
     previewCell->slotIndex = -1; // mixed whatever the counts
 
     instrumentType = catalogue[0].typeName;
-    instrumentName = "Custom Instrument Name";
-    libraryName = "User";
+    instrumentName = defaultInstrumentName;
+    libraryName = defaultLibraryName;
 
     livePlayer = std::make_unique<LivePlayer> (*this);
 }
@@ -46,8 +46,8 @@ void InstrumentProject::resetProject()
     for (auto& a : articulations)
         a->resetArticulation();
     instrumentType = catalogue[0].typeName;
-    instrumentName = "Custom Instrument Name";
-    libraryName = "User";
+    instrumentName = defaultInstrumentName;
+    libraryName = defaultLibraryName;
     articulationCount = 0;
     customImage = {};
     customImagePath.clear();
@@ -55,11 +55,12 @@ void InstrumentProject::resetProject()
 
 void InstrumentProject::applyDefaultArticulation()
 {
+    constexpr int layers = 6, roundRobins = 4, velocityStep = 21;
     auto& a = *articulations[0];
-    a.layerCount = 6;
-    for (int i = 0; i < 6; ++i)
-        a.velocities[(size_t) i] = 21 * (i + 1);
-    a.roundRobinCount = 4;
+    a.layerCount = layers;
+    for (int i = 0; i < layers; ++i)
+        a.velocities[(size_t) i] = velocityStep * (i + 1);
+    a.roundRobinCount = roundRobins;
     a.name = "Articulation Name";
     articulationCount = 1;
     updateLayerGainsInUse();
@@ -157,10 +158,10 @@ bool InstrumentProject::isCellBudgetUsedUp() const
     return countLoadedCells() >= currentType().cellBudget;
 }
 
-juce::String InstrumentProject::countChangeProblem (int articulationIndex, int layers, int roundRobins) const
+juce::Result InstrumentProject::checkCountChange (int articulationIndex, int layers, int roundRobins) const
 {
     if (! juce::isPositiveAndBelow (articulationIndex, maxArticulations))
-        return {};
+        return juce::Result::ok();
 
     const auto& art = *articulations[(size_t) articulationIndex];
     const int inUse = countLoadedCells();
@@ -168,20 +169,20 @@ juce::String InstrumentProject::countChangeProblem (int articulationIndex, int l
                             + countLoadedCellsWithin (art, layers, roundRobins);
     const auto& type = currentType();
     if (afterChange <= inUse || afterChange <= type.cellBudget)
-        return {};
+        return juce::Result::ok();
 
-    return "These counts would bring hidden samples back into use: " + juce::String (afterChange)
+    return juce::Result::fail ("These counts would bring hidden samples back into use: " + juce::String (afterChange)
            + " wave cells in all, but a " + type.typeName + " instrument holds at most "
-           + juce::String (type.cellBudget) + ".\nEmpty some cells first.";
+           + juce::String (type.cellBudget) + ".\nEmpty some cells first.");
 }
 
-juce::String InstrumentProject::cellBudgetProblem (const InstrumentTypeInfo& type) const
+juce::Result InstrumentProject::checkCellBudget (const InstrumentTypeInfo& type) const
 {
     const int inUse = countLoadedCells();
     if (inUse <= type.cellBudget)
-        return {};
-    return "The instrument uses " + juce::String (inUse) + " wave cells, but a " + type.typeName
-           + " instrument holds at most " + juce::String (type.cellBudget) + ".";
+        return juce::Result::ok();
+    return juce::Result::fail ("The instrument uses " + juce::String (inUse) + " wave cells, but a " + type.typeName
+           + " instrument holds at most " + juce::String (type.cellBudget) + ".");
 }
 
 bool InstrumentProject::isFileUsed (const juce::String& path) const

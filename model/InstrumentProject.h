@@ -14,6 +14,10 @@ class InstrumentProject final
 {
 public:
     static constexpr int maxArticulations = 16;
+    /** The names of a new project. The export refuses them: the module lists instruments by
+        their names. */
+    static constexpr const char* defaultInstrumentName = "Custom Instrument Name";
+    static constexpr const char* defaultLibraryName = "User";
 
     enum class ChannelLayout { empty, mono, stereo, mixed };
 
@@ -77,14 +81,14 @@ public:
     /** Whether the loaded cells have reached the current type's cell budget, so that an empty
         cell takes no new sample: the answer every owner gives to isCellBudgetExhausted. */
     bool isCellBudgetUsedUp() const;
-    /** Why slot `articulationIndex` may not take the counts layers x roundRobins: hidden samples
-        they would bring back into use would put more loaded cells in use than the current type's
-        budget. Empty when the change is allowed; a change that brings no more loaded cells into
-        use is always allowed. */
-    juce::String countChangeProblem (int articulationIndex, int layers, int roundRobins) const;
-    /** Empty when the loaded cells in use fit the type's budget; otherwise a text naming the
-        cells in use and the budget. */
-    juce::String cellBudgetProblem (const InstrumentTypeInfo& type) const;
+    /** Whether slot `articulationIndex` may take the counts layers x roundRobins. It fails (with
+        the reason) when hidden samples they would bring back into use would put more loaded cells
+        in use than the current type's budget; a change that brings no more loaded cells into use
+        is always allowed. */
+    juce::Result checkCountChange (int articulationIndex, int layers, int roundRobins) const;
+    /** Succeeds when the loaded cells in use fit the type's budget; otherwise fails with a text
+        naming the cells in use and the budget. */
+    juce::Result checkCellBudget (const InstrumentTypeInfo& type) const;
     /** Whether a loaded cell inside the used slots and counts has exactly this path. */
     bool isFileUsed (const juce::String& path) const;
     ChannelLayout channelLayout() const;

@@ -17,7 +17,7 @@ struct TypeRow
 
 const TypeRow& rowFor (int index)
 {
-    static const TypeRow rows[6] = {
+    static const TypeRow rows[instrumentTypeCount] = {
         { "Kick", "Kick", 64, { 0.5f, 2.0f, 0.3f, 1.0f }, "Kick In", 0, 2, { { "Kick", 1 } } },
         { "Snare", "Snare", 300, { 0.5f, 3.0f, 0.3f, 1.5f }, "Snare Top", 0, 0,
           { { "Snare Center", 1 }, { "Snare Side", 6 }, { "Snare Rimclick", 2 }, { "Snare Sidestick", 4 },
@@ -37,10 +37,10 @@ const TypeRow& rowFor (int index)
 
 juce::Image builtInTypePicture (int typeIndex)
 {
-    static const char* const names[6] = { "type_kick_png", "type_snare_png", "type_tom_png",
+    static const char* const names[instrumentTypeCount] = { "type_kick_png", "type_snare_png", "type_tom_png",
                                            "type_crash_png", "type_ride_png", "type_perc_png" };
     int size = 0;
-    const char* data = PadsmithBinaryData::getNamedResource (names[juce::jlimit (0, 5, typeIndex)], size);
+    const char* data = PadsmithBinaryData::getNamedResource (names[juce::jlimit (0, instrumentTypeCount - 1, typeIndex)], size);
     if (data == nullptr)
         return {};
     return juce::ImageCache::getFromMemory (data, size);
@@ -48,7 +48,7 @@ juce::Image builtInTypePicture (int typeIndex)
 
 void buildCatalogue (InstrumentCatalogue& catalogue)
 {
-    for (int t = 0; t < 6; ++t)
+    for (int t = 0; t < instrumentTypeCount; ++t)
     {
         const auto& row = rowFor (t);
         auto& entry = catalogue[(size_t) t];

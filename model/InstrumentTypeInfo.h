@@ -29,7 +29,10 @@ struct InstrumentTypeInfo
 /** The zone code that marks a choke articulation. */
 constexpr int32_t chokeZoneCode = 41;
 
-using InstrumentCatalogue = std::array<InstrumentTypeInfo, 6>;
+/** How many instrument types the module knows. */
+constexpr int instrumentTypeCount = 6;
+
+using InstrumentCatalogue = std::array<InstrumentTypeInfo, instrumentTypeCount>;
 
 /** Fills the six entries (Kick, Snare, Tom, Crash, Ride, Percussion) with their fixed values. */
 void buildCatalogue (InstrumentCatalogue& catalogue);

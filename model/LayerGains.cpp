@@ -148,7 +148,7 @@ void updateEdgeVolumes (ArticulationData& articulation)
     {
         const auto k = (size_t) i;
         articulation.lowEdgeVolume[k] = i == 0 ? 0.0f
-                                               : 1.0f - ((float) articulation.velocities[k] - (float) articulation.velocities[k - 1]) / 127.0f;
+                                               : 1.0f - ((float) articulation.velocities[k] - (float) articulation.velocities[k - 1]) / (float) topVelocity;
         articulation.highEdgeVolume[k] = 1.0f;
     }
 }

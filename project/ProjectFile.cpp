@@ -1,5 +1,7 @@
 #include "project/ProjectFile.h"
 
+#include "base/AtomicFileWriter.h"
+#include "base/FilePaths.h"
 #include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
@@ -15,46 +17,11 @@ const juce::String articulationTagPrefix ("ArticulationIdx_");
 const juce::String layerTagPrefix ("veloLayerIdx_");
 const juce::String waveAttributePrefix ("wave_");
 
-/** A path as the model holds it, as a file; relative texts count from the working folder. */
-juce::File asFile (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 juce::String cannotWrite (const juce::File& file, const juce::String& why)
 {
     return "Could not write \"" + file.getFullPathName() + "\": " + why;
 }
 
-} // namespace
-
-juce::String replaceFileWith (const juce::File& target, const void* data, size_t size, bool forceToDisk)
-{
-    if (target.isDirectory())
-        return cannotWrite (target, "there is a folder of that name.");
-
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream out (temp.getFile(), 0);
-        if (! out.openedOk())
-            return cannotWrite (target, out.getStatus().getErrorMessage());
-
-        out.write (data, size);
-        if (forceToDisk)
-            out.flush();
-        if (out.getStatus().failed())
-            return cannotWrite (target, out.getStatus().getErrorMessage());
-    }
-    if (temp.getFile().getSize() != (juce::int64) size)
-        return cannotWrite (target, "the file could not be written completely.");
-
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "Could not replace \"" + target.getFullPathName() + "\".";
-    return {};
-}
-
-namespace
-{
 /** Where an imported wave of this cell goes: "<waves folder>/<display name>.wav", or a
     numbered variant when that file already belongs to another cell of the project or was
     chosen for another wave. */
@@ -122,7 +89,7 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
                     const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
                     encodeWaveFile (cell.samples.get(), channels, frames, false, image);
                 }
-                errors[(size_t) k] = replaceFileWith (files[(size_t) k], image.data(), image.size(), false);
+                errors[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false).getErrorMessage();
             },
             workers);
         jobs.waitForAll();
@@ -154,7 +121,7 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
     root->setAttribute ("instrumentType", project.instrumentType);
     root->setAttribute ("m_customImagePath",
                         project.customImagePath.isNotEmpty()
-                            ? ProjectPaths::relativePathFrom (asFile (project.customImagePath), folder)
+                            ? ProjectPaths::relativePathFrom (FilePaths::resolve (project.customImagePath), folder)
                             : juce::String());
 
     const int slots = juce::jlimit (0, InstrumentProject::maxArticulations, (int) project.articulationCount);
@@ -180,7 +147,7 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
                 layerEl->setAttribute (waveAttributePrefix + juce::String (k),
                                        cell.filePath.isEmpty()
                                            ? juce::String()
-                                           : ProjectPaths::relativePathFrom (asFile (cell.filePath), folder));
+                                           : ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath), folder));
             }
         }
     }
@@ -243,7 +210,7 @@ ArticulationPlan readArticulation (int slot, const juce::XmlElement& artEl, cons
             const auto stored = layerEl->getStringAttribute (waveAttributePrefix + juce::String (k));
             if (stored.isNotEmpty())
             {
-                const auto file = ProjectPaths::resolveStoredPath (stored, folder);
+                const auto file = FilePaths::resolve (stored, folder);
                 samples.push_back ({ slot, j, k, file, file.existsAsFile() });
             }
         }
@@ -293,14 +260,14 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
         }
 
         DecodedSample decoded;
-        auto message = queue.take (i, decoded);
-        if (message.isEmpty())
-            message = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
-                                          path, decoded);
-        if (message.isEmpty())
+        auto placed = queue.take (i, decoded);
+        if (placed.wasOk())
+            placed = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
+                                         path, decoded);
+        if (placed.wasOk())
             ++loadedCells;
         else
-            unplaced (message);
+            unplaced (placed.getErrorMessage());
     }
 }
 } // namespace
@@ -318,24 +285,24 @@ juce::StringArray ProjectLoadResult::describe() const
     return lines;
 }
 
-juce::String saveProjectFile (InstrumentProject& project, const juce::String& path)
+juce::Result saveProjectFile (InstrumentProject& project, const juce::String& path)
 {
     if (path.isEmpty())
-        return "No project file was given.";
+        return juce::Result::fail ("No project file was given.");
 
-    const auto file = asFile (path);
+    const auto file = FilePaths::resolve (path);
     const auto folder = file.getParentDirectory();
     if (! folder.isDirectory())
-        return cannotWrite (file, "the folder does not exist.");
+        return juce::Result::fail (cannotWrite (file, "the folder does not exist."));
     if (file.isDirectory())
-        return cannotWrite (file, "there is a folder of that name.");
+        return juce::Result::fail (cannotWrite (file, "there is a folder of that name."));
 
     const auto waveError = writeImportedWaves (project, file);
     if (waveError.isNotEmpty())
-        return waveError;
+        return juce::Result::fail (waveError);
 
     const auto text = buildDocument (project, folder)->toString (juce::XmlElement::TextFormat());
-    return replaceFileWith (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
+    return AtomicFileWriter::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
 }
 
 ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path)
@@ -347,7 +314,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         return result;
     }
 
-    const auto file = asFile (path);
+    const auto file = FilePaths::resolve (path);
     if (! file.existsAsFile())
     {
         result.error = "The project file \"" + file.getFullPathName() + "\" does not exist.";
@@ -406,7 +373,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
     const auto picture = root->getStringAttribute ("m_customImagePath");
     if (picture.isNotEmpty())
     {
-        const auto pictureFile = ProjectPaths::resolveStoredPath (picture, folder);
+        const auto pictureFile = FilePaths::resolve (picture, folder);
         project.setCustomImageFromFile (pictureFile.getFullPathName());
         if (! pictureFile.existsAsFile())
             result.pictureProblem = pictureFile.getFullPathName() + ": picture not found";

@@ -30,19 +30,12 @@ struct ProjectLoadResult
     juce::StringArray describe() const;
 };
 
-/** Replaces (or creates) `target` with the given bytes through a temporary file beside it, so
-    that a failure leaves any existing file as it was. With `forceToDisk` the bytes are on the
-    disk before the file takes the target's name. Returns an empty text on success, otherwise
-    what went wrong. */
-juce::String replaceFileWith (const juce::File& target, const void* data, size_t size, bool forceToDisk);
-
 /** Writes the project to the file at `path` (an XML ".zkprj"), replacing any file there only
     once the new one is completely written. Cells filled from an instrument file (audio but
     no file path) are first written as 24-bit WAV files into "<project name>_waves" beside the
     project file, and their cells take those paths.
-    Returns an empty text on success, otherwise what went wrong; a failed save leaves an
-    existing project file untouched. */
-juce::String saveProjectFile (InstrumentProject& project, const juce::String& path);
+    A failed save says what went wrong and leaves an existing project file untouched. */
+juce::Result saveProjectFile (InstrumentProject& project, const juce::String& path);
 
 /** Replaces the project with the contents of the project file at `path`. A missing or
     malformed file, or one naming an instrument type the catalogue does not have, is reported

@@ -46,22 +46,6 @@ juce::String relativePathFrom (const juce::File& target, const juce::File& folde
     return up + full.substring (common);
 }
 
-juce::File resolveStoredPath (const juce::String& stored, const juce::File& projectFolder)
-{
-    if (juce::File::isAbsolutePath (stored))
-        return juce::File (stored);
-
-    const auto inProjectFolder = projectFolder.getChildFile (stored);
-    if (inProjectFolder.existsAsFile())
-        return inProjectFolder;
-
-    const auto inWorkingFolder = juce::File::getCurrentWorkingDirectory().getChildFile (stored);
-    if (inWorkingFolder.existsAsFile())
-        return inWorkingFolder;
-
-    return inProjectFolder;
-}
-
 int parseDecimal (const juce::String& text) noexcept
 {
     auto p = text.getCharPointer();

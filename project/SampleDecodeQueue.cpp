@@ -35,7 +35,7 @@ void SampleDecodeQueue::decode (int index)
 {
     auto& item = items[(size_t) index];
     if (item.path.isNotEmpty())
-        item.message = decodeAudioFile (item.path, item.decoded);
+        item.result = decodeAudioFile (item.path, item.decoded);
 
     {
         const std::lock_guard<std::mutex> lock (mutex);
@@ -67,7 +67,7 @@ void SampleDecodeQueue::work()
     }
 }
 
-juce::String SampleDecodeQueue::take (int index, DecodedSample& out)
+juce::Result SampleDecodeQueue::take (int index, DecodedSample& out)
 {
     jassert (index >= 0 && index < size);
     auto& item = items[(size_t) index];
@@ -86,5 +86,5 @@ juce::String SampleDecodeQueue::take (int index, DecodedSample& out)
     }
 
     out = std::move (item.decoded);
-    return item.message;
+    return item.result;
 }

@@ -15,14 +15,14 @@ class SampleDecodeQueue final
 {
 public:
     /** Starts decoding on `workerThreads` threads besides the caller's; empty paths are
-        skipped and give an empty result. */
+        skipped and succeed without a sample. */
     SampleDecodeQueue (const juce::StringArray& paths, int workerThreads);
     /** Lets the workers finish the files they have started, then joins them. */
     ~SampleDecodeQueue();
 
     /** Waits for file `index`, moves its sample into `out` and returns decodeAudioFile's
-        message (empty when the file was accepted). Each index may be taken once. */
-    juce::String take (int index, DecodedSample& out);
+        result. Each index may be taken once. */
+    juce::Result take (int index, DecodedSample& out);
 
     /** No file is started from now on except by `take`. */
     void cancel() noexcept { cancelled = true; }
@@ -37,7 +37,7 @@ private:
     {
         juce::String path;
         DecodedSample decoded;
-        juce::String message;
+        juce::Result result = juce::Result::ok();
         std::atomic<int> state { waiting };
     };
 

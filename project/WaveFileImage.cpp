@@ -1,5 +1,5 @@
 #include "project/WaveFileImage.h"
-#include "intake/SampleIntake.h"
+#include "analysis/ModuleSampleRate.h"
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)

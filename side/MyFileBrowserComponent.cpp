@@ -1,5 +1,6 @@
 #include "side/MyFileBrowserComponent.h"
 
+#include "base/FilePaths.h"
 #include "dialogs/IUserDialogs.h"
 #include "intake/SampleIntake.h"
 #include "look/CColourScheme.h"
@@ -129,7 +130,7 @@ void MyFileBrowserComponent::pathBoxChanged()
 
     // A typed path (absolute, "~" or relative to the working folder): open the nearest
     // existing folder on its way up.
-    for (auto f = juce::File::getCurrentWorkingDirectory().getChildFile (text);; f = f.getParentDirectory())
+    for (auto f = FilePaths::resolve (text);; f = f.getParentDirectory())
     {
         if (f.isDirectory())
         {
@@ -247,13 +248,13 @@ void MyFileBrowserComponent::fileClicked (const juce::File& f, const juce::Mouse
     if (project == nullptr || f == juce::File())
         return;
 
-    const auto message = previewFile (*project, f.getFullPathName());
+    const auto previewed = previewFile (*project, f.getFullPathName());
 
     if (onPreview != nullptr)
         onPreview();
 
-    if (message.isNotEmpty())
-        IUserDialogs::get().showMessage ("Error", message, editorPane);
+    if (previewed.failed())
+        IUserDialogs::get().showMessage ("Error", previewed.getErrorMessage(), editorPane);
 }
 
 void MyFileBrowserComponent::fileDoubleClicked (const juce::File& f)

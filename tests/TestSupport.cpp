@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace testsupport
 {
@@ -15,6 +17,34 @@ TempFolder::TempFolder()
 TempFolder::~TempFolder()
 {
     folder.deleteRecursively();
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit (juce::int64 bytes)
+{
+    previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    getrlimit (RLIMIT_FSIZE, &limit);
+    previousSoftLimit = (juce::int64) limit.rlim_cur;
+    limit.rlim_cur = (rlim_t) bytes;
+    setrlimit (RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit {};
+    getrlimit (RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = (rlim_t) previousSoftLimit;
+    setrlimit (RLIMIT_FSIZE, &limit);
+    std::signal (SIGXFSZ, previousHandler);
+}
+
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getFileName());
+    names.sort (false);
+    return names;
 }
 
 bool writeAudioFile (const juce::File& file, const std::vector<float>& interleaved, int numChannels,

@@ -30,6 +30,24 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TempFolder)
 };
 
+/** Lets this process write files of at most `bytes` bytes for its lifetime (RLIMIT_FSIZE), as a
+    full disk would: a write beyond the limit falls short or fails with EFBIG. SIGXFSZ is ignored
+    meanwhile, so that the process is not killed. */
+class ScopedFileSizeLimit final
+{
+public:
+    explicit ScopedFileSizeLimit (juce::int64 bytes);
+    ~ScopedFileSizeLimit();
+
+private:
+    juce::int64 previousSoftLimit = 0;
+    void (*previousHandler) (int) = nullptr;
+    JUCE_DECLARE_NON_COPYABLE (ScopedFileSizeLimit)
+};
+
+/** The files in `folder` (hidden ones included), by name: shows temporary files left behind. */
+juce::StringArray fileNamesIn (const juce::File& folder);
+
 /** Writes interleaved float frames as a WAV (or AIFF when the name ends in .aif/.aiff) file.
     Returns false when the writer could not be created. */
 bool writeAudioFile (const juce::File& file, const std::vector<float>& interleaved, int numChannels,

@@ -17,7 +17,7 @@ int AnalyseCommand::run (const juce::StringArray& args, Console& console)
     for (const auto& path : line.positional())
     {
         const auto file = CommandLine::fileArgument (path);
-        juce::String message = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName())
+        juce::String message = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName()).getErrorMessage()
                                                    : juce::String ("no such file");
         if (message.isEmpty() && ! cell.isLoaded)
             message = IntakeMessages::unreadable;

@@ -24,8 +24,8 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
     const auto& files = line.positional();
 
     int layers = 0, roundRobins = 0;
-    for (const auto& invalid : { line.intValue ("--layers", 1, LoudnessArrangement::maxLayers, layers),
-                                 line.intValue ("--round-robins", 1, LoudnessArrangement::maxRoundRobins, roundRobins) })
+    for (const auto& invalid : { line.intValue ("--layers", 1, ArticulationData::maxLayers, layers),
+                                 line.intValue ("--round-robins", 1, ArticulationData::maxRoundRobins, roundRobins) })
         if (invalid.isNotEmpty())
             return console.usage (invalid, synopsis);
 
@@ -79,7 +79,7 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
     for (int k = 0; k < paths.size(); ++k)
     {
         auto& cell = *articulation.cell (LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
-        auto message = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k])
+        auto message = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k]).getErrorMessage()
                                                              : juce::String ("no such file");
         if (message.isEmpty() && ! cell.isLoaded)
             message = IntakeMessages::unreadable;
@@ -92,9 +92,9 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
         return console.fail (messages.joinIntoString ("\n"));
 
     const auto output = CommandLine::fileArgument (line.value ("-o"));
-    const auto saveProblem = saveProjectFile (*project, output.getFullPathName());
-    if (saveProblem.isNotEmpty())
-        return console.fail (saveProblem);
+    const auto saved = saveProjectFile (*project, output.getFullPathName());
+    if (saved.failed())
+        return console.fail (saved.getErrorMessage());
 
     juce::StringArray velocities;
     for (int i = 0; i < size.layers; ++i)

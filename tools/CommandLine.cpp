@@ -1,4 +1,5 @@
 #include "tools/CommandLine.h"
+#include "base/FilePaths.h"
 
 CommandLine::CommandLine (const juce::StringArray& args, std::initializer_list<Option> known)
 {
@@ -80,5 +81,5 @@ juce::String CommandLine::intValue (const char* name, int min, int max, int& out
 
 juce::File CommandLine::fileArgument (const juce::String& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    return FilePaths::resolve (path);
 }

@@ -34,7 +34,7 @@ public:
         option is absent (out untouched) or valid, otherwise what is wrong with it. */
     juce::String intValue (const char* name, int min, int max, int& out) const;
 
-    /** A path as typed, made absolute against the current working directory. */
+    /** A path as typed: FilePaths::resolve against the current working directory. */
     static juce::File fileArgument (const juce::String& path);
 
 private:

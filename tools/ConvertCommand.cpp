@@ -122,9 +122,9 @@ int ConvertCommand::run (const juce::StringArray& args, Console& console)
     const auto writeProblem = conversion.writeResampledSamples();
     if (writeProblem.isNotEmpty())
         return console.fail (writeProblem);
-    const auto saveProblem = saveProjectFile (*project, output.getFullPathName());
-    if (saveProblem.isNotEmpty())
-        return console.fail (saveProblem);
+    const auto saved = saveProjectFile (*project, output.getFullPathName());
+    if (saved.failed())
+        return console.fail (saved.getErrorMessage());
 
     const auto& articulation = *project->articulations[(size_t) options.articulation];
     juce::StringArray velocities;

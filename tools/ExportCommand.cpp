@@ -20,9 +20,9 @@ int ExportCommand::run (const juce::StringArray& args, Console& console)
     for (const auto& missing : loaded.describe())
         console.warn ("not in the instrument: " + missing);
 
-    const auto refusal = checkInstrumentExport (*project);
-    if (refusal.isNotEmpty())
-        return console.fail (refusal);
+    const auto allowed = checkInstrumentExport (*project);
+    if (allowed.failed())
+        return console.fail (allowed.getErrorMessage());
 
     const auto target = workfiles::instrumentExportFile (CommandLine::fileArgument (line.positional()[1]));
     if (! target.getParentDirectory().isDirectory())

@@ -21,12 +21,12 @@ int ImportCommand::run (const juce::StringArray& args, Console& console)
         return console.fail (report.message);
 
     const auto output = CommandLine::fileArgument (line.positional()[1]);
-    const auto saveProblem = saveProjectFile (*project, output.getFullPathName());
+    const auto saved = saveProjectFile (*project, output.getFullPathName());
     report.trailer = trailer.get();
     if (report.trailer != ChecksumTrailer::Status::matches)
         console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));
-    if (saveProblem.isNotEmpty())
-        return console.fail (saveProblem);
+    if (saved.failed())
+        return console.fail (saved.getErrorMessage());
 
     console.print (output.getFullPathName() + ": " + project->instrumentType + " \"" + project->instrumentName + "\", "
                    + juce::String (project->articulationCount) + " articulations, "

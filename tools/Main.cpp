@@ -1,3 +1,4 @@
+#include "base/AppInfo.h"
 #include "tools/AnalyseCommand.h"
 #include "tools/BuildCommand.h"
 #include "tools/ConvertCommand.h"
@@ -71,7 +72,7 @@ int main (int argc, char* argv[])
     }
     if (args[0] == "--version")
     {
-        std::cout << "padsmith-cli " << JUCE_APPLICATION_VERSION_STRING << std::endl;
+        std::cout << "padsmith-cli " << AppInfo::version << std::endl;
         return Console::exitOk;
     }
 

@@ -1,4 +1,5 @@
 #include "tools/RenderCommand.h"
+#include "base/AtomicFileWriter.h"
 #include "device/InstrumentFileReader.h"
 #include "midi/StandardMidiFile.h"
 #include "model/HitRenderer.h"
@@ -223,9 +224,9 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
     juce::MemoryBlock image;
     if (! encodeWav (renderer, image))
         return console.fail ("the WAV file could not be encoded");
-    const auto writeProblem = replaceFileWith (target, image.getData(), image.getSize(), true);
-    if (writeProblem.isNotEmpty())
-        return console.fail (writeProblem);
+    const auto written = AtomicFileWriter::replace (target, image.getData(), image.getSize(), true);
+    if (written.failed())
+        return console.fail (written.getErrorMessage());
 
     console.print (target.getFullPathName() + ": " + juce::String ((double) renderer.getTotalFrames() / outputRate, 3)
                    + " s, " + juce::String ((int) hits.size()) + " hits" + (silent > 0 ? " (" + juce::String (silent) + " silent)" : juce::String()));

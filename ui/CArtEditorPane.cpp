@@ -9,7 +9,7 @@ CArtEditorPane::CArtEditorPane (InstrumentProject* projectToUse, CColourScheme* 
 {
     addAndMakeVisible (tabs);
 
-    for (int i = 0; i < numPanes; ++i)
+    for (int i = 0; i < InstrumentProject::maxArticulations; ++i)
         cellPanes[(size_t) i] = std::make_unique<CWaveCellPane> (i, project, this, colourScheme);
 }
 
@@ -30,7 +30,7 @@ void CArtEditorPane::rebuildTabs()
     const int previousIndex = tabs.getCurrentTabIndex();
     tabs.clearTabs();
 
-    const int count = juce::jlimit (0, numPanes, (int) project->articulationCount);
+    const int count = juce::jlimit (0, InstrumentProject::maxArticulations, (int) project->articulationCount);
     for (int i = 0; i < count; ++i)
     {
         const auto& art = *project->articulations[(size_t) i];

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/InstrumentProject.h"
 #include "ui/CArtEditorTab.h"
 #include <array>
 #include <memory>
 
 class CColourScheme;
 class CWaveCellPane;
-class InstrumentProject;
 
 /** The articulation editor: one tab per articulation of the instrument, each showing the wave
     cell pane of its slot. The sixteen panes live as long as the editor; rebuilding the tabs only
@@ -14,8 +14,6 @@ class InstrumentProject;
 class CArtEditorPane final : public juce::Component
 {
 public:
-    static constexpr int numPanes = 16;
-
     CArtEditorPane (InstrumentProject* project, CColourScheme* colourScheme);
     ~CArtEditorPane() override;
 
@@ -34,7 +32,7 @@ public:
 
 private:
     InstrumentProject* project;
-    std::array<std::unique_ptr<CWaveCellPane>, numPanes> cellPanes;
+    std::array<std::unique_ptr<CWaveCellPane>, InstrumentProject::maxArticulations> cellPanes;
     CArtEditorTab tabs;
     CColourScheme* colourScheme;
 

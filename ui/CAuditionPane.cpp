@@ -45,10 +45,10 @@ void CAuditionPane::paint (juce::Graphics& g)
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, areaHeight, 2.0f);
 
     g.setColour (colourScheme->getColour ("AuditionPane_layerLine"));
-    const int numLayers = juce::jmin ((int) art.layerCount, CWaveCellPane::maxLayers);
+    const int numLayers = juce::jmin ((int) art.layerCount, ArticulationData::maxLayers);
     for (int i = 0; i < numLayers - 1; ++i)
     {
-        const float y = areaHeight - (float) art.velocities[(size_t) i] * areaHeight / 127.0f;
+        const float y = areaHeight - (float) art.velocities[(size_t) i] * areaHeight / (float) topVelocity;
         g.fillRect (0, (int) y, w, 1);
         g.fillRect (0, (int) (y + 1.0f), w, 1);
     }
@@ -59,7 +59,7 @@ void CAuditionPane::paint (juce::Graphics& g)
 
     if (flashCounter >= 1)
     {
-        const float y = areaHeight - (float) lastVelocity * areaHeight / 127.0f;
+        const float y = areaHeight - (float) lastVelocity * areaHeight / (float) topVelocity;
         g.setColour (juce::Colour (0xff555555).darker (0.3f).interpolatedWith (juce::Colours::white,
                                                                                 (float) flashCounter / (float) flashSteps));
         for (float row : { y - 1.0f, y, y + 1.0f })
@@ -72,7 +72,7 @@ int CAuditionPane::velocityAt (int y) const noexcept
     const int a = velocityAreaHeight();
     if (a < 1)
         return 0;
-    return juce::jlimit (1, 127, (a - y) * 127 / a);
+    return juce::jlimit (1, topVelocity, (a - y) * topVelocity / a);
 }
 
 void CAuditionPane::mouseDown (const juce::MouseEvent& e)

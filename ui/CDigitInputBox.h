@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MidiVelocity.h"
 #include "ui/CBoxTextEditor.h"
 
 class CColourScheme;
@@ -43,7 +44,7 @@ public:
     juce::String label;
     float value = 0.0f;
     float minimum = 0.0f;
-    float maximum = 127.0f;
+    float maximum = (float) topVelocity;
 
 private:
     juce::ChangeListener* listener;

@@ -18,7 +18,6 @@
 namespace
 {
 const juce::String exportErrorTitle ("Zelko Instrument Export Error");
-const juce::String defaultInstrumentName ("Custom Instrument Name");
 
 /** Longest list of problems an error box shows before it only counts the rest. */
 constexpr int maxListedProblems = 12;
@@ -299,7 +298,7 @@ void CEditorPane::instrumentTypeChosen()
     if (IUserDialogs::get().askYesNo ({}, "Instrument Would Be Cleared", host->getDialogOwner()))
     {
         project->clearCustomImage();
-        project->instrumentName = defaultInstrumentName;
+        project->instrumentName = InstrumentProject::defaultInstrumentName;
         applyInstrumentType();
     }
     else
@@ -468,10 +467,10 @@ void CEditorPane::saveProject()
     if (chosen == juce::File())
         return;
 
-    const auto error = saveProjectFile (*project, chosen.getFullPathName());
+    const auto saved = saveProjectFile (*project, chosen.getFullPathName());
     repaint();
-    if (error.isNotEmpty())
-        showError ("The project could not be saved.\n" + error);
+    if (saved.failed())
+        showError ("The project could not be saved.\n" + saved.getErrorMessage());
     else
         noteRecentFile (RecentKind::projects, chosen, true);
 }
@@ -481,10 +480,10 @@ void CEditorPane::saveInstrument()
 {
     auto& dialogs = IUserDialogs::get();
 
-    const auto refusal = checkInstrumentExport (*project);
-    if (refusal.isNotEmpty())
+    const auto allowed = checkInstrumentExport (*project);
+    if (allowed.failed())
     {
-        dialogs.showMessage (exportErrorTitle, refusal, host->getDialogOwner());
+        dialogs.showMessage (exportErrorTitle, allowed.getErrorMessage(), host->getDialogOwner());
         return;
     }
 

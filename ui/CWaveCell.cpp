@@ -270,13 +270,13 @@ void CWaveCell::loadSingleFile (const juce::String& path)
 
 bool CWaveCell::loadInto (WaveCellData& target, const juce::String& path)
 {
-    const auto message = loadFileIntoCell (target, path);
-    if (message.isNotEmpty())
-        showError (message);
+    const auto loaded = loadFileIntoCell (target, path);
+    if (loaded.failed())
+        showError (loaded.getErrorMessage());
 
     updateLayerGains (articulation());
     repaintOwner();
-    return message.isEmpty();
+    return loaded.wasOk();
 }
 
 void CWaveCell::placeFiles (const juce::StringArray& files)

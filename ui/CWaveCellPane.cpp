@@ -85,14 +85,14 @@ ArticulationData& CWaveCellPane::getArticulation() const noexcept
 
 CWaveCell* CWaveCellPane::getCellComponent (int layer, int roundRobin) const noexcept
 {
-    if (! juce::isPositiveAndBelow (layer, maxLayers) || ! juce::isPositiveAndBelow (roundRobin, maxRoundRobins))
+    if (! juce::isPositiveAndBelow (layer, ArticulationData::maxLayers) || ! juce::isPositiveAndBelow (roundRobin, ArticulationData::maxRoundRobins))
         return nullptr;
     return cellComponents[(size_t) layer][(size_t) roundRobin].get();
 }
 
 ScrollBoxSlider* CWaveCellPane::getVelocityBox (int layer) const noexcept
 {
-    return juce::isPositiveAndBelow (layer, maxLayers) ? velocityBoxes[(size_t) layer].get() : nullptr;
+    return juce::isPositiveAndBelow (layer, ArticulationData::maxLayers) ? velocityBoxes[(size_t) layer].get() : nullptr;
 }
 
 juce::Component& CWaveCellPane::getHolder() const noexcept
@@ -136,8 +136,8 @@ void CWaveCellPane::resized()
     viewport->setBounds (60, 50, w - 60, h - 50);
 
     const auto& art = getArticulation();
-    const int numLayers = juce::jlimit (0, maxLayers, (int) art.layerCount);
-    const int numRoundRobins = juce::jlimit (0, maxRoundRobins, (int) art.roundRobinCount);
+    const int numLayers = juce::jlimit (0, ArticulationData::maxLayers, (int) art.layerCount);
+    const int numRoundRobins = juce::jlimit (0, ArticulationData::maxRoundRobins, (int) art.roundRobinCount);
 
     // Hide what the new counts no longer cover (only the last layout's cells can be showing).
     for (int i = juce::jmax (0, numLayers - 1); i < shownLayers; ++i)
@@ -195,11 +195,11 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showInfo ("Notification", "Choke Ring articulation uses only one velocity layer", this);
             n = 1;
         }
-        const auto refusal = project->countChangeProblem (articulationIndex, n, art.roundRobinCount);
-        if (refusal.isNotEmpty())
+        const auto allowed = project->checkCountChange (articulationIndex, n, art.roundRobinCount);
+        if (allowed.failed())
         {
             layersBox.setValue ((float) art.layerCount, false);
-            IUserDialogs::get().showMessage ("Error", refusal, this);
+            IUserDialogs::get().showMessage ("Error", allowed.getErrorMessage(), this);
             return;
         }
         project->changeLayerCount (articulationIndex, n);
@@ -212,11 +212,11 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == &roundRobinsBox)
     {
         const int n = (int) roundRobinsBox.value;
-        const auto refusal = project->countChangeProblem (articulationIndex, art.layerCount, n);
-        if (refusal.isNotEmpty())
+        const auto allowed = project->checkCountChange (articulationIndex, art.layerCount, n);
+        if (allowed.failed())
         {
             roundRobinsBox.setValue ((float) art.roundRobinCount, false);
-            IUserDialogs::get().showMessage ("Error", refusal, this);
+            IUserDialogs::get().showMessage ("Error", allowed.getErrorMessage(), this);
             return;
         }
         project->changeRoundRobinCount (articulationIndex, n);
@@ -225,7 +225,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    const int numLayers = juce::jlimit (0, maxLayers, (int) art.layerCount);
+    const int numLayers = juce::jlimit (0, ArticulationData::maxLayers, (int) art.layerCount);
     for (int k = numLayers - 1; k >= 0; --k)
     {
         if (source == getVelocityBox (k))
@@ -241,12 +241,12 @@ void CWaveCellPane::refreshVelocityBoxes()
 {
     const auto& art = getArticulation();
     const auto& v = art.velocities;
-    const int numLayers = juce::jlimit (0, maxLayers, (int) art.layerCount);
+    const int numLayers = juce::jlimit (0, ArticulationData::maxLayers, (int) art.layerCount);
 
     for (int i = 0; i < numLayers; ++i)
     {
         auto& box = velocityBoxAt (i);
-        box.maximum = i == numLayers - 1 ? 127.0f : (float) (v[(size_t) i + 1] - 1);
+        box.maximum = i == numLayers - 1 ? (float) topVelocity : (float) (v[(size_t) i + 1] - 1);
         box.minimum = i == 0 ? 1.0f : (float) (v[(size_t) i - 1] + 1);
         box.setValue ((float) v[(size_t) i], false);
     }
@@ -268,8 +268,8 @@ void CWaveCellPane::clearAllCells()
         return;
 
     auto& art = getArticulation();
-    for (int i = 0; i < maxLayers; ++i)
-        for (int j = 0; j < maxRoundRobins; ++j)
+    for (int i = 0; i < ArticulationData::maxLayers; ++i)
+        for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
             art.cell (i, j)->clearCell();
 
     repaint();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ArticulationData.h"
 #include "ui/CDigitInputBox.h"
 #include "ui/CProgressPanel.h"
 #include "ui/ScrollBoxSlider.h"
@@ -7,7 +8,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-class ArticulationData;
 class CArtEditorPane;
 class CAuditionPane;
 class CColourScheme;
@@ -27,9 +27,6 @@ class CWaveCellPane final : public juce::Component,
                             public juce::ChangeListener
 {
 public:
-    static constexpr int maxLayers = 128;
-    static constexpr int maxRoundRobins = 128;
-
     /** Cell size and pitch in the grid. */
     static constexpr int cellWidth = 150, cellHeight = 80, columnPitch = 155, rowPitch = 85;
     /** x of the first column and y of the top row inside the scrolled holder. */
@@ -100,8 +97,8 @@ private:
 
     InstrumentProject* project;
     int32_t articulationIndex;
-    std::array<std::array<std::unique_ptr<CWaveCell>, maxRoundRobins>, maxLayers> cellComponents;
-    std::array<std::unique_ptr<ScrollBoxSlider>, maxLayers> velocityBoxes;
+    std::array<std::array<std::unique_ptr<CWaveCell>, ArticulationData::maxRoundRobins>, ArticulationData::maxLayers> cellComponents;
+    std::array<std::unique_ptr<ScrollBoxSlider>, ArticulationData::maxLayers> velocityBoxes;
     juce::TextButton clearAllButton { "Clear All Cells" };
     juce::TextButton calcVeloButton { "Calc Velo" };
     juce::TextButton sortButton { "Sort by PWR" };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MidiVelocity.h"
 #include "ui/CBoxTextEditor.h"
 
 class CColourScheme;
@@ -46,7 +47,7 @@ public:
     /** Pixels of net vertical drag that must be exceeded for a step of 1. */
     int dragStep = 15;
     float minimum = 0.0f;
-    float maximum = 127.0f;
+    float maximum = (float) topVelocity;
 
 private:
     juce::ChangeListener* listener;

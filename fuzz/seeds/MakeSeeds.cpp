@@ -56,21 +56,20 @@ void storageSeeds (const juce::File& folder)
     s.setBoolArray ("flags", bools, 2);
     s.setBlob ("blob", 4);
 
-    juce::String problem;
-    const auto payload = s.serialisePayload (problem);
-    require (problem.isEmpty(), "storage seed: " + problem);
-    save (folder, "payload", payload.data(), payload.size(), 0, true);
+    const auto payload = s.serialisePayload();
+    require (payload.wasOk(), "storage seed: " + payload.getErrorMessage());
+    save (folder, "payload", payload.value.data(), payload.value.size(), 0, true);
 
     juce::MemoryOutputStream file;
-    problem = s.writeToStream (file);
-    require (problem.isEmpty(), "storage seed: " + problem);
+    auto written = s.writeToStream (file);
+    require (written.wasOk(), "storage seed: " + written.getErrorMessage());
     file.write ("data after the head", 19);
     save (folder, "file", file.getData(), file.getDataSize(), 1, true);
 
     KeyValueStorage empty;
     juce::MemoryOutputStream emptyFile;
-    problem = empty.writeToStream (emptyFile);
-    require (problem.isEmpty(), "empty storage seed: " + problem);
+    written = empty.writeToStream (emptyFile);
+    require (written.wasOk(), "empty storage seed: " + written.getErrorMessage());
     save (folder, "empty", emptyFile.getData(), emptyFile.getDataSize(), 1, true);
 }
 

@@ -163,7 +163,7 @@ TEST_F (CliToolTest, BuildExportVerifyInfoImportExportKeepsEverySample)
 
     // The 24-bit source values come through exactly: wave 0 is the softest hit.
     DecodedSample softest;
-    ASSERT_EQ (decodeAudioFile (temp.file ("samples/hit2.wav").getFullPathName(), softest), "");
+    ASSERT_EQ (decodeAudioFile (temp.file ("samples/hit2.wav").getFullPathName(), softest).getErrorMessage(), "");
     const auto& wave0 = first->wave (0)->decodedSamples;
     ASSERT_EQ (wave0.size(), (size_t) softest.numFrames);
     EXPECT_TRUE (std::equal (wave0.begin(), wave0.end(), softest.samples.get()));
@@ -192,7 +192,7 @@ TEST_F (CliToolTest, AnalysePrintsRoundTrippingFiguresAndReportsRefusedFiles)
 
     // The printed figures read back as exactly the floats the editor computes.
     DecodedSample decoded;
-    ASSERT_EQ (decodeAudioFile (good, decoded), "");
+    ASSERT_EQ (decodeAudioFile (good, decoded).getErrorMessage(), "");
     const auto figure = [&] (const char* name) {
         return std::strtof (run.outLines()[0].fromFirstOccurrenceOf (juce::String ("\"") + name + "\":", false, false)
                                 .toRawUTF8(),

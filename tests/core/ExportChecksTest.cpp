@@ -21,15 +21,15 @@ TEST (ExportChecks, MixedChannelsAreRefusedBeforeTheNames)
     p.applyDefaultArticulation();
     markLoaded (p, 0, 0, 0, false);
     markLoaded (p, 0, 5, 3, true);
-    EXPECT_EQ (checkInstrumentExport (p), mixedText); // default names too, but only this text
+    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), mixedText); // default names too, but only this text
 
     p.instrumentName = "Deep Kick";
     p.libraryName = "Studio";
-    EXPECT_EQ (checkInstrumentExport (p), mixedText);
+    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), mixedText);
 
     // A stereo cell outside the counts does not take part.
     p.articulations[0]->setRoundRobinCount (3);
-    EXPECT_EQ (checkInstrumentExport (p), juce::String());
+    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), juce::String());
     EXPECT_EQ (exportChannelCount (p), 1);
 }
 
@@ -51,7 +51,7 @@ TEST (ExportChecks, BothNamesMustHaveBeenChanged)
     {
         p.instrumentName = c.instrument;
         p.libraryName = c.library;
-        EXPECT_EQ (checkInstrumentExport (p), c.accepted ? juce::String() : namesText)
+        EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), c.accepted ? juce::String() : namesText)
             << c.instrument << " / " << c.library;
     }
 }
@@ -61,7 +61,7 @@ TEST (ExportChecks, AnInstrumentWithoutSamplesCountsAsMono)
     InstrumentProject p (nullptr);
     p.instrumentName = "Deep Kick";
     p.libraryName = "Studio";
-    EXPECT_EQ (checkInstrumentExport (p), juce::String());
+    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), juce::String());
     EXPECT_EQ (exportChannelCount (p), 1);
 }
 
@@ -77,13 +77,13 @@ TEST (ExportChecks, MoreCellsInUseThanTheBudgetAreRefusedNamingTheCounts)
     kick.setRoundRobinCount (13);
     for (int k = 0; k < 65; ++k)
         markLoaded (p, 0, k / 13, k % 13, false);
-    EXPECT_EQ (checkInstrumentExport (p), "The instrument uses 65 wave cells, but a Kick instrument holds at most 64.");
+    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), "The instrument uses 65 wave cells, but a Kick instrument holds at most 64.");
 
     kick.setRoundRobinCount (12); // 60 in use
-    EXPECT_EQ (checkInstrumentExport (p), juce::String());
+    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), juce::String());
 
     // The names are checked first.
     kick.setRoundRobinCount (13);
     p.libraryName = "User";
-    EXPECT_EQ (checkInstrumentExport (p), namesText);
+    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), namesText);
 }

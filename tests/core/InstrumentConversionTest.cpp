@@ -128,7 +128,7 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     }
 
     // The project refers to the written files by relative path and loads back in full.
-    ASSERT_EQ (saveProjectFile (project, temp.file ("out/kit.zkprj").getFullPathName()), "");
+    ASSERT_EQ (saveProjectFile (project, temp.file ("out/kit.zkprj").getFullPathName()).getErrorMessage(), "");
     const auto text = temp.file ("out/kit.zkprj").loadFileAsString();
     EXPECT_TRUE (text.contains ("wave_0=\"kit_samples/soft.wav\"")) << text;
     EXPECT_TRUE (text.contains ("wave_0=\"../src/mid_a.wav\"")) << text;
@@ -136,6 +136,32 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     const auto loaded = loadProjectFile (reloaded, temp.file ("out/kit.zkprj").getFullPathName());
     EXPECT_TRUE (loaded.complete()) << loaded.describe().joinIntoString ("\n");
     EXPECT_EQ (reloaded.countLoadedCells(), 4);
+}
+
+// A full disk while a resampled sample is written: the writing stops with the file's name, the
+// file there before stays as it was and no temporary file is left.
+TEST_F (InstrumentConversionTest, AFullDiskStopsTheWritingOfResampledSamples)
+{
+    setInstrument ("Snare", { { 127, { hit ("src/soft.wav", 0.5f, 48000.0) } } });
+    ConversionOptions options;
+    options.encodeResampled = true;
+    juce::String error;
+    const auto samples = temp.file ("out/kit_samples");
+    auto conversion = convert (options, samples, error);
+    ASSERT_EQ (error, "");
+    ASSERT_TRUE (samples.createDirectory());
+    ASSERT_TRUE (samples.getChildFile ("soft.wav").replaceWithText ("old sample"));
+
+    for (const int limit : { 0, 100 })
+    {
+        {
+            const testsupport::ScopedFileSizeLimit diskFull (limit);
+            error = conversion->writeResampledSamples();
+        }
+        EXPECT_TRUE (error.startsWith ("Could not write \"" + samples.getChildFile ("soft.wav").getFullPathName() + "\"")) << error;
+        EXPECT_EQ (samples.getChildFile ("soft.wav").loadFileAsString(), "old sample");
+        EXPECT_EQ (testsupport::fileNamesIn (samples), juce::StringArray ({ "soft.wav" }));
+    }
 }
 
 TEST_F (InstrumentConversionTest, ListsUnusableFilesAndConvertsTheRest)

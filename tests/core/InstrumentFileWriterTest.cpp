@@ -472,3 +472,32 @@ TEST (InstrumentFileWriter, RefusalsLeaveExistingFilesAlone)
     EXPECT_FALSE (message.isEmpty());
     EXPECT_FALSE (tmp.file ("missing").exists());
 }
+
+// A full disk at any point of the file (in the head, the sample data area or the trailer): the
+// export fails and says so, the old instrument stays and no temporary file is left.
+TEST (InstrumentFileWriter, AFullDiskKeepsTheOldInstrument)
+{
+    testsupport::TempFolder tmp;
+    auto project = kickTwoByTwo();
+    fill (*project, 0, 0, 0, marker (0.1f, 5000));
+    const auto reference = tmp.file ("reference/kick.zkb");
+    ASSERT_TRUE (reference.getParentDirectory().createDirectory());
+    juce::String message;
+    ASSERT_TRUE (InstrumentFileWriter::exportInstrument (*project, reference, project->currentType(), message)) << message;
+    const auto size = reference.getSize();
+
+    const auto target = tmp.file ("kits/kick.zkb");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    ASSERT_TRUE (target.replaceWithText ("previous instrument"));
+    for (const auto limit : { (juce::int64) 0, (juce::int64) 100, size / 2, size - 10, size - 1 })
+    {
+        {
+            const testsupport::ScopedFileSizeLimit diskFull (limit);
+            EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), message)) << limit;
+        }
+        EXPECT_TRUE (message.startsWith ("The instrument file could not be written")
+                     || message == "The sample data could not be written.") << limit << ": " << message;
+        EXPECT_EQ (target.loadFileAsString(), "previous instrument") << limit;
+        EXPECT_EQ (testsupport::fileNamesIn (target.getParentDirectory()), juce::StringArray ({ "kick.zkb" })) << limit;
+    }
+}

@@ -313,7 +313,7 @@ TEST (InstrumentProject, CountChangesMayNotBringHiddenSamplesBeyondTheBudget)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.slot) + ": " + juce::String (c.layers) + " x " + juce::String (c.roundRobins));
-        const auto problem = p.countChangeProblem (c.slot, c.layers, c.roundRobins);
+        const auto problem = p.checkCountChange (c.slot, c.layers, c.roundRobins).getErrorMessage();
         if (c.inUseAfter == 0)
             EXPECT_EQ (problem, juce::String());
         else
@@ -325,13 +325,13 @@ TEST (InstrumentProject, CountChangesMayNotBringHiddenSamplesBeyondTheBudget)
     // Already beyond the budget (as an older project may be): only changes that add cells are refused.
     kick.setRoundRobinCount (5);
     ASSERT_EQ (p.countLoadedCells(), 72);
-    EXPECT_TRUE (p.countChangeProblem (0, 16, 4).isEmpty());
-    EXPECT_TRUE (p.countChangeProblem (0, 16, 5).isEmpty());
-    EXPECT_FALSE (p.countChangeProblem (0, 16, 6).isEmpty());
+    EXPECT_TRUE (p.checkCountChange (0, 16, 4).wasOk());
+    EXPECT_TRUE (p.checkCountChange (0, 16, 5).wasOk());
+    EXPECT_FALSE (p.checkCountChange (0, 16, 6).wasOk());
 
     // The budget is the current type's: a Snare holds 300.
     p.instrumentType = "Snare";
-    EXPECT_TRUE (p.countChangeProblem (0, 16, 8).isEmpty());
+    EXPECT_TRUE (p.checkCountChange (0, 16, 8).wasOk());
 }
 
 TEST (InstrumentProject, IsFileUsedComparesExactlyAndOnlyLoadedCells)

@@ -117,7 +117,7 @@ void rewriteHead (const juce::File& source, const juce::File& target, Mutate mut
     source.loadFileAsData (bytes);
     mutate (*head);
     juce::MemoryOutputStream out;
-    EXPECT_EQ (head->writeToStream (out), juce::String());
+    EXPECT_EQ (head->writeToStream (out).getErrorMessage(), juce::String());
     out.write (static_cast<const char*> (bytes.getData()) + head->dataEnd, bytes.getSize() - (size_t) head->dataEnd);
     target.replaceWithData (out.getData(), out.getDataSize());
 }

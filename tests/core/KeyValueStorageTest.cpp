@@ -98,7 +98,7 @@ TEST (KeyValueStorage, EmptyStorageFileBytes)
     const auto f = tmp.file ("empty.kvs");
     ASSERT_TRUE (f.replaceWithText ("old content that must go"));
     KeyValueStorage s;
-    ASSERT_EQ (s.writeToFile (f), juce::String());
+    ASSERT_EQ (s.writeToFile (f).getErrorMessage(), juce::String());
 
     const auto bytes = readAll (f);
     ASSERT_GT (bytes.getSize(), 22u);
@@ -115,13 +115,12 @@ TEST (KeyValueStorage, PayloadLayoutAndRoundTrip)
 {
     KeyValueStorage s;
     fillSample (s);
-    juce::String problem;
-    const auto payload = s.serialisePayload (problem);
-    EXPECT_EQ (problem, juce::String());
-    EXPECT_EQ (hex (payload.data(), payload.size()), samplePayloadHex);
+    const auto payload = s.serialisePayload();
+    EXPECT_EQ (payload.getErrorMessage(), juce::String());
+    EXPECT_EQ (hex (payload.value.data(), payload.value.size()), samplePayloadHex);
 
     juce::MemoryOutputStream out;
-    ASSERT_EQ (s.writeToStream (out), juce::String());
+    ASSERT_EQ (s.writeToStream (out).getErrorMessage(), juce::String());
     KeyValueStorage back;
     ASSERT_TRUE (readBytes (back, out.getMemoryBlock())) << back.readError;
     EXPECT_EQ (back.ints, s.ints);
@@ -163,7 +162,7 @@ TEST (KeyValueStorage, KeysSortByteWiseAndMapsAreIndependent)
     EXPECT_EQ (order, expectedOrder);
 
     juce::MemoryOutputStream out;
-    ASSERT_EQ (s.writeToStream (out), juce::String());
+    ASSERT_EQ (s.writeToStream (out).getErrorMessage(), juce::String());
     KeyValueStorage back;
     ASSERT_TRUE (readBytes (back, out.getMemoryBlock()));
     int32_t i = -1;
@@ -206,7 +205,7 @@ TEST (KeyValueStorage, WriterAndReaderAgreeOnTheTextLimit)
             fillSample (s);
             c.put (s, field);
             juce::MemoryOutputStream out;
-            const auto problem = s.writeToStream (out);
+            const auto problem = s.writeToStream (out).getErrorMessage();
             KeyValueStorage back;
             const bool read = readBytes (back, out.getMemoryBlock());
 
@@ -232,7 +231,7 @@ TEST (KeyValueStorage, WriterAndReaderAgreeOnTheTextLimit)
     ASSERT_TRUE (f.replaceWithText ("kept"));
     KeyValueStorage s;
     s.setString ("name", std::string (255, 'n').c_str());
-    EXPECT_FALSE (s.writeToFile (f).isEmpty());
+    EXPECT_FALSE (s.writeToFile (f).wasOk());
     EXPECT_EQ (f.loadFileAsString(), "kept");
 }
 
@@ -241,7 +240,7 @@ TEST (KeyValueStorage, DataEndPointsPastTheZlibStream)
     KeyValueStorage s;
     fillSample (s);
     juce::MemoryOutputStream out;
-    ASSERT_EQ (s.writeToStream (out), juce::String());
+    ASSERT_EQ (s.writeToStream (out).getErrorMessage(), juce::String());
     const auto headSize = (int64_t) out.getDataSize();
     out.write ("TRAILING DATA THAT IS NOT ZLIB", 30);
     for (int i = 0; i < 40000; ++i)
@@ -268,10 +267,9 @@ TEST (KeyValueStorage, RefusesDamagedHeads)
     KeyValueStorage sample;
     fillSample (sample);
     juce::MemoryOutputStream good;
-    ASSERT_EQ (sample.writeToStream (good), juce::String());
+    ASSERT_EQ (sample.writeToStream (good).getErrorMessage(), juce::String());
     const auto goodBytes = good.getMemoryBlock();
-    juce::String problem;
-    const auto payload = sample.serialisePayload (problem);
+    const auto payload = sample.serialisePayload().value;
 
     const auto patched = [&] (size_t at, uint8_t value) {
         auto copy = goodBytes;
@@ -368,11 +366,11 @@ TEST (KeyValueStorage, RefusesPayloadsBeyondTheBound)
     std::vector<int32_t> big (600000, 1); // 2.4 MB of values
     s.setIntArray ("big", big.data(), (int) big.size());
     s.setInt ("small", 3);
-    juce::String problem;
-    EXPECT_TRUE (s.serialisePayload (problem).empty());
-    EXPECT_FALSE (problem.isEmpty());
+    const auto payload = s.serialisePayload();
+    EXPECT_TRUE (payload.failed());
+    EXPECT_TRUE (payload.value.empty());
     juce::MemoryOutputStream out;
-    EXPECT_FALSE (s.writeToStream (out).isEmpty());
+    EXPECT_FALSE (s.writeToStream (out).wasOk());
     EXPECT_EQ (out.getDataSize(), 0u);
 
     // at the bound: 32 bytes of section counts and blob size, 12 for "big" (length word, text,
@@ -384,7 +382,7 @@ TEST (KeyValueStorage, RefusesPayloadsBeyondTheBound)
         big.assign (n, 1);
         s.setIntArray ("big", big.data(), (int) n);
         juce::MemoryOutputStream atBound;
-        const auto written = s.writeToStream (atBound);
+        const auto written = s.writeToStream (atBound).getErrorMessage();
         KeyValueStorage back;
         EXPECT_EQ (written.isEmpty(), n == most) << written;
         EXPECT_EQ (readBytes (back, atBound.getMemoryBlock()), n == most) << back.readError;

@@ -3,37 +3,11 @@
 #include "device/InstrumentFileReader.h"
 #include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
+using testsupport::ScopedFileSizeLimit;
 using testsupport::TempFolder;
-
-/** Lowers this process's file-size limit for its lifetime, as a full disk would: writing past it
-    fails (EFBIG), for the superuser too. */
-class ScopedFileSizeLimit final
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        auto lowered = previous;
-        lowered.rlim_cur = bytes;
-        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &lowered), 0);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = SIG_DFL;
-};
 
 /** Stands in for the main component: the budget rule of the cells' owner. */
 class BudgetOwner final : public IWaveCellChangeCallback
@@ -108,7 +82,7 @@ TEST_F (ProjectFileTest, SaveWritesTheDocumentInTheLibraryTextFormat)
     markLoaded (*project.articulations[2], 0, 0, tmp.file ("Kits/slot beyond the count.wav").getFullPathName());
 
     const auto file = kits.getChildFile ("kit.zkprj");
-    ASSERT_EQ (saveProjectFile (project, file.getFullPathName()), "");
+    ASSERT_EQ (saveProjectFile (project, file.getFullPathName()).getErrorMessage(), "");
 
     // Derived by hand: declaration, blank line, two-space indentation, CR LF, attribute
     // lists broken once a line's attributes pass 60 characters.
@@ -162,11 +136,11 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
     const juce::File files[] = { inFolder, below, sibling, outside };
     const int places[][2] = { { 0, 0 }, { 0, 1 }, { 1, 1 }, { 2, 0 } };
     for (int i = 0; i < 4; ++i)
-        ASSERT_EQ (loadFileIntoCell (*art.cell (places[i][0], places[i][1]), files[i].getFullPathName()), "");
+        ASSERT_EQ (loadFileIntoCell (*art.cell (places[i][0], places[i][1]), files[i].getFullPathName()).getErrorMessage(), "");
     project.articulations[1]->setLayerCount (2);
 
     const auto file = root.getChildFile ("proj/tom.zkprj");
-    ASSERT_EQ (saveProjectFile (project, file.getFullPathName()), "");
+    ASSERT_EQ (saveProjectFile (project, file.getFullPathName()).getErrorMessage(), "");
     const auto text = readText (file);
     EXPECT_TRUE (text.contains ("wave_0=\"kick soft.wav\""));
     EXPECT_TRUE (text.contains ("wave_1=\"takes/kick mid.wav\""));
@@ -462,7 +436,7 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
     project.resetProject();
     project.applyDefaultArticulation();
     project.instrumentName = "Keep Me";
-    ASSERT_EQ (loadFileIntoCell (*project.articulations[0]->cell (2, 1), sample.getFullPathName()), "");
+    ASSERT_EQ (loadFileIntoCell (*project.articulations[0]->cell (2, 1), sample.getFullPathName()).getErrorMessage(), "");
 
     writeText (tmp.file ("broken.zkprj"), "<ZelkoInstPrj articulations_count=\"1\"><ArticulationIdx_0>");
     writeText (tmp.file ("empty.zkprj"), "");
@@ -509,7 +483,7 @@ TEST_F (ProjectFileTest, FailedSaveKeepsTheOldFile)
     const float wave[] = { 0.1f, -0.2f, 0.3f };
     loadWaveData (*project.articulations[0]->cell (0, 0), wave, false, 3, 0);
     writeText (proj.getChildFile ("kit_waves"), "a file in the way");
-    auto error = saveProjectFile (project, file.getFullPathName());
+    auto error = saveProjectFile (project, file.getFullPathName()).getErrorMessage();
     EXPECT_TRUE (error.contains ("kit_waves")) << error;
     EXPECT_EQ (readText (file), "old contents");
     EXPECT_EQ (project.articulations[0]->cell (0, 0)->filePath, "");
@@ -517,28 +491,43 @@ TEST_F (ProjectFileTest, FailedSaveKeepsTheOldFile)
     // The target is a folder with files in it, or its folder does not exist.
     const auto folderTarget = proj.getChildFile ("folder.zkprj");
     writeText (folderTarget.getChildFile ("mine.txt"), "mine");
-    EXPECT_NE (saveProjectFile (project, folderTarget.getFullPathName()), "");
+    EXPECT_NE (saveProjectFile (project, folderTarget.getFullPathName()).getErrorMessage(), "");
     EXPECT_EQ (readText (folderTarget.getChildFile ("mine.txt")), "mine");
     EXPECT_EQ (folderTarget.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
-    EXPECT_NE (saveProjectFile (project, tmp.file ("nowhere/kit.zkprj").getFullPathName()), "");
+    EXPECT_NE (saveProjectFile (project, tmp.file ("nowhere/kit.zkprj").getFullPathName()).getErrorMessage(), "");
     EXPECT_FALSE (tmp.file ("nowhere").exists());
 
     // No temporary files are left behind.
     EXPECT_EQ (proj.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
 
     // The disk fills up while the project itself is written (a file-size limit, which binds the
-    // superuser too): the save fails at its last file and leaves the old one as it was.
+    // superuser too): the save fails at its last file and leaves the old one as it was, whether
+    // the system refuses the first byte or the write only falls short.
     proj.getChildFile ("kit_waves").deleteFile();
     project.resetProject();
     project.applyDefaultArticulation();
     project.instrumentName = "New Name";
+    for (const int limit : { 0, 100 })
     {
-        ScopedFileSizeLimit diskFull (0);
-        error = saveProjectFile (project, file.getFullPathName());
+        {
+            ScopedFileSizeLimit diskFull (limit);
+            error = saveProjectFile (project, file.getFullPathName()).getErrorMessage();
+        }
+        EXPECT_TRUE (error.startsWith ("Could not write \"" + file.getFullPathName() + "\": ")) << error;
+        EXPECT_EQ (readText (file), "old contents");
+        EXPECT_EQ (testsupport::fileNamesIn (proj), juce::StringArray ({ "folder.zkprj", "kit.zkprj" }));
     }
-    EXPECT_TRUE (error.contains ("kit.zkprj")) << error;
+
+    // The same while the imported waves are written, before the project file.
+    loadWaveData (*project.articulations[0]->cell (0, 0), wave, false, 3, 0);
+    {
+        ScopedFileSizeLimit diskFull (40);
+        error = saveProjectFile (project, file.getFullPathName()).getErrorMessage();
+    }
+    EXPECT_TRUE (error.contains ("kit_waves")) << error;
     EXPECT_EQ (readText (file), "old contents");
-    EXPECT_EQ (proj.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    EXPECT_EQ (project.articulations[0]->cell (0, 0)->filePath, "");
+    EXPECT_EQ (testsupport::fileNamesIn (proj.getChildFile ("kit_waves")), juce::StringArray());
 }
 
 TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExactly)
@@ -572,7 +561,7 @@ TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExact
     loadWaveData (*art.cell (6, 0), another.data(), false, (int) another.size(), 6);
 
     const auto file = proj.getChildFile ("kit.zkprj");
-    ASSERT_EQ (saveProjectFile (project, file.getFullPathName()), "");
+    ASSERT_EQ (saveProjectFile (project, file.getFullPathName()).getErrorMessage(), "");
 
     const auto waves = proj.getChildFile ("kit_waves");
     EXPECT_EQ (art.cell (0, 0)->filePath, waves.getChildFile ("ZKB wave 1.wav").getFullPathName());
@@ -615,7 +604,7 @@ TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExact
 
     // Saved again, nothing is rewritten: the cells now have their files.
     const auto before = waves.getChildFile ("ZKB wave 1.wav").getLastModificationTime();
-    ASSERT_EQ (saveProjectFile (loaded, file.getFullPathName()), "");
+    ASSERT_EQ (saveProjectFile (loaded, file.getFullPathName()).getErrorMessage(), "");
     EXPECT_EQ (waves.getNumberOfChildFiles (juce::File::findFiles), 3);
     EXPECT_EQ (waves.getChildFile ("ZKB wave 1.wav").getLastModificationTime(), before);
 }
@@ -644,7 +633,7 @@ TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
 
     const auto file = tmp.file ("kits/tom.zkprj");
     file.getParentDirectory().createDirectory();
-    ASSERT_EQ (saveProjectFile (imported, file.getFullPathName()), "");
+    ASSERT_EQ (saveProjectFile (imported, file.getFullPathName()).getErrorMessage(), "");
     EXPECT_EQ (tmp.file ("kits/tom_waves").getNumberOfChildFiles (juce::File::findFiles), 5);
 
     InstrumentProject loaded (nullptr);

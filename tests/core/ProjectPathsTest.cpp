@@ -37,31 +37,3 @@ TEST (ProjectPaths, ParsesIntegersLikeAtoi)
     for (const auto& c : cases)
         EXPECT_EQ (ProjectPaths::parseDecimal (c.text), c.expected) << "\"" << c.text << "\"";
 }
-
-TEST (ProjectPaths, ResolvesStoredPathsProjectFolderFirst)
-{
-    testsupport::TempFolder tmp;
-    const auto project = tmp.file ("proj");
-    const auto work = tmp.file ("work");
-    project.createDirectory();
-    work.createDirectory();
-    tmp.file ("proj/both.wav").create();
-    tmp.file ("work/both.wav").create();
-    tmp.file ("work/onlyhere.wav").create();
-    tmp.file ("samples/kick.wav").create();
-
-    const auto previous = juce::File::getCurrentWorkingDirectory();
-    work.setAsCurrentWorkingDirectory();
-
-    // A relative path is the project's first; the working folder is only a fallback.
-    EXPECT_EQ (ProjectPaths::resolveStoredPath ("both.wav", project), tmp.file ("proj/both.wav"));
-    EXPECT_EQ (ProjectPaths::resolveStoredPath ("onlyhere.wav", project), tmp.file ("work/onlyhere.wav"));
-    EXPECT_EQ (ProjectPaths::resolveStoredPath ("../samples/kick.wav", project), tmp.file ("samples/kick.wav"));
-    // Absolute paths are taken as they are.
-    const auto absolute = tmp.file ("samples/kick.wav").getFullPathName();
-    EXPECT_EQ (ProjectPaths::resolveStoredPath (absolute, project), tmp.file ("samples/kick.wav"));
-    // Nothing found: the place in the project's folder is named.
-    EXPECT_EQ (ProjectPaths::resolveStoredPath ("gone.wav", project), tmp.file ("proj/gone.wav"));
-
-    previous.setAsCurrentWorkingDirectory();
-}

@@ -39,14 +39,14 @@ protected:
         for (int l = 0; l < 2; ++l)
             for (int r = 0; r < 2; ++r)
                 ASSERT_EQ (loadFileIntoCell (*center.cell (l, r), hit ("c" + juce::String (l) + juce::String (r) + ".wav",
-                                                                          peaks[l][r], 3000 + 700 * (2 * l + r))),
+                                                                          peaks[l][r], 3000 + 700 * (2 * l + r))).getErrorMessage(),
                            "");
-        ASSERT_EQ (loadFileIntoCell (*project.articulations[1]->cell (0, 0), hit ("side.wav", 0.5f, 2500)), "");
+        ASSERT_EQ (loadFileIntoCell (*project.articulations[1]->cell (0, 0), hit ("side.wav", 0.5f, 2500)).getErrorMessage(), "");
         project.setLayerVelocity (0, 0, 60);
         project.setLayerVelocity (0, 1, 127);
         project.setLayerVelocity (1, 0, 127);
         project.updateLayerGainsInUse();
-        ASSERT_EQ (saveProjectFile (project, projectFile().getFullPathName()), "");
+        ASSERT_EQ (saveProjectFile (project, projectFile().getFullPathName()).getErrorMessage(), "");
 
         // What the tool will read: the samples as decoded from the files, and the gains.
         ASSERT_TRUE (loadProjectFile (loaded, projectFile().getFullPathName()).complete());

@@ -48,7 +48,7 @@ TEST (SampleDecodeQueue, HandsOutEveryFileAsDecodingItAloneWould)
         for (int i = 0; i < files.paths.size(); ++i)
         {
             DecodedSample got;
-            EXPECT_EQ (queue.take (i, got), files.expectedMessages[i]) << i;
+            EXPECT_EQ (queue.take (i, got).getErrorMessage(), files.expectedMessages[i]) << i;
             if (files.paths[i].isEmpty() || files.expectedMessages[i].isNotEmpty())
             {
                 EXPECT_EQ (got.samples, nullptr) << i;
@@ -56,7 +56,7 @@ TEST (SampleDecodeQueue, HandsOutEveryFileAsDecodingItAloneWould)
             }
 
             DecodedSample alone;
-            ASSERT_EQ (decodeAudioFile (files.paths[i], alone), "");
+            ASSERT_EQ (decodeAudioFile (files.paths[i], alone).getErrorMessage(), "");
             ASSERT_EQ (got.numFrames, alone.numFrames);
             ASSERT_EQ (got.numChannels, alone.numChannels);
             EXPECT_EQ (got.loudness.pwr, alone.loudness.pwr);
@@ -74,12 +74,12 @@ TEST (SampleDecodeQueue, CancelledQueueStillHandsOutWhatIsAsked)
         SCOPED_TRACE (workers);
         SampleDecodeQueue queue (files.paths, workers);
         DecodedSample first;
-        EXPECT_EQ (queue.take (0, first), "");
+        EXPECT_EQ (queue.take (0, first).getErrorMessage(), "");
         queue.cancel();
         // Out of order and after cancelling: decoded on demand, never waited for in vain.
         DecodedSample late;
-        EXPECT_EQ (queue.take (20, late), "");
+        EXPECT_EQ (queue.take (20, late).getErrorMessage(), "");
         EXPECT_NE (late.samples, nullptr);
-        EXPECT_EQ (queue.take (10, late), IntakeMessages::unreadable);
+        EXPECT_EQ (queue.take (10, late).getErrorMessage(), IntakeMessages::unreadable);
     } // destruction with files never taken must not hang
 }

@@ -88,7 +88,7 @@ TEST_F (SampleIntakeTest, AcceptsMonoAndStereoFilesOfEveryWidth)
         const auto path = writeFile (c.name, data, c.channels, 44100.0, c.bits);
         const int changesBefore = owner.changes;
 
-        ASSERT_EQ (loadFileIntoCell (cell, path), juce::String());
+        ASSERT_EQ (loadFileIntoCell (cell, path).getErrorMessage(), juce::String());
 
         EXPECT_TRUE (cell.isLoaded);
         EXPECT_EQ (cell.sampleRate, 44100.0f);
@@ -160,19 +160,19 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
             cell.clearCell();
             if (loadedFirst)
             {
-                ASSERT_EQ (loadFileIntoCell (cell, good), juce::String());
+                ASSERT_EQ (loadFileIntoCell (cell, good).getErrorMessage(), juce::String());
                 cell.gain = 0.8f;
                 cell.play (0.5f);
                 cell.playPosition = 100;
             }
             const CellSnapshot before (cell);
 
-            EXPECT_EQ (loadFileIntoCell (cell, c.path), juce::String (c.message));
+            EXPECT_EQ (loadFileIntoCell (cell, c.path).getErrorMessage(), juce::String (c.message));
             EXPECT_TRUE (CellSnapshot (cell) == before);
 
-            juce::String message;
-            EXPECT_FALSE (readAudioFile (cell, c.path, message));
-            EXPECT_EQ (message, juce::String (c.message));
+            const auto read = readAudioFile (cell, c.path);
+            EXPECT_TRUE (read.failed());
+            EXPECT_EQ (read.getErrorMessage(), juce::String (c.message));
             EXPECT_TRUE (CellSnapshot (cell) == before);
         }
     }
@@ -180,14 +180,14 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
 
 TEST_F (SampleIntakeTest, ANewSampleReplacesTheOldOneAndStopsIt)
 {
-    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("a.wav", makeHit (3000, 2, 0.5f, 1), 2)), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("a.wav", makeHit (3000, 2, 0.5f, 1), 2)).getErrorMessage(), juce::String());
     cell.play (0.5f);
     cell.playPosition = 1000;
     cell.gain = 0.3f;
     cell.layerMedianPwr = 0.2f;
 
     const auto b = writeFile ("b.wav", makeHit (2000, 1, 0.25f, 2), 1);
-    ASSERT_EQ (loadFileIntoCell (cell, b), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, b).getErrorMessage(), juce::String());
     EXPECT_FALSE (cell.isPlaying);
     EXPECT_EQ (cell.playPosition, 0);
     EXPECT_EQ (cell.playVolume, 0.5f);
@@ -198,9 +198,7 @@ TEST_F (SampleIntakeTest, ANewSampleReplacesTheOldOneAndStopsIt)
     EXPECT_EQ (cell.displayName, "b");
 
     // readAudioFile takes the audio but leaves the names to its caller.
-    juce::String message;
-    EXPECT_TRUE (readAudioFile (cell, writeFile ("c.wav", makeHit (1000, 2, 0.5f, 3), 2), message));
-    EXPECT_TRUE (message.isEmpty());
+    EXPECT_TRUE (readAudioFile (cell, writeFile ("c.wav", makeHit (1000, 2, 0.5f, 3), 2)).wasOk());
     EXPECT_EQ (cell.numFrames, 1000);
     EXPECT_EQ (cell.filePath, b);
 }
@@ -211,7 +209,7 @@ TEST_F (SampleIntakeTest, LongFilesAreCutToTwentySeconds)
     std::vector<float> data ((size_t) frames * 2);
     for (size_t k = 0; k < data.size(); ++k)
         data[k] = (float) ((k * 7919) % 2001) / 1000.0f - 1.0f;
-    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("long.wav", data, 2, 44100.0, 16)), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("long.wav", data, 2, 44100.0, 16)).getErrorMessage(), juce::String());
 
     EXPECT_EQ (cell.numFrames, 882000);
     EXPECT_EQ (cell.numSamples, 1764000);
@@ -222,7 +220,7 @@ TEST_F (SampleIntakeTest, LongFilesAreCutToTwentySeconds)
 TEST_F (SampleIntakeTest, FloatValuesBeyondFullScaleAreKept)
 {
     const std::vector<float> data { 0.5f, 1.5f, -2.0f, 3.25f, -1.0f };
-    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("hot.wav", data, 1, 44100.0, 32)), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("hot.wav", data, 1, 44100.0, 32)).getErrorMessage(), juce::String());
     for (size_t k = 0; k < data.size(); ++k)
         EXPECT_EQ (cell.samples[k], data[k]);
     EXPECT_EQ (cell.peakAbs, 3.25f);
@@ -245,7 +243,7 @@ TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
     auto data = makeHit (3000, 2, 0.5f, 4);
     data[20] = data[22] = data[24] = 1.0f; // left channel, frames 10 ... 12
     const auto clipped = writeFile ("clipped.wav", data, 2, 44100.0, 16);
-    ASSERT_EQ (loadFileIntoCell (cell, clipped), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, clipped).getErrorMessage(), juce::String());
     EXPECT_EQ (cell.samples[20], 32767.0f / 32768.0f);
     EXPECT_TRUE (cell.envelope.isClipped());
     EXPECT_EQ (cell.envelope.getNumColumns(), 1024);
@@ -254,11 +252,11 @@ TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
     // Decoded ahead of placing (project loads decode on other threads): the envelope comes
     // with the decoded sample and moves into the cell with it.
     DecodedSample decoded;
-    ASSERT_EQ (decodeAudioFile (writeFile ("plain.wav", makeHit (700, 1, 0.5f, 5), 1), decoded), juce::String());
+    ASSERT_EQ (decodeAudioFile (writeFile ("plain.wav", makeHit (700, 1, 0.5f, 5), 1), decoded).getErrorMessage(), juce::String());
     EXPECT_EQ (decoded.envelope.getNumColumns(), 700);
     EXPECT_FALSE (decoded.envelope.isClipped());
     const auto copy = decoded.envelope;
-    ASSERT_EQ (placeDecodedSample (cell, "plain.wav", decoded), juce::String());
+    ASSERT_EQ (placeDecodedSample (cell, "plain.wav", decoded).getErrorMessage(), juce::String());
     EXPECT_TRUE (sameLevels (cell.envelope, copy));
     EXPECT_TRUE (decoded.envelope.isEmpty());
 
@@ -271,8 +269,8 @@ TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
     EXPECT_TRUE (cell.envelope.isEmpty());
 
     // A refused file leaves the envelope with the sample it belongs to; emptying drops it.
-    ASSERT_EQ (loadFileIntoCell (cell, clipped), juce::String());
-    EXPECT_NE (loadFileIntoCell (cell, writeFile ("rate.wav", data, 2, 48000.0)), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, clipped).getErrorMessage(), juce::String());
+    EXPECT_NE (loadFileIntoCell (cell, writeFile ("rate.wav", data, 2, 48000.0)).getErrorMessage(), juce::String());
     EXPECT_TRUE (cell.envelope.isClipped());
     cell.clearCell();
     EXPECT_TRUE (cell.envelope.isEmpty());
@@ -294,7 +292,7 @@ TEST_F (SampleIntakeTest, DisplayNames)
 
     const auto path = tmp.file ("drums").getChildFile ("Kick Hard.take2.wav");
     ASSERT_TRUE (writeAudioFile (path, makeHit (500, 1, 0.5f, 1), 1));
-    ASSERT_EQ (loadFileIntoCell (cell, path.getFullPathName()), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, path.getFullPathName()).getErrorMessage(), juce::String());
     EXPECT_EQ (cell.displayName, "Kick Hard.take2");
 }
 
@@ -317,24 +315,24 @@ TEST_F (SampleIntakeTest, TheBudgetRefusesEmptyCellsOnly)
 
     const auto file = writeFile ("new.wav", makeHit (1000, 1, 0.5f, 9), 1);
     auto& empty = *art.cell (0, 8);
-    EXPECT_EQ (loadFileIntoCell (empty, file), "No More Free Cells For This Instrument Type");
+    EXPECT_EQ (loadFileIntoCell (empty, file).getErrorMessage(), "No More Free Cells For This Instrument Type");
     EXPECT_FALSE (empty.isLoaded);
 
-    EXPECT_EQ (loadWaveData (empty, wave.data(), false, 200, 99), "No More Free Cells For This Instrument Type");
+    EXPECT_EQ (loadWaveData (empty, wave.data(), false, 200, 99).getErrorMessage(), "No More Free Cells For This Instrument Type");
     EXPECT_FALSE (empty.isLoaded);
     EXPECT_TRUE (empty.displayName.isEmpty());
 
     auto& occupied = *art.cell (3, 4);
-    EXPECT_EQ (loadFileIntoCell (occupied, file), juce::String());
+    EXPECT_EQ (loadFileIntoCell (occupied, file).getErrorMessage(), juce::String());
     EXPECT_EQ (occupied.filePath, file);
     EXPECT_EQ (occupied.numFrames, 1000);
-    EXPECT_EQ (loadWaveData (occupied, wave.data(), false, 100, 7), juce::String());
+    EXPECT_EQ (loadWaveData (occupied, wave.data(), false, 100, 7).getErrorMessage(), juce::String());
     EXPECT_EQ (occupied.displayName, "ZKB wave 8");
     EXPECT_EQ (project.countLoadedCells(), 64);
 
     // Below the budget an empty cell is filled.
     art.cell (0, 0)->clearCell();
-    EXPECT_EQ (loadFileIntoCell (empty, file), juce::String());
+    EXPECT_EQ (loadFileIntoCell (empty, file).getErrorMessage(), juce::String());
     EXPECT_TRUE (empty.isLoaded);
 }
 
@@ -377,12 +375,12 @@ TEST_F (SampleIntakeTest, PreviewPlaysAndRestartsWithoutReadingAgain)
     InstrumentProject project (nullptr);
     auto& preview = *project.previewCell;
 
-    EXPECT_EQ (previewFile (project, tmp.get().getFullPathName()), juce::String());
+    EXPECT_EQ (previewFile (project, tmp.get().getFullPathName()).getErrorMessage(), juce::String());
     EXPECT_FALSE (preview.isLoaded);
     EXPECT_FALSE (preview.isPlaying);
 
     const auto path = writeFile ("hit.wav", makeHit (4000, 2, 0.5f, 5), 2);
-    EXPECT_EQ (previewFile (project, path), juce::String());
+    EXPECT_EQ (previewFile (project, path).getErrorMessage(), juce::String());
     EXPECT_TRUE (preview.isLoaded);
     EXPECT_TRUE (preview.isPlaying);
     EXPECT_EQ (preview.playPosition, 0);
@@ -392,18 +390,18 @@ TEST_F (SampleIntakeTest, PreviewPlaysAndRestartsWithoutReadingAgain)
     preview.playPosition = 1234;
     const float* held = preview.samples.get();
     ASSERT_TRUE (juce::File (path).deleteFile());
-    EXPECT_EQ (previewFile (project, path), juce::String());
+    EXPECT_EQ (previewFile (project, path).getErrorMessage(), juce::String());
     EXPECT_TRUE (preview.isPlaying);
     EXPECT_EQ (preview.playPosition, 0);
     EXPECT_EQ (preview.samples.get(), held);
 
     const auto other = writeFile ("other.wav", makeHit (1000, 1, 0.5f, 6), 1);
-    EXPECT_EQ (previewFile (project, other), juce::String());
+    EXPECT_EQ (previewFile (project, other).getErrorMessage(), juce::String());
     EXPECT_EQ (preview.filePath, other);
     EXPECT_EQ (preview.numFrames, 1000);
 
     const auto rate = writeFile ("rate.wav", makeHit (1000, 1, 0.5f, 6), 1, 96000.0);
-    EXPECT_EQ (previewFile (project, rate), "only 44100hz sample rate files are supported");
+    EXPECT_EQ (previewFile (project, rate).getErrorMessage(), "only 44100hz sample rate files are supported");
     EXPECT_FALSE (preview.isPlaying);
 }
 
@@ -411,16 +409,16 @@ TEST_F (SampleIntakeTest, TheBudgetIsAskedOnlyForEmptyCells)
 {
     const auto file = writeFile ("a.wav", makeHit (500, 1, 0.5f, 1), 1);
     owner.exhausted = true;
-    EXPECT_EQ (loadFileIntoCell (cell, file), "No More Free Cells For This Instrument Type");
+    EXPECT_EQ (loadFileIntoCell (cell, file).getErrorMessage(), "No More Free Cells For This Instrument Type");
     EXPECT_EQ (owner.budgetQuestions, 1);
 
     owner.exhausted = false;
-    ASSERT_EQ (loadFileIntoCell (cell, file), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, file).getErrorMessage(), juce::String());
     owner.exhausted = true;
     const int asked = owner.budgetQuestions;
-    EXPECT_EQ (loadFileIntoCell (cell, file), juce::String());
+    EXPECT_EQ (loadFileIntoCell (cell, file).getErrorMessage(), juce::String());
     EXPECT_EQ (owner.budgetQuestions, asked);
 
     WaveCellData orphan; // no owner: no budget at all
-    EXPECT_EQ (loadFileIntoCell (orphan, file), juce::String());
+    EXPECT_EQ (loadFileIntoCell (orphan, file).getErrorMessage(), juce::String());
 }

@@ -62,8 +62,8 @@ TEST_F (CArtEditorPaneTest, ACountChangeRecomputesTheGainsOfEveryTabbedArticulat
     setGrid (1, 1, 2);
     for (int slot : { 0, 1 })
     {
-        ASSERT_TRUE (loadFileIntoCell (data (0, 0, slot), makeFile ("a" + juce::String (slot) + ".wav", 0.1f)).isEmpty());
-        ASSERT_TRUE (loadFileIntoCell (data (0, 1, slot), makeFile ("b" + juce::String (slot) + ".wav", 0.7f)).isEmpty());
+        ASSERT_TRUE (loadFileIntoCell (data (0, 0, slot), makeFile ("a" + juce::String (slot) + ".wav", 0.1f)).wasOk());
+        ASSERT_TRUE (loadFileIntoCell (data (0, 1, slot), makeFile ("b" + juce::String (slot) + ".wav", 0.7f)).wasOk());
         data (0, 0, slot).gain = data (0, 1, slot).gain = 1.0f;
     }
 

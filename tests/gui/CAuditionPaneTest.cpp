@@ -44,7 +44,7 @@ protected:
     void fill (int layer, int roundRobin)
     {
         ASSERT_TRUE (loadFileIntoCell (data (layer, roundRobin),
-                                       makeFile ("c" + juce::String (layer) + "_" + juce::String (roundRobin) + ".wav"))
+                                       makeFile ("c" + juce::String (layer) + "_" + juce::String (roundRobin) + ".wav")).getErrorMessage()
                          .isEmpty());
     }
 };

@@ -350,6 +350,28 @@ TEST (CColourScheme, FailedSaveIsReportedAndLeavesTheTargetAlone)
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles), 2); // blocker and old.pdclr
 }
 
+// A full disk (a file-size limit): the old scheme stays as it was, the failure is reported and no
+// temporary file is left.
+TEST (CColourScheme, AFullDiskKeepsTheOldScheme)
+{
+    testsupport::TempFolder folder;
+    CColourScheme scheme;
+    const auto target = folder.file ("mine.pdclr");
+    ASSERT_TRUE (scheme.saveToFile (target.getFullPathName()));
+    const auto old = target.loadFileAsString();
+
+    scheme.setColour ("MainBkg", juce::Colour (0xff102030));
+    for (const int limit : { 0, 100 })
+    {
+        {
+            const testsupport::ScopedFileSizeLimit diskFull (limit);
+            EXPECT_FALSE (scheme.saveToFile (target.getFullPathName())) << limit;
+        }
+        EXPECT_EQ (target.loadFileAsString(), old) << limit;
+        EXPECT_EQ (testsupport::fileNamesIn (folder.get()), juce::StringArray ({ "mine.pdclr" })) << limit;
+    }
+}
+
 TEST (CColourScheme, ButtonLookAndFeelsTakeTheirColoursOnceAtConstruction)
 {
     CColourScheme scheme;

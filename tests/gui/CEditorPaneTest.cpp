@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (2205, channels, peak, (juce::uint32) (slot * 1000 + layer * 100 + rr)),
                                                   channels));
         auto& cell = *project().articulations[(size_t) slot]->cell (layer, rr);
-        ASSERT_EQ (loadFileIntoCell (cell, file.getFullPathName()), juce::String());
+        ASSERT_EQ (loadFileIntoCell (cell, file.getFullPathName()).getErrorMessage(), juce::String());
     }
 
     juce::StringArray tabNames() { return pane().getArtEditor().getTabs().getTabNames(); }
@@ -949,7 +949,7 @@ TEST_F (EditorPaneTest, OpensAProjectOrInstrumentFileDroppedOnTheTopPanel)
     fillCell (0, 0, 0);
     nameInstrument ("Dropped Kick", "Studio");
     const auto projectFile = folder.file ("drop.zkprj");
-    ASSERT_EQ (saveProjectFile (project(), projectFile.getFullPathName()), juce::String());
+    ASSERT_EQ (saveProjectFile (project(), projectFile.getFullPathName()).getErrorMessage(), juce::String());
     const auto instrumentFile = InstrumentFileWriter::instrumentFileFor (folder.file ("drop.zkb"));
     juce::String error;
     ASSERT_TRUE (InstrumentFileWriter::exportInstrument (project(), instrumentFile, project().currentType(), error)) << error;

@@ -222,8 +222,8 @@ TEST_F (CWaveCellPaneTest, ClearAllEmptiesHiddenCellsTooAfterAsking)
 {
     setGrid (0, 2, 2);
     const auto visible = makeFile ("visible.wav"), hidden = makeFile ("hidden.wav");
-    ASSERT_TRUE (loadFileIntoCell (data (0, 0), visible).isEmpty());
-    ASSERT_TRUE (loadFileIntoCell (data (40, 90), hidden).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (0, 0), visible).wasOk());
+    ASSERT_TRUE (loadFileIntoCell (data (40, 90), hidden).wasOk());
     art().velocities[0] = 33;
 
     pane().clearAllCells(); // scripted "No"
@@ -244,7 +244,7 @@ TEST_F (CWaveCellPaneTest, ClearAllEmptiesHiddenCellsTooAfterAsking)
 TEST_F (CWaveCellPaneTest, CalcVeloReportsTheFirstProblemOrSetsTheVelocities)
 {
     setGrid (0, 2, 2);
-    ASSERT_TRUE (loadFileIntoCell (data (0, 0), makeFile ("soft.wav", 0.1f)).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (0, 0), makeFile ("soft.wav", 0.1f)).wasOk());
 
     pane().calcVelo();
     ASSERT_EQ (dialogs.shown.size(), 1u);
@@ -252,7 +252,7 @@ TEST_F (CWaveCellPaneTest, CalcVeloReportsTheFirstProblemOrSetsTheVelocities)
     EXPECT_EQ (dialogs.shown[0].text, "Velocity layer #2 is empty.\n");
     EXPECT_EQ (art().velocities[1], 126);
 
-    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("loud.wav", 0.8f)).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("loud.wav", 0.8f)).wasOk());
     pane().calcVelo();
     EXPECT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (art().velocities[1], 127);
@@ -263,15 +263,15 @@ TEST_F (CWaveCellPaneTest, CalcVeloReportsTheFirstProblemOrSetsTheVelocities)
 
     // Louder samples in the lower layer: the order check fails and nothing changes.
     const int before = art().velocities[0];
-    ASSERT_TRUE (loadFileIntoCell (data (0, 0), makeFile ("very loud.wav", 0.95f)).isEmpty());
-    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("quiet.wav", 0.05f)).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (0, 0), makeFile ("very loud.wav", 0.95f)).wasOk());
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("quiet.wav", 0.05f)).wasOk());
     pane().calcVelo();
     ASSERT_EQ (dialogs.shown.size(), 2u);
     EXPECT_EQ (dialogs.shown[1].text, "Average PWR for Velocity layer #1 is greater than upper velocity layer\n");
     EXPECT_EQ (art().velocities[0], before);
 
     // A silent top layer: the box says why nothing happened.
-    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("silence.wav", 0.0f)).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("silence.wav", 0.0f)).wasOk());
     ASSERT_EQ (data (1, 1).pwr, 0.0f);
     pane().getCalcVeloButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

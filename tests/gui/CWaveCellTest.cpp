@@ -22,7 +22,7 @@ protected:
     {
         for (int i = 0; i < art().layerCount; ++i)
             for (int j = 0; j < art().roundRobinCount; ++j)
-                ASSERT_TRUE (loadFileIntoCell (data (i, j), makeFile (prefix + juce::String (i) + "_" + juce::String (j) + ".wav")).isEmpty());
+                ASSERT_TRUE (loadFileIntoCell (data (i, j), makeFile (prefix + juce::String (i) + "_" + juce::String (j) + ".wav")).wasOk());
     }
 
     void clearAll()
@@ -93,9 +93,9 @@ TEST_F (CWaveCellTest, AnsweringNoOnAFullArticulationEndsThePlacement)
 TEST_F (CWaveCellTest, MessagesAndQuestionsAreAnsweredInTheOrderTheDropReachesThem)
 {
     const auto used = makeFile ("used.wav");
-    ASSERT_TRUE (loadFileIntoCell (data (3, 0), used).isEmpty());
-    ASSERT_TRUE (loadFileIntoCell (data (2, 1), makeFile ("old1.wav")).isEmpty());
-    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("old2.wav")).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (3, 0), used).wasOk());
+    ASSERT_TRUE (loadFileIntoCell (data (2, 1), makeFile ("old1.wav")).wasOk());
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("old2.wav")).wasOk());
     const auto a = makeFile ("a.wav"), b = makeFile ("b.wav");
     const auto wrongRate = makeFile ("fast.wav", 0.5f, 48000.0);
     dialogs.answers = { true, true };
@@ -170,7 +170,7 @@ TEST_F (CWaveCellTest, AnsweringYesOverwritesEveryLoadedCellReached)
 TEST_F (CWaveCellTest, AFileAlreadyUsedIsReportedAndTheOthersArePlaced)
 {
     const auto used = makeFile ("used one.wav");
-    ASSERT_TRUE (loadFileIntoCell (data (3, 1), used).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (3, 1), used).wasOk());
     const auto fresh = makeFiles (2);
 
     drop ({ fresh[0], used, fresh[1] }, 2, 0);
@@ -185,7 +185,7 @@ TEST_F (CWaveCellTest, AFileAlreadyUsedIsReportedAndTheOthersArePlaced)
 TEST_F (CWaveCellTest, ACellHoldingAFileReportedAsUsedIsPassedOverEvenAfterYes)
 {
     const auto used = makeFile ("used.wav");
-    ASSERT_TRUE (loadFileIntoCell (data (2, 1), used).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (2, 1), used).wasOk());
     const auto fresh = makeFile ("fresh.wav");
     dialogs.answers = { true };
 

@@ -31,10 +31,10 @@ protected:
             const auto wav = folder.file ("samples/hit " + juce::String (layer) + ".wav");
             wav.getParentDirectory().createDirectory();
             EXPECT_TRUE (testsupport::writeAudioFile (wav, testsupport::makeHit (4410, 1, 0.3f + 0.4f * (float) layer, 5), 1));
-            EXPECT_EQ (loadFileIntoCell (*project->articulations[0]->cell (layer, 0), wav.getFullPathName()), juce::String());
+            EXPECT_EQ (loadFileIntoCell (*project->articulations[0]->cell (layer, 0), wav.getFullPathName()).getErrorMessage(), juce::String());
         }
         EXPECT_TRUE (projectFile.getParentDirectory().createDirectory());
-        EXPECT_EQ (saveProjectFile (*project, projectFile.getFullPathName()), juce::String());
+        EXPECT_EQ (saveProjectFile (*project, projectFile.getFullPathName()).getErrorMessage(), juce::String());
         instrumenttest::exportTo (*project, instrumentFile);
 
         // The first half of the instrument file: its head reads, its waves are cut off.

@@ -104,6 +104,68 @@ TEST (Preferences, StoresItsKeysAndReadsThemBack)
     EXPECT_EQ (back.recentInstruments, p.recentInstruments);
 }
 
+// The file is written as JUCE's settings file writes itself, byte for byte: a first file in a
+// folder not made yet, and a rewrite of an older file that holds a key of its own.
+TEST (Preferences, TheFileHoldsTheBytesJuceWouldWrite)
+{
+    TempFolder tmp;
+    Preferences p;
+    p.volumeDb = -3.5f;
+    p.lastWorkPath = tmp.file ("work/kit & \"1\".zkprj").getFullPathName();
+    p.lastBrowserPath = tmp.file ("samples").getFullPathName();
+    p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:1\"/>");
+    p.recentProjects = { tmp.file ("work/kit & \"1\".zkprj").getFullPathName(), tmp.file ("old/kit.zkprj").getFullPathName() };
+
+    const auto juceWrites = [&] (const juce::File& file)
+    {
+        juce::PropertiesFile props (file, Preferences::fileOptions());
+        props.setValue (Preferences::keyVolume, (double) p.volumeDb);
+        props.setValue (Preferences::keyLastWork, p.lastWorkPath);
+        props.setValue (Preferences::keyBrowserPath, p.lastBrowserPath);
+        props.setValue (Preferences::keyWidth, p.width);
+        props.setValue (Preferences::keyHeight, p.height);
+        props.setValue (Preferences::keyAudio, p.audioSettings.get());
+        props.setValue (Preferences::keyRecentProjects, p.recentProjects.joinIntoString ("\n"));
+        props.setValue (Preferences::keyRecentInstruments, p.recentInstruments.joinIntoString ("\n"));
+        EXPECT_TRUE (props.saveIfNeeded());
+    };
+
+    ASSERT_TRUE (p.writeTo (tmp.file ("ours/new/p.ini")));
+    juceWrites (tmp.file ("juce/new/p.ini"));
+    EXPECT_EQ (tmp.file ("ours/new/p.ini").loadFileAsString(), tmp.file ("juce/new/p.ini").loadFileAsString());
+
+    for (const auto* who : { "ours", "juce" })
+        writeSettings (tmp.file (juce::String (who) + "/old.ini"), { { "currSize_w", "1300" }, { "an old key", "kept" } });
+    ASSERT_TRUE (p.writeTo (tmp.file ("ours/old.ini")));
+    juceWrites (tmp.file ("juce/old.ini"));
+    const auto ours = tmp.file ("ours/old.ini").loadFileAsString();
+    EXPECT_EQ (ours, tmp.file ("juce/old.ini").loadFileAsString());
+    EXPECT_TRUE (ours.contains ("an old key")) << ours;
+}
+
+// A full disk (a file-size limit): the old file stays as it was, the failure is reported and no
+// temporary file is left.
+TEST (Preferences, AFullDiskKeepsTheOldFile)
+{
+    TempFolder tmp;
+    const auto file = tmp.file ("p.ini");
+    Preferences p;
+    p.lastWorkPath = tmp.file ("kit.zkprj").getFullPathName();
+    ASSERT_TRUE (p.writeTo (file));
+    const auto old = file.loadFileAsString();
+
+    p.width = 1400;
+    for (const int limit : { 0, 100 })
+    {
+        {
+            const testsupport::ScopedFileSizeLimit diskFull (limit);
+            EXPECT_FALSE (p.writeTo (file)) << limit;
+        }
+        EXPECT_EQ (file.loadFileAsString(), old) << limit;
+        EXPECT_EQ (testsupport::fileNamesIn (tmp.get()), juce::StringArray ({ "p.ini" })) << limit;
+    }
+}
+
 TEST (Preferences, UnreadableOrCorruptFilesGiveDefaults)
 {
     const std::vector<std::pair<const char*, std::function<void (const juce::File&)>>> cases {

@@ -70,12 +70,12 @@ juce::File writeSmallProject (const juce::File& folder, juce::Random& r)
                 const auto file = writeNoiseFile (folder.getChildFile ("samples/a" + juce::String (a) + "l" + juce::String (l)
                                                                         + "r" + juce::String (k) + ".wav"),
                                                   r, 500 + r.nextInt (2500), 1 + (a + l + k) % 2);
-                if (loadFileIntoCell (*slot.cell (l, k), file.getFullPathName()).isNotEmpty())
+                if (loadFileIntoCell (*slot.cell (l, k), file.getFullPathName()).failed())
                     return {};
             }
     }
     const auto projectFile = folder.getChildFile ("kit.zkprj");
-    return saveProjectFile (project, projectFile.getFullPathName()).isEmpty() ? projectFile : juce::File();
+    return saveProjectFile (project, projectFile.getFullPathName()).wasOk() ? projectFile : juce::File();
 }
 
 struct Counters
@@ -226,7 +226,7 @@ int main (int argc, char** argv)
                         {
                             InstrumentFileReader::ReadReport report;
                             if (! InstrumentFileReader::importInstrument (project, zkb, report)
-                                || saveProjectFile (project, folder.getChildFile ("trip.zkprj").getFullPathName()).isNotEmpty())
+                                || saveProjectFile (project, folder.getChildFile ("trip.zkprj").getFullPathName()).failed())
                             {
                                 std::printf ("FAILED: the exported instrument did not come back: %s\n",
                                              report.message.toRawUTF8());
