@@ -161,7 +161,7 @@ void BM_DecodeAndAnalysePerCore (benchmark::State& state)
         for (const auto& path : hitFiles())
         {
             DecodedSample decoded;
-            if (decodeAudioFile (path, decoded).isNotEmpty())
+            if (decodeAudioFile (path, decoded).failed())
                 state.SkipWithError ("refused");
             benchmark::DoNotOptimize (decoded.samples.get());
         }

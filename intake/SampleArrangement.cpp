@@ -93,7 +93,7 @@ bool SampleArrangement::prepare (const std::function<void (int, int)>& progress,
         for (int index; ! cancelled() && (index = nextItem++) < total;)
         {
             auto& item = items[(size_t) index];
-            item.problem = decodeAudioFile (item.path, item.decoded);
+            item.problem = decodeAudioFile (item.path, item.decoded).getErrorMessage();
             if (progress)
             {
                 const std::lock_guard<std::mutex> lock (progressLock);
@@ -134,7 +134,7 @@ bool SampleArrangement::applyTo (InstrumentProject& project)
     const int heldHere = loadedWithin (art, art.layersInUse(), art.roundRobinsInUse());
     int room = project.currentType().cellBudget - (project.countLoadedCells() - heldHere);
     if (choke)
-        room = juce::jmin (room, LA::maxRoundRobins);
+        room = juce::jmin (room, ArticulationData::maxRoundRobins);
     room = juce::jmin (room, LA::maxChosenLayers * LA::maxChosenRoundRobins);
 
     if (accepted.empty() || room < 1)
@@ -182,10 +182,10 @@ bool SampleArrangement::applyTo (InstrumentProject& project)
     for (int k = 0; k < count; ++k)
     {
         auto& item = *placed[(size_t) k];
-        const auto problem = placeDecodedSample (*art.cell (LA::layerOf (k, size), LA::roundRobinOf (k, size)),
-                                                 item.path, item.decoded);
-        jassert (problem.isEmpty()); // the room was counted above
-        juce::ignoreUnused (problem);
+        const auto outcome = placeDecodedSample (*art.cell (LA::layerOf (k, size), LA::roundRobinOf (k, size)),
+                                                item.path, item.decoded);
+        jassert (outcome.wasOk()); // the room was counted above
+        juce::ignoreUnused (outcome);
     }
 
     levelAndCalcVelo (art, size, count, messages);

@@ -209,7 +209,7 @@ TEST_F (SampleArrangementTest, SortingReordersTheSamplesInUseAndKeepsHiddenOnesH
     const auto paths = hits ({ 3, 0, 4, 1, 2 });
     const std::pair<int, int> at[] = { { 2, 1 }, { 0, 1 }, { 1, 0 }, { 2, 0 }, { 0, 0 } };
     for (int k = 0; k < 5; ++k)
-        ASSERT_TRUE (loadFileIntoCell (*art.cell (at[k].first, at[k].second), paths[k]).isEmpty());
+        ASSERT_TRUE (loadFileIntoCell (*art.cell (at[k].first, at[k].second), paths[k]).wasOk());
     testsupport::fillCell (*art.cell (4, 0), std::vector<float> (10, 0.1f), 1, "/hidden.wav");
 
     juce::StringArray notes;

@@ -375,7 +375,7 @@ TEST_F (ArrangeByLoudnessTest, FolderDropAsksBeforeReplacingThenArrangesBehindTh
 {
     setGrid (0, 2, 2, "Snare Center");
     const auto old = makeFile ("old.wav");
-    ASSERT_TRUE (loadFileIntoCell (data (1, 1), old).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), old).wasOk());
     hits ({ 4, 0, 7, 2, 8, 1, 5, 3, 6 });
     folder.file ("kit/notes.txt").replaceWithText ("not a sample");
     folder.file ("kit/sub").createDirectory();
@@ -483,7 +483,7 @@ TEST_F (ArrangeByLoudnessTest, BadInputSaysWhyAndChangesNothing)
 {
     setGrid (0, 2, 2);
     const auto kept = makeFile ("kept.wav");
-    ASSERT_TRUE (loadFileIntoCell (data (0, 0), kept).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (0, 0), kept).wasOk());
     folder.file ("empty").createDirectory();
     folder.file ("texts").createDirectory();
     folder.file ("texts/a.txt").replaceWithText ("a");
@@ -517,7 +517,7 @@ TEST_F (ArrangeByLoudnessTest, UsedElsewhereAndMixedChannelsAreNamedTheRestArran
     setGrid (1, 1, 1, "Other");
     setGrid (0, 1, 1);
     auto paths = hits ({ 1, 0, 2 });
-    ASSERT_TRUE (loadFileIntoCell (data (0, 0, 1), paths[2]).isEmpty());
+    ASSERT_TRUE (loadFileIntoCell (data (0, 0, 1), paths[2]).wasOk());
     paths.addArray (hits ({ 3 }, "stereo", 2));
 
     drop (paths, true);
