@@ -1,8 +1,8 @@
 #include "app/MainComponent.h"
 
-#include "app/Preferences.h"
-#include "app/WindowSize.h"
+#include "app/EditorPreferences.h"
 #include "model/LivePlayer.h"
+#include "settings/WindowSize.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CAuditionPane.h"
 #include "ui/CEditorPane.h"

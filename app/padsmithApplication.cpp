@@ -2,9 +2,9 @@
 #include "app/EditorCommandLine.h"
 #include "app/MainComponent.h"
 #include "app/WindowManagerAtoms.h"
-#include "app/WindowSize.h"
 #include "base/AppInfo.h"
 #include "model/InstrumentProject.h"
+#include "settings/WindowSize.h"
 #include "ui/CEditorPane.h"
 #include <iostream>
 

@@ -1,15 +1,27 @@
 #include "base/AtomicFileWriter.h"
 
+#include <atomic>
+
 namespace
 {
 constexpr int randomDigits = 8;
 const juce::String temporarySuffix (".tmp");
 
+/** Writes run on several threads at once (the import writes its waves on every core), and JUCE's
+    system-wide generator is not safe to share: each thread draws from its own, seeded apart. */
+juce::Random& threadRandom()
+{
+    static std::atomic<juce::int64> threadsSeeded { 0 };
+    thread_local juce::Random random (juce::Time::getHighResolutionTicks()
+                                      ^ (threadsSeeded.fetch_add (1) * (juce::int64) 0x9E3779B97F4A7C15ull));
+    return random;
+}
+
 juce::File newTemporaryFileFor (const juce::File& target)
 {
     for (;;)
     {
-        const auto digits = juce::String::toHexString ((juce::uint32) juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', randomDigits);
+        const auto digits = juce::String::toHexString ((juce::uint32) threadRandom().nextInt()).paddedLeft ('0', randomDigits);
         const auto file = target.getSiblingFile ("." + target.getFileName() + "." + digits + temporarySuffix);
         if (! file.exists())
             return file;

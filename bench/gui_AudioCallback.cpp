@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include "CellFill.h"
 #include "app/MainComponent.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 // Run under a display (scripts/with-display.sh).
 #include "BenchSupport.h"
 #include "TestSupport.h"
-#include "app/WindowSize.h"
 #include "app/padsmithApplication.h"
 #include "base/AppInfo.h"
+#include "settings/WindowSize.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>

@@ -57,7 +57,8 @@ mkdir imported decoded
 "$cli" import kit.zkb imported/kit.zkprj >/dev/null
 flac -d --totally-silent -f --output-prefix=decoded/ flac/*.flac
 
-# Runs a command under /usr/bin/time -v; appends "seconds kilobytes" to the named log.
+# Runs a command under /usr/bin/time -v; appends "microseconds kilobytes cpu-seconds" to the
+# named log (the processor time is user plus system time, less sensitive to other load).
 measure() {
     local log=$1
     shift
@@ -67,7 +68,9 @@ measure() {
     end=$(date +%s%N)
     local kb
     kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
-    echo "$(( (end - start) / 1000 )) $kb" >> "$log"
+    local cpu
+    cpu=$(awk -F': ' '/User time \(seconds\)|System time \(seconds\)/ { t += $2 } END { printf "%.2f", t }' time.txt)
+    echo "$(( (end - start) / 1000 )) $kb $cpu" >> "$log"
 }
 
 fresh() { rm -rf "$@"; mkdir "$@"; }
@@ -119,6 +122,9 @@ echo "| command | ours | FLAC on the same audio | ratio | peak memory ours / FLA
 echo "|---|---|---|---|---|"
 row '`padsmith-cli export kit.zkprj kit.zkb` vs `flac -0` on the WAVs' ours_export.log flac_encode.log
 row '`padsmith-cli import kit.zkb out/kit.zkprj` vs `flac -d` on the FLAC files' ours_import.log flac_decode.log
+awk -v oe="$(median ours_export.log 3)" -v fe="$(median flac_encode.log 3)" -v oi="$(median ours_import.log 3)" -v fi="$(median flac_decode.log 3)" \
+    'BEGIN { printf "\nProcessor time (user + system, medians): export %.2f s vs %.2f s (%.2f×), import %.2f s vs %.2f s (%.2f×).\n",
+             oe, fe, oe / fe, oi, fi, oi / fi }'
 fastest() { cut -d' ' -f1 "$1" | sort -n | head -1; }
 awk -v oe="$(fastest ours_export.log)" -v fe="$(fastest flac_encode.log)" -v oi="$(fastest ours_import.log)" -v fi="$(fastest flac_decode.log)" \
     'BEGIN { printf "\nFastest runs (the least disturbed by other work on the machine): export %.3f s vs %.3f s (%.2f×), import %.3f s vs %.3f s (%.2f×).\n",

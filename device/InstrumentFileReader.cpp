@@ -173,11 +173,47 @@ T entry (const std::vector<T>* values, int k, T fallback)
     return values != nullptr && (size_t) k < values->size() ? (*values)[(size_t) k] : fallback;
 }
 
-/** Reads and decodes the waves: into the records' decodedSamples, or, with `decoded`, into
-    one DecodedSample per wave (with its loudness figures and envelope) and the records keep no
-    samples. */
+/** What readWaves does with the waves' blocks once they are checked. */
+enum class WaveDecoding
+{
+    intoRecords, ///< into the records' decodedSamples
+    checkOnly    ///< nothing: every wave is read and its blocks counted, then let go of
+};
+
+/** Reads a wave's compressed blocks at its file position into `data` (grown, never shrunk),
+    under the stream's lock; false when the stream cannot give them. */
+bool readBlocks (juce::InputStream& in, std::mutex& streamLock, const DeviceWave& w, std::vector<int32_t>& data)
+{
+    const size_t words = (size_t) w.compressedBytes / 4;
+    if (data.size() < words)
+        data.resize (words);
+    {
+        const std::lock_guard<std::mutex> lock (streamLock);
+        if (! in.setPosition (w.filePosition) || in.read (data.data(), w.compressedBytes) != w.compressedBytes)
+            return false;
+    }
+   #if JUCE_BIG_ENDIAN
+    for (size_t i = 0; i < words; ++i)
+        data[i] = (int32_t) juce::ByteOrder::swap ((juce::uint32) data[i]);
+   #endif
+    return true;
+}
+
+/** Decodes checked blocks (countValues gave w.sampleCount) into `out` and analyses them. */
+void decodeChecked (const DeviceWave& w, const int32_t* blocks, DecodedSample& out)
+{
+    const int64_t total = w.sampleCount;
+    out.samples.malloc ((size_t) juce::jmax ((int64_t) 1, total));
+    WaveBlockCodec::decodeBlocks (blocks, w.compressedBytes / WaveBlockCodec::blockBytes, out.samples.get());
+    out.sampleRate = (float) moduleSampleRate;
+    out.numChannels = w.channelCount == 2 ? 2 : 1;
+    out.numFrames = (int) (total / out.numChannels);
+    analyseDecodedSample (out);
+}
+
+/** Reads, checks and (as `decoding` says) decodes the waves. */
 bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, ReadReport& report,
-                bool trailerPresent, std::vector<DecodedSample>* decoded)
+                bool trailerPresent, WaveDecoding decoding)
 {
     const auto p = pool();
     int32_t n = 0;
@@ -269,21 +305,12 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
 
         // The blocks are read into memory of this thread, kept from wave to wave.
         auto& data = blocks[(size_t) thread];
-        const size_t words = (size_t) w.compressedBytes / 4;
-        if (data.size() < words)
-            data.resize (words);
+        w.filePosition = position;
+        if (! readBlocks (in, streamLock, w, data))
         {
-            const std::lock_guard<std::mutex> lock (streamLock);
-            if (! in.setPosition (position) || in.read (data.data(), w.compressedBytes) != w.compressedBytes)
-            {
-                problem = label + " could not be read.";
-                return;
-            }
+            problem = label + " could not be read.";
+            return;
         }
-       #if JUCE_BIG_ENDIAN
-        for (size_t i = 0; i < words; ++i)
-            data[i] = (int32_t) juce::ByteOrder::swap ((juce::uint32) data[i]);
-       #endif
 
         const int numBlocks = w.compressedBytes / WaveBlockCodec::blockBytes;
         const int64_t total = WaveBlockCodec::countValues (data.data(), numBlocks);
@@ -300,17 +327,7 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
         }
 
         // After countValues every header is valid, so decoding cannot fail.
-        if (decoded != nullptr)
-        {
-            auto& out = (*decoded)[(size_t) k];
-            out.samples.malloc ((size_t) juce::jmax ((int64_t) 1, total));
-            WaveBlockCodec::decodeBlocks (data.data(), numBlocks, out.samples.get());
-            out.sampleRate = (float) moduleSampleRate;
-            out.numChannels = w.channelCount == 2 ? 2 : 1;
-            out.numFrames = (int) (total / out.numChannels);
-            analyseDecodedSample (out);
-        }
-        else
+        if (decoding == WaveDecoding::intoRecords)
         {
             w.decodedSamples.resize ((size_t) total);
             WaveBlockCodec::decodeBlocks (data.data(), numBlocks, w.decodedSamples.data());
@@ -318,8 +335,6 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
         w.hasData = true;
     };
 
-    if (decoded != nullptr)
-        decoded->resize ((size_t) n);
     {
         OrderedJobs jobs (n, readWave, workers);
         jobs.waitForAll();
@@ -330,8 +345,6 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
         {
             report.blockHeadersValid = damagedHeader[(size_t) k] == 0;
             report.message = problems[(size_t) k];
-            if (decoded != nullptr)
-                decoded->clear();
             return false;
         }
     return true;
@@ -345,7 +358,7 @@ namespace
     thread of its own while the waves are read), and optionally decoding the waves into
     `decoded` rather than into the records. */
 bool readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& instrument, ReadReport& report,
-               std::vector<DecodedSample>* decoded, bool checkTrailer)
+               WaveDecoding decoding, bool checkTrailer)
 {
     report = ReadReport();
     report.fileSize = in.getTotalLength();
@@ -378,14 +391,14 @@ bool readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& 
         report.trailer = ChecksumTrailer::verify (in, report.fileSize);
 
     const bool ok = readInstrumentKeys (storage, instrument, report)
-                    && readWaves (storage, in, instrument, report, trailerPresent, decoded);
+                    && readWaves (storage, in, instrument, report, trailerPresent, decoding);
     if (trailer.valid())
         report.trailer = trailer.get();
     return ok;
 }
 
-bool readFile (const juce::File& file, DeviceInstrument& instrument, ReadReport& report,
-               std::vector<DecodedSample>* decoded, bool checkTrailer)
+bool readFile (const juce::File& file, DeviceInstrument& instrument, ReadReport& report, WaveDecoding decoding,
+               bool checkTrailer)
 {
     juce::FileInputStream in (file);
     if (! in.openedOk())
@@ -394,7 +407,7 @@ bool readFile (const juce::File& file, DeviceInstrument& instrument, ReadReport&
         report.message = "The file " + file.getFullPathName() + " cannot be opened.";
         return false;
     }
-    const bool ok = readFrom (in, &file, instrument, report, decoded, checkTrailer);
+    const bool ok = readFrom (in, &file, instrument, report, decoding, checkTrailer);
     instrument.sourcePath = file.getFullPathName();
     return ok;
 }
@@ -461,12 +474,12 @@ const char* const noSampleData = "the file holds no sample data for it";
 
 bool readInstrument (juce::InputStream& in, DeviceInstrument& instrument, ReadReport& report)
 {
-    return readFrom (in, nullptr, instrument, report, nullptr, true);
+    return readFrom (in, nullptr, instrument, report, WaveDecoding::intoRecords, true);
 }
 
 bool readInstrument (const juce::File& file, DeviceInstrument& instrument, ReadReport& report)
 {
-    return readFile (file, instrument, report, nullptr, true);
+    return readFile (file, instrument, report, WaveDecoding::intoRecords, true);
 }
 
 juce::String checkConvertible (const DeviceInstrument& instrument)
@@ -493,49 +506,78 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
                          });
 }
 
-bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report, bool checkTrailer)
+bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report, bool checkTrailer,
+                       const std::function<void (WaveCellData&)>& placed)
 {
     report.leftOut.clear();
     auto instrument = std::make_unique<DeviceInstrument>();
-    std::vector<DecodedSample> waves; // decoded and analysed on every core, moved into the cells
-    if (! readFile (file, *instrument, report, &waves, checkTrailer))
+    if (! readFile (file, *instrument, report, WaveDecoding::checkOnly, checkTrailer))
         return false;
     report.message = checkConvertible (*instrument);
     if (report.message.isNotEmpty())
         return false;
 
-    // A wave placed in more than one cell is copied for all but its last place.
-    std::vector<int> placesLeft (waves.size(), 0);
+    // The waves in the order they are placed (a wave may take more than one place). They are
+    // decoded and analysed on the other cores a few places ahead of the one being filled, so
+    // no more of them is held than the cells keep plus that window.
+    std::vector<int> places;
     for (int i = 0; i < juce::jlimit (0, InstrumentProject::maxArticulations, instrument->articulationCount); ++i)
     {
         const auto& d = instrument->articulations[(size_t) i];
         for (int l = 0; l < (d.borrowed ? 0 : juce::jlimit (0, ArticulationData::maxLayers, d.layerCount)); ++l)
             for (int m = 0; m < juce::jlimit (0, DeviceLayer::maxSamples, d.layers[(size_t) l].sampleCount); ++m)
-            {
-                const int index = d.layers[(size_t) l].sampleIndices[(size_t) m];
-                if (index >= 0 && (size_t) index < waves.size())
-                    ++placesLeft[(size_t) index];
-            }
+                places.push_back (d.layers[(size_t) l].sampleIndices[(size_t) m]);
     }
+    const auto usable = [&] (int index)
+    {
+        const auto* w = index >= 0 && index < instrument->waveCount ? instrument->wave (index) : nullptr;
+        return w != nullptr && w->hasData && w->sampleCount > 0 ? w : nullptr;
+    };
+
+    juce::FileInputStream in (file);
+    std::mutex streamLock;
+    const int workers = OrderedJobs::defaultWorkerThreads();
+    const int window = 2 * (workers + 1);
+    std::vector<DecodedSample> slots ((size_t) window + 1);
+    std::vector<char> readFailed ((size_t) window + 1, 0);
+    std::vector<std::vector<int32_t>> blocks ((size_t) workers + 1);
+    const auto slotOf = [&] (int place) { return (size_t) (place % (window + 1)); };
+
+    OrderedJobs jobs (
+        (int) places.size(),
+        [&] (int place, int thread)
+        {
+            const auto* w = usable (places[(size_t) place]);
+            auto& data = blocks[(size_t) thread];
+            readFailed[slotOf (place)] = w != nullptr && ! (in.openedOk() && readBlocks (in, streamLock, *w, data));
+            if (w != nullptr && ! readFailed[slotOf (place)])
+                decodeChecked (*w, data.data(), slots[slotOf (place)]);
+        },
+        workers, window);
 
     project.resetProject();
+    int place = 0;
     report.leftOut = convertWith (
         *instrument, project,
         [&] (WaveCellData& cell, int index, int waveNumber) -> juce::String
         {
-            const auto* w = index >= 0 && index < instrument->waveCount ? instrument->wave (index) : nullptr;
-            const bool usable = w != nullptr && w->hasData && (size_t) index < waves.size()
-                                && waves[(size_t) index].samples != nullptr && w->sampleCount > 0;
-            if (! usable)
+            jobs.waitFor (place);
+            auto& wave = slots[slotOf (place)];
+            const bool failed = readFailed[slotOf (place)] != 0;
+            ++place;
+            const auto* w = usable (index);
+            if (w == nullptr || failed)
             {
                 const auto problem = loadWaveData (cell, nullptr, false, 0, waveNumber).getErrorMessage();
-                return problem.isNotEmpty() ? problem : juce::String (noSampleData);
+                return problem.isNotEmpty() ? problem
+                                            : juce::String (failed ? "the file could not be read again" : noSampleData);
             }
-
-            auto& wave = waves[(size_t) index];
-            if (--placesLeft[(size_t) index] > 0)
-                return loadWaveData (cell, wave.samples.get(), w->channelCount == 2, w->sampleCount, waveNumber).getErrorMessage();
-            return placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber).getErrorMessage();
+            const auto problem = placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber).getErrorMessage();
+            wave.samples.free(); // a wave the cell did not take
+            wave.envelope.clear();
+            if (problem.isEmpty() && placed)
+                placed (cell);
+            return problem;
         });
     return true;
 }

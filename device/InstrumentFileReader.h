@@ -4,6 +4,7 @@
 #include "format/ChecksumTrailer.h"
 #include "format/KeyValueStorage.h"
 #include "model/InstrumentProject.h"
+#include <functional>
 
 /** Reads instrument files written by this editor back into a device instrument and from there
     into the project. Reading never trusts the file: every count, offset, length and block
@@ -52,9 +53,11 @@ juce::StringArray convertToProject (const DeviceInstrument& instrument, Instrume
 
 /** Reads the file and, when it is accepted and fits, resets the project and converts the
     instrument into it; report.leftOut lists the waves that found no cell. A refused file leaves
-    the project exactly as it was. The waves are decoded and analysed on every core and handed
-    to their cells without a copy. Without checkTrailer the checksum is not computed and
-    report.trailer stays "missing" (for callers that check it themselves, at the same time). */
+    the project exactly as it was. The file is checked whole first; then the waves are decoded
+    and analysed on the other cores, a few ahead of the cell being filled, and handed to their
+    cells without a copy. Each cell that took a wave is passed to `placed` (when given) right
+    after, before the next wave is placed. Without checkTrailer the checksum is not computed
+    and report.trailer stays "missing" (for callers that check it themselves, at the same time). */
 bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report,
-                       bool checkTrailer = true);
+                       bool checkTrailer = true, const std::function<void (WaveCellData&)>& placed = {});
 } // namespace InstrumentFileReader

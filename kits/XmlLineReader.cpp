@@ -1,4 +1,5 @@
 #include "kits/XmlLineReader.h"
+#include <cstring>
 
 namespace
 {
@@ -83,10 +84,32 @@ private:
     int lineNumber = 1;
 };
 
+/** The first line that is no UTF-8 text (a zero byte, a stray or cut-off byte sequence), or 0.
+    Names and text are made into strings straight from their bytes, which must be UTF-8 for that. */
+int firstLineNotUtf8 (const char* data, size_t size)
+{
+    int line = 1;
+    for (const char* p = data; p < data + size; ++line)
+    {
+        const auto* newline = static_cast<const char*> (std::memchr (p, '\n', (size_t) (data + size - p)));
+        const auto* lineEnd = newline != nullptr ? newline : data + size;
+        const auto length = (size_t) (lineEnd - p);
+        // a byte sequence never holds a line break, so each line is valid on its own
+        if (std::memchr (p, 0, length) != nullptr || ! juce::CharPointer_UTF8::isValidString (p, (int) length))
+            return line;
+        p = lineEnd + 1;
+    }
+    return 0;
+}
+
 class Parser
 {
 public:
-    Parser (const char* data, size_t size) : in (data, size) {}
+    Parser (const char* data, size_t size) : in (data, size)
+    {
+        if (const int line = firstLineNotUtf8 (data, size))
+            throw Fault { line, "the text is not UTF-8" };
+    }
 
     std::unique_ptr<XmlLineReader::Element> document()
     {

@@ -1,7 +1,7 @@
 #include "look/CColourScheme.h"
 
 #include "PadsmithBinaryData.h"
-#include "base/AtomicFileWriter.h"
+#include "settings/ColourSchemeFile.h"
 
 namespace
 {
@@ -83,8 +83,6 @@ void setButtonColours (juce::LookAndFeel& laf, const CColourScheme& scheme, cons
 }
 } // namespace
 
-const char* const CColourScheme::fileRootName = "PadsmithColourScheme_r_g_b_a";
-
 CColourScheme::CColourScheme()
 {
     btnLafDigitHighlight.colourScheme = this;
@@ -129,41 +127,14 @@ void CColourScheme::applyButtonColours()
 
 void CColourScheme::loadFromFile (const juce::String& fullPath)
 {
-    if (fullPath.isEmpty() || ! juce::File::isAbsolutePath (fullPath))
-        return;
-
-    const juce::File file (fullPath);
-
-    if (! file.existsAsFile())
-        return;
-
-    const auto root = juce::XmlDocument (file).getDocumentElement();
-
-    if (root == nullptr)
-        return;
-
-    for (const auto* child : root->getChildIterator())
-        setColour (child->getTagName(), juce::Colour ((juce::uint32) child->getStringAttribute ("Colour").getHexValue32()));
+    for (const auto& [key, argb] : ColourSchemeFile::read (fullPath))
+        setColour (key, juce::Colour (argb));
 }
 
 bool CColourScheme::saveToFile (const juce::String& fullPath) const
 {
-    if (fullPath.isEmpty() || ! juce::File::isAbsolutePath (fullPath) || juce::File (fullPath).isDirectory())
-        return false;
-
-    juce::XmlElement root (fileRootName);
-
+    std::vector<ColourSchemeFile::Entry> entries;
     for (const auto& [key, colour] : colours)
-    {
-        // A key that is no valid element name could never be read back; it is left out.
-        if (! juce::XmlElement::isValidXmlName (key))
-            continue;
-
-        root.createNewChildElement (key)->setAttribute ("Colour", juce::String::toHexString (colour.getARGB()));
-    }
-
-    // A failed write never leaves a truncated scheme behind.
-    juce::MemoryOutputStream text;
-    root.writeTo (text);
-    return AtomicFileWriter::replace (juce::File (fullPath), text.getData(), text.getDataSize(), true).wasOk();
+        entries.emplace_back (key, colour.getARGB());
+    return ColourSchemeFile::write (fullPath, entries);
 }

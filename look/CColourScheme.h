@@ -11,9 +11,8 @@
 /** The table of named colours every pane paints with, and the look-and-feel objects the panes share.
 
     Keys are case-sensitive and kept in code-point order. The table starts with the built-in dark
-    theme and can be saved to and loaded from a .pdclr file (XML, one child element per key with an
-    ARGB "Colour" attribute in hexadecimal). The scheme must outlive every component that uses one of
-    its look-and-feels. */
+    theme and can be saved to and loaded from a .pdclr file (see ColourSchemeFile). The scheme must
+    outlive every component that uses one of its look-and-feels. */
 class CColourScheme final
 {
 public:
@@ -56,9 +55,6 @@ public:
     BtnLaf_withDigitHighlight& getBtnLafDigitHighlight() noexcept { return btnLafDigitHighlight; }
     BtnLaf_settings& getBtnLafSettings() noexcept { return btnLafSettings; }
     ScrollBar_LookAndFeel& getScrollBarLaf() noexcept { return scrollBarLaf; }
-
-    /** Root element name of scheme files (despite the name, every value is ARGB). */
-    static const char* const fileRootName;
 
 private:
     std::map<juce::String, juce::Colour> colours;

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/FilePaths.h"
+#include "format/XmlFileText.h"
 #include "intake/SampleIntake.h"
 #include "model/OrderedJobs.h"
 #include "project/ProjectPaths.h"
@@ -40,6 +41,33 @@ juce::File waveFileFor (const InstrumentProject& project, const WaveCellData& ce
     return file;
 }
 
+/** Where the waves of cells filled from an instrument file go: "<project name>_waves" beside it. */
+juce::File importedWavesFolder (const juce::File& projectFile)
+{
+    return projectFile.getSiblingFile (projectFile.getFileNameWithoutExtension() + "_waves");
+}
+
+juce::Result makeFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+    {
+        const auto made = folder.createDirectory();
+        if (made.failed() || ! folder.isDirectory())
+            return juce::Result::fail ("Could not create the folder \"" + folder.getFullPathName()
+                                       + "\" for the imported waves.");
+    }
+    return juce::Result::ok();
+}
+
+/** The WAV file image of a cell's samples, read under its lock. */
+void encodeCell (WaveCellData& cell, std::vector<char>& image)
+{
+    const juce::ScopedLock sl (cell.lock);
+    const int channels = cell.numChannels == 2 ? 2 : 1;
+    const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
+    encodeWaveFile (cell.samples.get(), channels, frames, false, image);
+}
+
 /** Writes every cell in use that has audio but no file (waves taken from an instrument file)
     into the waves folder beside the project, and gives the cell that file. The names are
     chosen first, in the order of the cells; the files are then written on every core. On a
@@ -55,13 +83,10 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
     if (imported.empty())
         return {};
 
-    const auto folder = projectFile.getSiblingFile (projectFile.getFileNameWithoutExtension() + "_waves");
-    if (! folder.isDirectory())
-    {
-        const auto made = folder.createDirectory();
-        if (made.failed() || ! folder.isDirectory())
-            return "Could not create the folder \"" + folder.getFullPathName() + "\" for the imported waves.";
-    }
+    const auto folder = importedWavesFolder (projectFile);
+    const auto made = makeFolder (folder);
+    if (made.failed())
+        return made.getErrorMessage();
 
     std::vector<juce::File> files;
     std::set<juce::String> chosen;
@@ -81,14 +106,8 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
             count,
             [&] (int k, int thread)
             {
-                auto& cell = *imported[(size_t) k];
                 auto& image = images[(size_t) thread];
-                {
-                    const juce::ScopedLock sl (cell.lock);
-                    const int channels = cell.numChannels == 2 ? 2 : 1;
-                    const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
-                    encodeWaveFile (cell.samples.get(), channels, frames, false, image);
-                }
+                encodeCell (*imported[(size_t) k], image);
                 errors[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false).getErrorMessage();
             },
             workers);
@@ -111,6 +130,34 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
     return {};
 }
 
+} // namespace
+
+juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, const juce::String& path,
+                                std::vector<char>& image)
+{
+    if (! cell.isLoaded || cell.filePath.isNotEmpty() || cell.samples == nullptr)
+        return juce::Result::ok();
+    const auto projectFile = FilePaths::resolve (path);
+    const auto folder = importedWavesFolder (projectFile);
+    const auto made = makeFolder (folder);
+    if (made.failed())
+        return made;
+
+    const auto file = waveFileFor (project, cell, folder, {});
+    encodeCell (cell, image);
+    const auto written = AtomicFileWriter::replace (file, image.data(), image.size(), false);
+    if (written.failed())
+        return written;
+
+    juce::HeapBlock<float> released; // freed after the lock is let go
+    const juce::ScopedLock sl (cell.lock);
+    cell.filePath = file.getFullPathName();
+    released.swapWith (cell.samples);
+    return juce::Result::ok();
+}
+
+namespace
+{
 std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& project, const juce::File& folder)
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
@@ -321,11 +368,10 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         return result;
     }
 
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    juce::String why;
+    const auto root = XmlFileText::parse (file, why);
     if (root == nullptr)
     {
-        const auto why = document.getLastParseError();
         result.error = "The project file \"" + file.getFullPathName() + "\" could not be read"
                        + (why.isNotEmpty() ? ": " + why : juce::String ("."));
         return result;

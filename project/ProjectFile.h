@@ -37,6 +37,15 @@ struct ProjectLoadResult
     A failed save says what went wrong and leaves an existing project file untouched. */
 juce::Result saveProjectFile (InstrumentProject& project, const juce::String& path);
 
+/** Writes one cell filled from an instrument file (audio but no file path) as saveProjectFile
+    would, into "<project name>_waves" beside the project file at `path`, gives the cell that
+    file and lets go of its samples: the cell keeps its file, name and loudness figures but no
+    audio, so it can no longer be played or exported. For a project that is only saved (the
+    command line's import), so that the waves are not all held at once. `image` is memory for
+    the file's bytes, reused from call to call. Does nothing for any other cell. */
+juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, const juce::String& path,
+                                std::vector<char>& image);
+
 /** Replaces the project with the contents of the project file at `path`. A missing or
     malformed file, or one naming an instrument type the catalogue does not have, is reported
     as an error and leaves the project untouched; a file without a type makes a Kick. Samples that are

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "app/Preferences.h"
 #include "app/WindowManagerAtoms.h"
+#include "settings/Preferences.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

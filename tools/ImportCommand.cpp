@@ -16,12 +16,24 @@ int ImportCommand::run (const juce::StringArray& args, Console& console)
     const auto input = CommandLine::fileArgument (line.positional()[0]);
     // The checksum of the whole file is computed while its waves are read and written.
     auto trailer = std::async (std::launch::async, [input] { return ChecksumTrailer::verify (input); });
+    const auto output = CommandLine::fileArgument (line.positional()[1]);
+
+    // Each wave is written to its WAV file as soon as it has its cell, and let go of; where the
+    // project cannot be saved at all, saving says why.
+    const bool streamWaves = output.getParentDirectory().isDirectory() && ! output.isDirectory();
+    auto streamed = juce::Result::ok();
+    std::vector<char> image;
+    const auto writeWave = [&] (WaveCellData& cell)
+    {
+        if (streamed.wasOk())
+            streamed = writeImportedWave (*project, cell, output.getFullPathName(), image);
+    };
     InstrumentFileReader::ReadReport report;
-    if (! InstrumentFileReader::importInstrument (*project, input, report, false))
+    if (! InstrumentFileReader::importInstrument (*project, input, report, false,
+                                                  streamWaves ? writeWave : std::function<void (WaveCellData&)>()))
         return console.fail (report.message);
 
-    const auto output = CommandLine::fileArgument (line.positional()[1]);
-    const auto saved = saveProjectFile (*project, output.getFullPathName());
+    const auto saved = streamed.failed() ? streamed : saveProjectFile (*project, output.getFullPathName());
     report.trailer = trailer.get();
     if (report.trailer != ChecksumTrailer::Status::matches)
         console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));

@@ -5,6 +5,10 @@
 #include "format/WaveBlockCodec.h"
 #include "intake/SampleIntake.h"
 #include "midi/StandardMidiFile.h"
+#include "project/ProjectFile.h"
+#include "settings/ColourSchemeFile.h"
+#include "settings/Preferences.h"
+#include "../TinyWaves.h"
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -127,6 +131,187 @@ void instrumentSeeds (const juce::File& folder)
     require (InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType(), message),
              "ride seed: " + message);
 }
+
+void saveText (const juce::File& folder, const juce::String& name, const juce::String& text)
+{
+    save (folder, name, text.toRawUTF8(), text.getNumBytesAsUTF8(), 0, false);
+}
+
+/** Projects whose samples are the harness's tiny WAVs, named relative to the project. */
+void projectSeeds (const juce::File& folder)
+{
+    const auto scratch = juce::File::createTempFile ("padsmith-seeds");
+    require (scratch.createDirectory().wasOk() && tinywaves::writeAll (scratch), "cannot write the tiny waves");
+    InstrumentProject project (nullptr);
+    const auto fill = [&] (int articulation, int layer, int roundRobin, const char* wave) {
+        auto& cell = *project.articulations[(size_t) articulation]->cell (layer, roundRobin);
+        const auto loaded = loadFileIntoCell (cell, scratch.getChildFile (wave).getFullPathName());
+        require (loaded.wasOk(), juce::String ("project seed: ") + wave + ": " + loaded.getErrorMessage());
+    };
+    const auto keep = [&] (const char* name) {
+        const auto file = scratch.getChildFile (name);
+        const auto saved = saveProjectFile (project, file.getFullPathName());
+        require (saved.wasOk(), "project seed: " + saved.getErrorMessage());
+        juce::MemoryBlock bytes;
+        require (file.loadFileAsData (bytes), "project seed: cannot read " + file.getFullPathName());
+        save (folder, name, bytes.getData(), bytes.getSize(), 0, false);
+    };
+
+    // a Kick of two layers with round robins, mono and float stereo
+    project.setInstrumentType (project.catalogue[0]);
+    project.instrumentName = "Seed Kick";
+    project.libraryName = "Seeds";
+    auto& kick = *project.articulations[0];
+    kick.setLayerCount (2);
+    kick.setRoundRobinCount (2);
+    fill (0, 0, 0, "soft.wav");
+    fill (0, 0, 1, "hard.wav");
+    fill (0, 1, 0, "wide.wav");
+    fill (0, 1, 1, "float.wav");
+    keep ("kick.zkprj");
+
+    // a Ride with samples in several articulations
+    project.resetProject();
+    project.setInstrumentType (project.catalogue[4]);
+    project.instrumentName = "Seed Ride";
+    fill (0, 0, 0, "wide.wav");
+    fill (1, 0, 0, "soft.wav");
+    fill (2, 0, 0, "hard.wav");
+    keep ("ride.zkprj");
+    require (scratch.deleteRecursively(), "cannot remove " + scratch.getFullPathName());
+
+    // the Kick again, naming a sample at a refused rate, a missing one and a missing picture
+    const auto kickText = folder.getChildFile ("kick.zkprj").loadFileAsString();
+    const auto odd = kickText.replace ("float.wav", "slow.wav").replace ("wide.wav", "gone.wav")
+                         .replace ("m_customImagePath=\"\"", "m_customImagePath=\"none.png\"");
+    require (odd != kickText && odd.contains ("none.png"), "project seed: the Kick does not name its samples as expected");
+    saveText (folder, "refused.zkprj", odd);
+}
+
+void colourSchemeSeeds (const juce::File& folder)
+{
+    require (folder.createDirectory().wasOk(), "cannot create " + folder.getFullPathName());
+    const auto file = folder.getChildFile ("dark.pdclr");
+    require (ColourSchemeFile::write (file.getFullPathName(), { { "MainBkg", 0xff292929 },
+                                                                { "BtnOnColour", 0xff196992 },
+                                                                { "WaveCell_highligth", 0x80ffffff },
+                                                                { "Knob_ledInative", 0x00000000 } }),
+             "cannot write " + file.getFullPathName());
+    saveText (folder, "odd.pdclr",
+              juce::String ("<") + ColourSchemeFile::rootName + ">\n <MainBkg Colour=\"FF00ff\"/>\n"
+                  " <EditorBkg Colour=\"-1\"/>\n <EditorBkg/>\n <x Colour=\"0x12345678ab\">text</x>\n</"
+                  + ColourSchemeFile::rootName + ">\n");
+}
+
+void preferencesSeeds (const juce::File& folder)
+{
+    require (folder.createDirectory().wasOk(), "cannot create " + folder.getFullPathName());
+    Preferences p;
+    p.volumeDb = -6.5f;
+    p.lastWorkPath = "/home/me/kits/kick.zkprj";
+    p.lastBrowserPath = "/home/me/samples";
+    p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"default\"/>");
+    p.width = 1300;
+    p.height = 800;
+    p.recentProjects = { "/home/me/kits/kick.zkprj", "/home/me/kits/snare.zkprj" };
+    p.recentInstruments = { "/home/me/out/kick.zkb" };
+    require (p.writeTo (folder.getChildFile ("xml.ini")), "cannot write the preferences seed");
+
+    // the same values in JUCE's binary settings formats, which the reader also accepts
+    const std::pair<const char*, juce::PropertiesFile::StorageFormat> binaries[] = {
+        { "binary.ini", juce::PropertiesFile::storeAsBinary },
+        { "compressed.ini", juce::PropertiesFile::storeAsCompressedBinary },
+    };
+    for (const auto& [name, format] : binaries)
+    {
+        auto options = Preferences::fileOptions();
+        options.storageFormat = format;
+        juce::PropertiesFile props (folder.getChildFile (name), options);
+        props.setValue (Preferences::keyVolume, 3.0);
+        props.setValue (Preferences::keyWidth, 900);
+        props.setValue (Preferences::keyRecentProjects, "/a.zkprj\n\n/b.zkprj");
+        require (props.save(), juce::String ("cannot write the preferences seed ") + name);
+    }
+}
+
+/** Sample files as a drop brings them: the first byte chooses .wav (0) or .aiff (1). */
+void intakeSeeds (const juce::File& folder)
+{
+    struct Seed
+    {
+        const char* name;
+        bool aiff;
+        int channels, bits, frames;
+        double rate;
+    };
+    const Seed seeds[] = {
+        { "mono16.wav", false, 1, 16, 300, 44100.0 }, { "stereo24.wav", false, 2, 24, 200, 44100.0 },
+        { "float32.wav", false, 2, 32, 150, 44100.0 }, { "mono8.wav", false, 1, 8, 100, 44100.0 },
+        { "rate48k.wav", false, 1, 16, 50, 48000.0 },  { "mono16.aiff", true, 1, 16, 300, 44100.0 },
+        { "stereo24.aiff", true, 2, 24, 200, 44100.0 }, { "three.aiff", true, 3, 16, 40, 44100.0 },
+    };
+    for (const auto& seed : seeds)
+    {
+        const auto v = hit (seed.frames, seed.channels, 0.6f, seed.frames);
+        juce::AudioBuffer<float> buffer (seed.channels, seed.frames);
+        for (int f = 0; f < seed.frames; ++f)
+            for (int c = 0; c < seed.channels; ++c)
+                buffer.setSample (c, f, v[(size_t) (f * seed.channels + c)]);
+
+        juce::MemoryBlock bytes;
+        {
+            juce::WavAudioFormat wav;
+            juce::AiffAudioFormat aiff;
+            juce::AudioFormat& format = seed.aiff ? static_cast<juce::AudioFormat&> (aiff) : wav;
+            auto* stream = new juce::MemoryOutputStream (bytes, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format.createWriterFor (stream, seed.rate, (unsigned int) seed.channels, seed.bits, {}, 0));
+            require (writer != nullptr, juce::String ("intake seed ") + seed.name + ": no writer");
+            require (writer->writeFromAudioSampleBuffer (buffer, 0, seed.frames), juce::String ("intake seed ") + seed.name);
+        }
+        save (folder, seed.name, bytes.getData(), bytes.getSize(), seed.aiff ? 1 : 0, true);
+    }
+}
+
+void hydrogenSeeds (const juce::File& folder)
+{
+    const auto layer = [] (const char* file, const char* min, const char* max) {
+        return juce::String ("<layer><filename>") + file + "</filename><min>" + min + "</min><max>" + max
+               + "</max><gain>1</gain><pitch>0</pitch></layer>\n";
+    };
+    saveText (folder, "older.xml",
+              "<?xml version='1.0' encoding='UTF-8'?>\n<drumkit_info xmlns=\"http://www.hydrogen-music.org/drumkit\">\n"
+              " <name>Seed Kit</name><author>seeds</author>\n <instrumentList>\n"
+              "  <instrument><id>0</id><name>Kick</name><volume>1</volume>\n"
+                  + layer ("kick/hard.wav", "0.5", "1") + layer ("kick/soft.wav", "0", "0.5")
+                  + "  </instrument>\n  <instrument><id>1</id><name>Old</name><filename>old.flac</filename></instrument>\n"
+                    "  <instrument><id>2</id><name>Empty</name></instrument>\n </instrumentList>\n</drumkit_info>\n");
+    saveText (folder, "newer.xml",
+              "<?xml version='1.0' encoding='UTF-8'?>\n<drumkit_info>\n <name>Seed &amp; Kit</name>\n"
+              " <componentList><drumkitComponent><id>0</id><name>Close</name></drumkitComponent></componentList>\n"
+              " <instrumentList>\n  <instrument><id>0</id><name>Snare</name>\n"
+              "   <instrumentComponent><component_id>0</component_id><gain>1</gain>\n"
+                  + layer ("sn\\v3.wav", "0.7", "1") + layer ("sn/v1a.wav", "0", "0.3") + layer ("sn/v1b.wav", "0", "0.3")
+                  + "   </instrumentComponent>\n   <instrumentComponent><component_id>1</component_id>\n"
+                  + layer ("room.wav", "0", "1")
+                  + "   </instrumentComponent>\n  </instrument>\n </instrumentList>\n</drumkit_info>\n");
+}
+
+/** SFZ texts; after a zero byte comes the text of every included file. */
+void sfzSeeds (const juce::File& folder)
+{
+    saveText (folder, "plain.sfz",
+              "// a kick and a snare\n<control> default_path=samples/\n<global> seq_length=2\n"
+              "<group> key=36 lovel=1 hivel=64\n<region> sample=kick_soft1.wav seq_position=1\n"
+              "<region> sample=kick_soft2.wav seq_position=2\n<group> key=c2 lovel=65 hivel=127\n"
+              "<region> sample=kick_hard.wav\n/* snare */\n<region> lokey=d2 hikey=e2 sample=sn.wav lorand=0 hirand=0.5\n"
+              "<region> lokey=d2 hikey=e2 sample=sn2.wav lorand=0.5 hirand=1 volume=-3\n"
+              "<region> key=40 trigger=release sample=rel.wav\n");
+    const char defines[] = "#define $KEY 38\n#include \"part.sfz\"\n<region> key=$KEY sample=$NAME.wav\0"
+                           "#define $NAME snare\n<master> lovel=1\n<region> key=37 sample=rim.wav hivel=90\n";
+    save (folder, "include.sfz", defines, sizeof (defines) - 1, 0, false);
+}
+
 /** MIDI files of both formats written by JUCE's own writer (tempo changes, notes on several
     channels), and a few made byte by byte for what that writer never writes: running status
     across note-ons, system exclusive, an SMPTE time division and an unknown chunk. */
@@ -193,6 +378,12 @@ int main (int argc, char** argv)
     storageSeeds (root.getChildFile ("storage_reader"));
     codecSeeds (root.getChildFile ("block_decoder"));
     instrumentSeeds (root.getChildFile ("instrument_reader"));
+    projectSeeds (root.getChildFile ("project_reader"));
+    colourSchemeSeeds (root.getChildFile ("colour_scheme_reader"));
+    preferencesSeeds (root.getChildFile ("preferences_reader"));
+    intakeSeeds (root.getChildFile ("sample_intake"));
+    hydrogenSeeds (root.getChildFile ("hydrogen_kit_reader"));
+    sfzSeeds (root.getChildFile ("sfz_reader"));
     midiSeeds (root.getChildFile ("midi_file"));
     return 0;
 }

@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
 # Builds the instrumented clang build in build-fuzz/ and runs every libFuzzer harness for about
-# a minute on its freshly generated seed corpus (FUZZ_SECONDS overrides the time). Exits non-zero
-# when a harness finds a crash, leak, timeout or out-of-memory, and also when a harness was not
-# built or its seed corpus could not be written or is empty.
+# a minute on its freshly generated seed corpus plus the inputs kept in fuzz/regressions/<name>
+# (FUZZ_SECONDS overrides the time). Exits non-zero when a harness finds a crash, leak, timeout
+# or out-of-memory, and also when a harness was not built or its seed corpus could not be
+# written or is empty.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$here/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-# Every harness that must run: fuzz/<name>.cpp builds fuzz_<name>, seeded from corpus/<name>.
-harnesses=(storage_reader block_decoder instrument_reader midi_file)
+# Every harness that must run, one a line: fuzz/<name>.cpp builds fuzz_<name>, seeded from
+# corpus/<name> (written by fuzz/seeds/MakeSeeds.cpp) and fuzz/regressions/<name>.
+harnesses=(
+    storage_reader
+    block_decoder
+    instrument_reader
+    midi_file
+    project_reader
+    sample_intake
+    colour_scheme_reader
+    preferences_reader
+    hydrogen_kit_reader
+    sfz_reader
+)
 
 for source in "$here"/fuzz/*.cpp; do
     name="$(basename "$source" .cpp)"
@@ -50,7 +63,11 @@ for name in "${harnesses[@]}"; do
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts"
     cp -r "$seeds/." "$work/corpus/"
-    echo "-- fuzzing $name for ${seconds}s from $(ls -A "$seeds" | wc -l) seeds"
+    kept="$here/fuzz/regressions/$name"
+    if [ -d "$kept" ]; then
+        cp -r "$kept/." "$work/corpus/"
+    fi
+    echo "-- fuzzing $name for ${seconds}s from $(ls -A "$work/corpus" | wc -l) seeds"
     if ! "$harness" "$work/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log.txt" 2>&1; then
         echo "!! $name failed; see $work/log.txt and $work/artifacts/" >&2

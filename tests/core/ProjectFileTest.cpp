@@ -446,6 +446,9 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
         out.write (bytes, sizeof (bytes));
     }
 
+    // A processing instruction inside the document, on which the XML parser would loop for ever.
+    writeText (tmp.file ("instruction.zkprj"), "<ZelkoInstPrj articulations_count=\"1\"><?x?>text</ZelkoInstPrj>");
+
     // Well formed, but of a type the editor does not have: it would otherwise become a Kick.
     writeText (tmp.file ("splash.zkprj"), "<ZelkoInstPrj articulations_count=\"1\" instrumentType=\"Splash\">"
                                           "<ArticulationIdx_0 name=\"Edge\" vertical_layers=\"1\" horizontal_layers=\"1\">"
@@ -453,7 +456,7 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
     EXPECT_TRUE (loadProjectFile (project, tmp.file ("splash.zkprj").getFullPathName())
                      .error.endsWith ("names an unknown instrument type \"Splash\"."));
 
-    for (const auto* name : { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj", "splash.zkprj" })
+    for (const auto* name : { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj", "instruction.zkprj", "splash.zkprj" })
     {
         SCOPED_TRACE (name);
         const auto result = loadProjectFile (project, tmp.file (name).getFullPathName());
@@ -688,3 +691,71 @@ TEST_F (ProjectFileTest, PicturePathsResolveLikeSamplePaths)
     EXPECT_TRUE (result.pictureProblem.endsWith ("not a readable picture"));
 }
 } // namespace
+
+TEST_F (ProjectFileTest, WavesWrittenOneByOneWhileImportingMatchASaveOfTheWholeImport)
+{
+    // A kick crowded beyond its budget, one wave named in two cells, and a folder standing
+    // where the second wave's file would go: the names, budget and bytes must all agree.
+    const auto kick = instrumenttest::writeCrowdedKick (tmp.get());
+    const auto file = tmp.file ("twice.zkb");
+    instrumenttest::rewriteHead (kick, file, [] (KeyValueStorage& s)
+                                 {
+                                     int32_t idx[16] = { 0, 4, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+                                     s.setIntArray ("INST0artic0veloLay0smpidx", idx, 16);
+                                 });
+
+    struct Run
+    {
+        juce::File project;
+        juce::StringArray leftOut;
+    };
+    const auto importInto = [&] (const juce::String& folderName, bool oneByOne)
+    {
+        const auto folder = tmp.file (folderName);
+        EXPECT_TRUE (folder.getChildFile ("kit_waves/ZKB wave 2.wav").createDirectory().wasOk());
+        BudgetOwner budget;
+        InstrumentProject imported (&budget);
+        budget.project = &imported;
+        const auto target = folder.getChildFile ("kit.zkprj");
+        std::vector<char> image;
+        int written = 0;
+        InstrumentFileReader::ReadReport report;
+        EXPECT_TRUE (InstrumentFileReader::importInstrument (
+            imported, file, report, true,
+            oneByOne ? [&] (WaveCellData& cell)
+                       {
+                           EXPECT_EQ (writeImportedWave (imported, cell, target.getFullPathName(), image).getErrorMessage(), "");
+                           EXPECT_EQ (cell.samples, nullptr) << "written waves are let go of";
+                           ++written;
+                       }
+                     : std::function<void (WaveCellData&)>()))
+            << report.message;
+        EXPECT_EQ (written, oneByOne ? 64 : 0);
+        EXPECT_EQ (imported.countLoadedCells(), 64);
+        EXPECT_EQ (saveProjectFile (imported, target.getFullPathName()).getErrorMessage(), "");
+        return Run { target, report.leftOut };
+    };
+
+    const auto whole = importInto ("whole", false);
+    const auto oneByOne = importInto ("one by one", true);
+    EXPECT_EQ (whole.leftOut.size(), 2);
+    EXPECT_EQ (oneByOne.leftOut, whole.leftOut);
+    EXPECT_EQ (readText (oneByOne.project), readText (whole.project));
+    EXPECT_TRUE (readText (whole.project).contains ("wave_1=\"kit_waves/ZKB wave 2 (2).wav\""));
+
+    const auto wavesOf = [] (const Run& run)
+    {
+        return run.project.getSiblingFile ("kit_waves").findChildFiles (juce::File::findFiles, false, "*.wav");
+    };
+    const auto expected = wavesOf (whole);
+    ASSERT_EQ (expected.size(), 64);
+    ASSERT_EQ (wavesOf (oneByOne).size(), 64);
+    for (const auto& wav : expected)
+    {
+        juce::MemoryBlock a, b;
+        ASSERT_TRUE (wav.loadFileAsData (a));
+        ASSERT_TRUE (oneByOne.project.getSiblingFile ("kit_waves").getChildFile (wav.getFileName()).loadFileAsData (b))
+            << wav.getFileName();
+        EXPECT_TRUE (a == b) << wav.getFileName();
+    }
+}

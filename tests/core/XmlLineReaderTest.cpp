@@ -54,6 +54,11 @@ TEST (XmlLineReaderTest, NamesTheLineAndReasonOfTheFirstFault)
         { "<a>< b/></a>", "line 1: '<' not followed by a tag name" },
         { "<a>&#xD800000;</a>", "line 1: character reference &#xD800000; out of range" },
         { "<a>& b</a>", "line 1: '&' that starts no entity" },
+        // bytes that are no UTF-8 text, in a name, an attribute, text and at the very end
+        { "<a>\n<b\xff/></a>", "line 2: the text is not UTF-8" },
+        { "<a>\n\n<b x='\xc3'/></a>", "line 3: the text is not UTF-8" },
+        { "<a>caf\xc3\xa9\n\x80</a>", "line 2: the text is not UTF-8" },
+        { "<a/>\n\xe2\x82", "line 2: the text is not UTF-8" },
     };
     for (const auto& [text, error] : cases)
     {
@@ -61,6 +66,11 @@ TEST (XmlLineReaderTest, NamesTheLineAndReasonOfTheFirstFault)
         EXPECT_EQ (result.error, error) << text;
         EXPECT_EQ (result.root, nullptr) << text;
     }
+
+    EXPECT_EQ (parse (std::string ("<a>\n\n\0</a>", 9)).error, "line 3: the text is not UTF-8");
+    const auto accented = parse ("<a n='\xc3\xa9'>caf\xc3\xa9</a>");
+    ASSERT_NE (accented.root, nullptr) << accented.error;
+    EXPECT_EQ (accented.root->text, juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
 
     std::string deep;
     for (int i = 0; i <= XmlLineReader::maxDepth; ++i)

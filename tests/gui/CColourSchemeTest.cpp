@@ -291,6 +291,7 @@ TEST (CColourScheme, AnyRootNameIsReadAndNewKeysAreKeptAndWrittenAgain)
                                  "<?xml version=\"1.0\"?>\n<SomethingElse>\n"
                                  "  <MainBkg Colour=\"ff102030\" Extra=\"1\"/>\n"
                                  "  <MyOwnKey Colour=\"80aabbcc\"/>\n"
+                                 "  text between elements names no key\n"
                                  "</SomethingElse>\n");
 
     CColourScheme scheme;

@@ -3,7 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "app/MainComponent.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "look/CColourScheme.h"
 #include "project/ProjectFile.h"

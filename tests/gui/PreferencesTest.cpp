@@ -1,8 +1,8 @@
 #include "FakeAudioDevices.h"
 #include "TestSupport.h"
 #include "app/MainComponent.h"
-#include "app/Preferences.h"
 #include "app/padsmithApplication.h"
+#include "settings/Preferences.h"
 #include "side/CBrowserPane.h"
 #include "ui/CEditorPane.h"
 
@@ -177,6 +177,27 @@ TEST (Preferences, UnreadableOrCorruptFilesGiveDefaults)
         { "binary junk", [] (const juce::File& f)
           { juce::MemoryBlock junk (300); junk.fillWith (0xa5); f.replaceWithData (junk.getData(), junk.getSize()); } },
         { "a folder", [] (const juce::File& f) { f.createDirectory(); } },
+        // bytes that are no UTF-8, on which JUCE's settings reader ran past the end of its buffer
+        { "not UTF-8", [] (const juce::File& f)
+          {
+              const std::string bytes = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"volDb\" val=\"-6\xff\xff\xff\"/>\n</PROPERTIES>\n";
+              f.replaceWithData (bytes.data(), bytes.size());
+          } },
+        // a processing instruction inside the document, on which it looped for ever
+        { "instruction inside", [] (const juce::File& f)
+          { f.replaceWithText ("<PROPERTIES><?x?>\n text<VALUE name=\"volDb\" val=\"-6\"/></PROPERTIES>"); } },
+        // the same inside the stored audio device state, which is XML of its own
+        { "instruction in a value", [] (const juce::File& f)
+          { writeSettings (f, { { "audioSettings", "<DEVICESETUP><?x?>text</DEVICESETUP>" } }); } },
+        // JUCE's binary settings format, which the editor never writes and does not read
+        { "binary format", [] (const juce::File& f)
+          {
+              auto options = Preferences::fileOptions();
+              options.storageFormat = juce::PropertiesFile::storeAsBinary;
+              juce::PropertiesFile props (f, options);
+              props.setValue (Preferences::keyVolume, -6.0);
+              props.save();
+          } },
     };
 
     for (auto& [name, make] : cases)

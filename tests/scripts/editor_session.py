@@ -166,7 +166,12 @@ class Editor:
         return wait_for(find, "the editor window")
 
     def geometry(self):
-        return window_geometry(self.wid)
+        found = window_geometry(self.wid)
+        if found is None:
+            # On a slow machine JUCE can still be replacing its first window: take the one that stays.
+            self.wid = self._wait_for_main_window()
+            found = window_geometry(self.wid)
+        return found
 
     def focus(self, wid):
         xdo("windowfocus", "--sync", wid, check_result=False)

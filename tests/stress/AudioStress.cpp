@@ -7,13 +7,13 @@
 // samples the project loader decodes on several threads.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
-#include "app/Preferences.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
 #include "intake/SampleIntake.h"
 #include "model/LivePlayer.h"
 #include "project/ProjectFile.h"
 #include "project/SampleDecodeQueue.h"
+#include "settings/Preferences.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CAuditionPane.h"
 #include "ui/CEditorPane.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WindowSize.h"
+#include "settings/WindowSize.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -8,8 +8,8 @@
     browser's folder, the audio device state, the size of the main component and the recent
     projects and instrument files.
 
-    They live in one per-user settings file (JUCE's PropertiesFile, XML format). On Linux that
-    is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
+    They live in one per-user settings file (JUCE's PropertiesFile, XML format; its binary
+    formats are not read). On Linux that is ~/qrv_padsmith2/qrv_padsmith2.ini. A missing, unreadable or corrupt file gives the
     defaults; the file is replaced as a whole (written to a temporary file, then renamed), and
     only when a value differs from what it holds. */
 class Preferences final
@@ -61,16 +61,6 @@ public:
         "Preferences" is used if none exists under "Application Support". */
     static juce::File settingsFile (bool forReading);
 };
-
-class MainComponent;
-
-/** Reads the settings file and applies it to the main component: listening volume, the editor
-    pane's last work file and recent files, the browser's folder (as stored, even if it no longer
-    exists), size, and opens the audio device with the stored device state. */
-void loadPreferences (MainComponent& main);
-
-/** Stores the main component's state in the settings file; unchanged values are not rewritten. */
-void savePreferences (MainComponent& main);
 
 /** Puts the settings file somewhere else for its lifetime, so that tests never touch the
     user's own file. */

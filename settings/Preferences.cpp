@@ -1,9 +1,8 @@
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 
-#include "app/MainComponent.h"
 #include "base/AtomicFileWriter.h"
 #include "base/FilePaths.h"
-#include "ui/CEditorPane.h"
+#include "format/XmlFileText.h"
 
 #include <cmath>
 
@@ -31,7 +30,8 @@ juce::MemoryBlock settingsDocument (const juce::StringPairArray& values)
     {
         auto* e = doc.createNewChildElement ("VALUE");
         e->setAttribute ("name", values.getAllKeys()[i]);
-        if (auto xml = juce::parseXML (values.getAllValues()[i]))
+        juce::String notXml;
+        if (auto xml = XmlFileText::parseText (values.getAllValues()[i], notXml))
             e->addChildElement (xml.release());
         else
             e->setAttribute ("val", values.getAllValues()[i]);
@@ -39,6 +39,17 @@ juce::MemoryBlock settingsDocument (const juce::StringPairArray& values)
     juce::MemoryOutputStream text;
     doc.writeTo (text, {});
     return text.getMemoryBlock();
+}
+
+/** Whether JUCE's settings reader may be handed the file: missing, or text (JUCE's XML). Its
+    readers take the bytes as UTF-8 unchecked and run past their end on a malformed sequence,
+    so anything else (its binary formats included, which the editor never writes) is refused. */
+bool isSafeToLoad (const juce::File& file)
+{
+    if (! file.exists())
+        return true;
+    juce::MemoryBlock bytes;
+    return file.existsAsFile() && file.loadFileAsData (bytes) && XmlFileText::isSafeText (bytes.getData(), bytes.getSize());
 }
 
 juce::StringArray readLines (const juce::PropertiesFile& props, const char* key)
@@ -83,9 +94,11 @@ juce::File Preferences::settingsFile (bool forReading)
 
 Preferences Preferences::readFrom (const juce::File& file)
 {
-    // A file that is neither JUCE's XML nor its binary settings format reads as empty.
-    juce::PropertiesFile props (file, fileOptions());
     Preferences p;
+    if (! isSafeToLoad (file))
+        return p;
+    // A file that is not JUCE's settings XML reads as empty.
+    juce::PropertiesFile props (file, fileOptions());
 
     const double volume = props.getDoubleValue (keyVolume, 0.0);
     p.volumeDb = std::isfinite (volume) ? (float) juce::jmin ((double) maxVolumeDb, volume) : 0.0f;
@@ -94,7 +107,8 @@ Preferences Preferences::readFrom (const juce::File& file)
     p.lastWorkPath = work.isEmpty() ? juce::String() : FilePaths::resolve (work).getFullPathName();
 
     p.lastBrowserPath = props.getValue (keyBrowserPath);
-    p.audioSettings = juce::parseXML (props.getValue (keyAudio));
+    juce::String notXml;
+    p.audioSettings = XmlFileText::parseText (props.getValue (keyAudio), notXml);
     p.width = readSize (props, keyWidth, WindowSize::defaultWidth);
     p.height = readSize (props, keyHeight, WindowSize::defaultHeight);
     p.recentProjects = readLines (props, keyRecentProjects);
@@ -106,7 +120,8 @@ Preferences Preferences::readFrom (const juce::File& file)
 
 bool Preferences::writeTo (const juce::File& file) const
 {
-    juce::PropertiesFile props (file, fileOptions());
+    // What a file that cannot be read holds is not compared: it is replaced.
+    juce::PropertiesFile props (isSafeToLoad (file) ? file : juce::File(), fileOptions());
 
     props.setValue (keyVolume, (double) volumeDb);
     props.setValue (keyLastWork, lastWorkPath);
@@ -147,41 +162,6 @@ void Preferences::keepUnpluggedMidiInputs (juce::XmlElement& state, const juce::
         if (! listed && ! plugged)
             state.addChildElement (new juce::XmlElement (*input));
     }
-}
-
-void loadPreferences (MainComponent& main)
-{
-    const auto stored = Preferences::readFrom (Preferences::settingsFile (true));
-
-    main.setListeningVolume (stored.volumeDb);
-    auto& editor = *main.getEditorPane();
-    editor.setLastWorkPath (stored.lastWorkPath);
-    editor.setRecentFiles (CEditorPane::RecentKind::projects, stored.recentProjects);
-    editor.setRecentFiles (CEditorPane::RecentKind::instruments, stored.recentInstruments);
-    if (juce::File::isAbsolutePath (stored.lastBrowserPath))
-        editor.setBrowserFolder (juce::File (stored.lastBrowserPath));
-    main.openAudioDevice (stored.audioSettings.get());
-    // The window limits the size to its own range afterwards.
-    main.setSize (stored.width, stored.height);
-}
-
-void savePreferences (MainComponent& main)
-{
-    Preferences current;
-    current.volumeDb = main.getListeningVolume();
-    auto& editor = *main.getEditorPane();
-    current.lastWorkPath = editor.getLastWorkPath();
-    current.recentProjects = editor.getRecentFiles (CEditorPane::RecentKind::projects);
-    current.recentInstruments = editor.getRecentFiles (CEditorPane::RecentKind::instruments);
-    current.lastBrowserPath = editor.getBrowserFolder().getFullPathName();
-    current.width = main.getWidth();
-    current.height = main.getHeight();
-    current.audioSettings = main.getAudioDeviceManager().createStateXml();
-    const auto file = Preferences::settingsFile (false);
-    const auto previous = Preferences::readFrom (file).audioSettings;
-    if (current.audioSettings != nullptr && previous != nullptr && previous->getChildByName ("MIDIINPUT") != nullptr)
-        Preferences::keepUnpluggedMidiInputs (*current.audioSettings, previous.get(), juce::MidiInput::getAvailableDevices());
-    current.writeTo (file);
 }
 
 ScopedPreferencesFile::ScopedPreferencesFile (const juce::File& file) : previous (overrideFile)
