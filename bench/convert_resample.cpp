@@ -38,10 +38,10 @@ void BM_SoxrVeryHighQuality (benchmark::State& state)
     juce::HeapBlock<float> out;
     for (auto _ : state)
     {
-        const auto problem = SampleResampler::resample (source.getArrayOfReadPointers(), 2, sourceFrames, sourceRate,
-                                                        moduleSampleRate, out);
-        if (problem.isNotEmpty())
-            state.SkipWithError (problem.toRawUTF8());
+        const auto resampled = SampleResampler::resample (source.getArrayOfReadPointers(), 2, sourceFrames, sourceRate,
+                                                          moduleSampleRate, out);
+        if (resampled.failed())
+            state.SkipWithError (resampled.getErrorMessage().toRawUTF8());
         benchmark::DoNotOptimize (out.get());
     }
     setRealtime (state);
@@ -83,9 +83,9 @@ void BM_ConvertOneFile (benchmark::State& state)
     for (auto _ : state)
     {
         ConvertedSample converted;
-        SampleConversion::convert (file, true, converted);
-        if (! converted.ready())
-            state.SkipWithError (converted.problem.toRawUTF8());
+        const auto made = SampleConversion::convert (file, true, converted);
+        if (made.failed())
+            state.SkipWithError (made.getErrorMessage().toRawUTF8());
         benchmark::DoNotOptimize (converted.wavFile.data());
     }
     setRealtime (state);

@@ -60,9 +60,9 @@ void ExportFullSnare (benchmark::State& state)
     resetPeakMemory();
     for (auto _ : state)
     {
-        juce::String message;
-        if (! InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), message))
-            state.SkipWithError (message.toRawUTF8());
+        const auto exported = InstrumentFileWriter::exportInstrument (*project, target, project->currentType());
+        if (exported.failed())
+            state.SkipWithError (exported.getErrorMessage().toRawUTF8());
     }
     const long peak = statusKb ("VmHWM");
 

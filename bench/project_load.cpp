@@ -111,7 +111,7 @@ void BM_LoadProjectFile (benchmark::State& state)
     for (auto _ : state)
     {
         const auto result = loadProjectFile (project, f.projectFile.getFullPathName());
-        if (! result.complete() || project.countLoadedCells() != f.samples.size())
+        if (result.failed() || ! result.value.complete() || project.countLoadedCells() != f.samples.size())
             state.SkipWithError ("the project did not load completely");
     }
     state.counters["samples"] = (double) project.countLoadedCells();

@@ -42,6 +42,7 @@ InstrumentConversion::InstrumentConversion (const SourceKit& sourceKit, int inst
         }
     for (size_t i = 0; i < samples.size(); ++i)
         converted.push_back (std::make_unique<ConvertedSample>());
+    conversions.resize (samples.size(), juce::Result::ok());
 }
 
 InstrumentConversion::~InstrumentConversion() = default;
@@ -55,7 +56,8 @@ bool InstrumentConversion::prepare (const std::function<void (int, int)>& progre
     {
         for (int k = next++; k < total && ! cancelled(); k = next++)
         {
-            SampleConversion::convert (samples[(size_t) k]->file, options.encodeResampled, *converted[(size_t) k], cancel);
+            conversions[(size_t) k] = SampleConversion::convert (samples[(size_t) k]->file, options.encodeResampled,
+                                                                 *converted[(size_t) k], cancel);
             ++done;
         }
     };
@@ -71,7 +73,8 @@ bool InstrumentConversion::prepare (const std::function<void (int, int)>& progre
     int reported = -1;
     for (int k = next++; k < total && ! cancelled(); k = next++)
     {
-        SampleConversion::convert (samples[(size_t) k]->file, options.encodeResampled, *converted[(size_t) k], cancel);
+        conversions[(size_t) k] = SampleConversion::convert (samples[(size_t) k]->file, options.encodeResampled,
+                                                             *converted[(size_t) k], cancel);
         ++done;
         if (progress && done.load() != reported)
             progress (reported = done.load(), total);
@@ -98,11 +101,10 @@ std::vector<InstrumentConversion::Entry> InstrumentConversion::readyEntries()
     std::vector<Entry> ready;
     for (size_t k = 0; k < samples.size(); ++k)
     {
-        auto& c = *converted[k];
-        if (c.ready())
-            ready.push_back ({ layerOfSample[k], samples[k], &c });
+        if (conversions[k].wasOk())
+            ready.push_back ({ layerOfSample[k], samples[k], converted[k].get() });
         else
-            notes.add (samples[k]->file.getFullPathName() + ": " + c.problem);
+            notes.add (samples[k]->file.getFullPathName() + ": " + conversions[k].getErrorMessage());
     }
     return ready;
 }
@@ -123,7 +125,7 @@ void InstrumentConversion::leaveOut (const std::vector<Entry>& entries, const st
         notes.add (juce::String ((int) left.size()) + " sample(s) left out " + why + ": " + fileNames (left));
 }
 
-juce::String InstrumentConversion::applyTo (InstrumentProject& project, const juce::File& samplesFolder)
+juce::Result InstrumentConversion::applyTo (InstrumentProject& project, const juce::File& samplesFolder)
 {
     jassert (prepared);
     notes = kit.warnings;
@@ -134,18 +136,18 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
                            ? project.typeNamed (options.typeName)
                            : &project.typeForShortName (InstrumentTypeGuess::shortNameFor (instrument.name));
     if (type == nullptr)
-        return "unknown instrument type \"" + options.typeName + "\"";
+        return juce::Result::fail ("unknown instrument type \"" + options.typeName + "\"");
     if (! juce::isPositiveAndBelow (options.articulation, type->articulations.size()))
-        return "a " + type->typeName + " has no articulation " + juce::String (options.articulation + 1);
+        return juce::Result::fail ("a " + type->typeName + " has no articulation " + juce::String (options.articulation + 1));
 
     const int noted = notes.size();
     auto ready = readyEntries();
     if (ready.empty())
     {
         const int problems = notes.size() - noted;
-        return "\"" + instrument.name + "\" has no sample that can be converted ("
-               + (problems > 0 ? notes[noted] : juce::String ("no samples"))
-               + (problems > 1 ? ", and " + juce::String (problems - 1) + " more" : juce::String()) + ")";
+        return juce::Result::fail ("\"" + instrument.name + "\" has no sample that can be converted ("
+                                   + (problems > 0 ? notes[noted] : juce::String ("no samples"))
+                                   + (problems > 1 ? ", and " + juce::String (problems - 1) + " more" : juce::String()) + ")");
     }
 
     // A choke articulation plays one velocity layer only, as in the editor's grid.
@@ -270,25 +272,26 @@ juce::String InstrumentConversion::applyTo (InstrumentProject& project, const ju
         articulation.velocities[(size_t) layers.size() - 1] = topVelocity;
         updateLayerGains (articulation);
     }
-    return {};
+    return juce::Result::ok();
 }
 
-juce::String InstrumentConversion::writeResampledSamples() const
+juce::Result InstrumentConversion::writeResampledSamples() const
 {
     for (const auto& [file, sample] : planned)
     {
         if (sample->wavFile.empty())
-            return "\"" + file.getFullPathName() + "\" was not encoded";
+            return juce::Result::fail ("\"" + file.getFullPathName() + "\" was not encoded");
         const auto folder = file.getParentDirectory();
         if (! folder.isDirectory())
         {
             const auto made = folder.createDirectory();
             if (made.failed() || ! folder.isDirectory())
-                return "Could not create the folder \"" + folder.getFullPathName() + "\": " + made.getErrorMessage();
+                return juce::Result::fail ("Could not create the folder \"" + folder.getFullPathName() + "\": "
+                                           + made.getErrorMessage());
         }
         const auto written = AtomicFileWriter::replace (file, sample->wavFile.data(), sample->wavFile.size(), true);
         if (written.failed())
-            return written.getErrorMessage();
+            return written;
     }
-    return {};
+    return juce::Result::ok();
 }

@@ -50,14 +50,14 @@ public:
         keep their files; a resampled one takes the file "<its source name>.wav" in
         `samplesFolder` (a numbered name when two would clash), or no file when the folder is
         empty (like a wave taken from an instrument file, saveProjectFile then writes it).
-        Returns an empty text on success; otherwise why nothing could be converted (no usable
-        sample, with the first file's problem; unknown type), and the project is left as it
-        was. */
-    juce::String applyTo (InstrumentProject& project, const juce::File& samplesFolder);
+        Fails, saying why nothing could be converted (no usable sample, with the first file's
+        problem; unknown type), and the project is then left as it was. */
+    juce::Result applyTo (InstrumentProject& project, const juce::File& samplesFolder);
 
     /** Writes the resampled samples placed by applyTo (with encodeResampled) into their files,
-        each through a temporary file; creates the folder when needed. Returns an error text. */
-    juce::String writeResampledSamples() const;
+        each through a temporary file; creates the folder when needed. Fails, saying why, at
+        the first file that cannot be written. */
+    juce::Result writeResampledSamples() const;
 
     /** Whether applyTo gave any cell a resampled sample. */
     int resampledCount() const noexcept { return (int) planned.size(); }
@@ -84,6 +84,8 @@ private:
     std::vector<const SourceSample*> samples; ///< in layer order, round robins in order
     std::vector<int> layerOfSample;
     std::vector<std::unique_ptr<ConvertedSample>> converted;
+    /** What converting each sample gave (a sample not yet converted counts as ready). */
+    std::vector<juce::Result> conversions;
     bool prepared = false;
     juce::StringArray notes;
     std::vector<std::pair<juce::File, const ConvertedSample*>> planned;

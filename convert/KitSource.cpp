@@ -3,6 +3,11 @@
 #include "convert/SampleConversion.h"
 #include "kits/SfzReader.h"
 
+bool KitSource::isSourceFile (const juce::File& file)
+{
+    return file.getFileName().equalsIgnoreCase ("drumkit.xml") || file.hasFileExtension ("sfz");
+}
+
 SourceReadResult KitSource::read (const juce::File& source)
 {
     SourceReadResult result;

@@ -7,6 +7,10 @@
 class KitSource final
 {
 public:
+    /** Whether a file is one read() takes by its name: a drumkit.xml or an .sfz file (any
+        letter case). */
+    static bool isSourceFile (const juce::File& file);
+
     /** Reads the source; a fault of the file comes back as a one-line error. */
     static SourceReadResult read (const juce::File& source);
 

@@ -20,39 +20,28 @@ double SampleConversion::sampleRateOf (const juce::File& file)
     return reader != nullptr ? reader->sampleRate : 0.0;
 }
 
-void SampleConversion::convert (const juce::File& file, bool encode, ConvertedSample& out,
-                                const std::atomic<bool>* cancel)
+juce::Result SampleConversion::convert (const juce::File& file, bool encode, ConvertedSample& out,
+                                        const std::atomic<bool>* cancel)
 {
     if (! file.existsAsFile())
-    {
-        out.problem = "file not found";
-        return;
-    }
+        return juce::Result::fail ("file not found");
 
     const auto reader = openReader (file);
     if (reader == nullptr)
-    {
-        out.problem = IntakeMessages::unreadable;
-        return;
-    }
+        return juce::Result::fail (IntakeMessages::unreadable);
     out.sourceRate = reader->sampleRate;
     out.sourceIsFloat = reader->usesFloatingPointData;
 
     if (isModuleSampleRate (reader->sampleRate))
-    {
-        out.problem = decodeAudioFile (file.getFullPathName(), out.decoded).getErrorMessage();
-        return;
-    }
+        return decodeAudioFile (file.getFullPathName(), out.decoded);
 
     const int numChannels = (int) reader->numChannels;
     if (numChannels < 1 || numChannels > 2)
-        out.problem = IntakeMessages::wrongChannels;
-    else if (reader->bitsPerSample > maxBitsPerSample)
-        out.problem = IntakeMessages::tooDeep;
-    else if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 1.0e6))
-        out.problem = "sample rate " + juce::String (reader->sampleRate) + " Hz cannot be converted";
-    if (out.problem.isNotEmpty())
-        return;
+        return juce::Result::fail (IntakeMessages::wrongChannels);
+    if (reader->bitsPerSample > maxBitsPerSample)
+        return juce::Result::fail (IntakeMessages::tooDeep);
+    if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 1.0e6))
+        return juce::Result::fail ("sample rate " + juce::String (reader->sampleRate) + " Hz cannot be converted");
 
     // The source frames that give at most 20 seconds at the module's rate.
     const auto longest = (juce::int64) std::ceil (reader->sampleRate * longestSampleSeconds);
@@ -60,19 +49,13 @@ void SampleConversion::convert (const juce::File& file, bool encode, ConvertedSa
     juce::AudioBuffer<float> source (numChannels, juce::jmax (1, frames));
     source.clear();
     if (frames > 0 && ! reader->read (&source, 0, frames, 0, true, numChannels > 1))
-    {
-        out.problem = IntakeMessages::unreadable;
-        return;
-    }
+        return juce::Result::fail (IntakeMessages::unreadable);
 
     juce::HeapBlock<float> resampled;
-    const auto problem = SampleResampler::resample (source.getArrayOfReadPointers(), numChannels, frames,
-                                                    reader->sampleRate, moduleSampleRate, resampled, cancel);
-    if (problem.isNotEmpty())
-    {
-        out.problem = problem;
-        return;
-    }
+    const auto made = SampleResampler::resample (source.getArrayOfReadPointers(), numChannels, frames,
+                                                 reader->sampleRate, moduleSampleRate, resampled, cancel);
+    if (made.failed())
+        return made;
 
     const int outFrames = juce::jmin (SampleResampler::outputFrames (frames, reader->sampleRate, moduleSampleRate),
                                       (int) moduleSampleRate * longestSampleSeconds);
@@ -85,5 +68,6 @@ void SampleConversion::convert (const juce::File& file, bool encode, ConvertedSa
     out.resampled = true;
 
     if (encode && ! encodeWaveFile (d.samples.get(), numChannels, outFrames, out.sourceIsFloat, out.wavFile))
-        out.problem = "could not encode the resampled sample";
+        return juce::Result::fail ("could not encode the resampled sample");
+    return juce::Result::ok();
 }

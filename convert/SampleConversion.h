@@ -15,10 +15,6 @@ struct ConvertedSample
     bool sourceIsFloat = false;
     /** The WAV file image of a resampled sample, when encoding was asked for. */
     std::vector<char> wavFile;
-    /** Why the sample cannot be used ("file not found", ...); empty when it is ready. */
-    juce::String problem;
-
-    bool ready() const noexcept { return problem.isEmpty(); }
 };
 
 /** Turns source sample files of any rate into module samples. */
@@ -29,8 +25,9 @@ public:
         Files at the module's rate go through the editor's own intake unchanged. As the intake,
         accepts one or two channels of up to 32 bits and keeps the first 20 seconds (at the
         module's rate). With `encode`, a resampled sample is also encoded into `wavFile`.
+        Fails, saying why the sample cannot be used ("file not found", ...).
         Any thread; `cancel` is looked at while resampling. */
-    static void convert (const juce::File& file, bool encode, ConvertedSample& out,
+    static juce::Result convert (const juce::File& file, bool encode, ConvertedSample& out,
                          const std::atomic<bool>* cancel = nullptr);
 
     /** The sample rate in the file's header; 0 when it cannot be read. */

@@ -8,16 +8,16 @@ int SampleResampler::outputFrames (int frames, double fromRate, double toRate) n
     return (int) std::llround ((double) frames * toRate / fromRate);
 }
 
-juce::String SampleResampler::resample (const float* const* channels, int numChannels, int frames, double fromRate,
+juce::Result SampleResampler::resample (const float* const* channels, int numChannels, int frames, double fromRate,
                                         double toRate, juce::HeapBlock<float>& out, const std::atomic<bool>* cancel)
 {
     if (numChannels < 1 || numChannels > 2 || frames < 0 || ! (fromRate > 0.0) || ! (toRate > 0.0))
-        return "cannot resample this layout";
+        return juce::Result::fail ("cannot resample this layout");
 
     const int wanted = outputFrames (frames, fromRate, toRate);
     out.allocate ((size_t) juce::jmax (1, wanted * numChannels), true);
     if (wanted == 0)
-        return {};
+        return juce::Result::ok();
 
     const auto io = soxr_io_spec (SOXR_FLOAT32_S, SOXR_FLOAT32_I);
     const auto quality = soxr_quality_spec (SOXR_VHQ, 0);
@@ -25,16 +25,16 @@ juce::String SampleResampler::resample (const float* const* channels, int numCha
     soxr_error_t error = nullptr;
     const auto resampler = soxr_create (fromRate, toRate, (unsigned) numChannels, &error, &io, &quality, &runtime);
     if (error != nullptr)
-        return juce::String ("the resampler could not start: ") + error;
+        return juce::Result::fail (juce::String ("the resampler could not start: ") + error);
 
     size_t produced = 0;
     int consumed = 0;
-    juce::String problem;
+    auto result = juce::Result::ok();
     while (produced < (size_t) wanted)
     {
         if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
         {
-            problem = "cancelled";
+            result = juce::Result::fail ("cancelled");
             break;
         }
 
@@ -46,7 +46,7 @@ juce::String SampleResampler::resample (const float* const* channels, int numCha
                               out.get() + produced * (size_t) numChannels, (size_t) wanted - produced, &made);
         if (error != nullptr)
         {
-            problem = juce::String ("the resampler failed: ") + error;
+            result = juce::Result::fail (juce::String ("the resampler failed: ") + error);
             break;
         }
         consumed += (int) used;
@@ -56,5 +56,5 @@ juce::String SampleResampler::resample (const float* const* channels, int numCha
     }
 
     soxr_delete (resampler);
-    return problem;
+    return result;
 }

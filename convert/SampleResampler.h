@@ -13,9 +13,9 @@ public:
 
     /** Resamples `frames` frames of one or two channels (separate arrays) into interleaved
         floats (`out` is allocated to outputFrames x channels). Runs on any thread; looks at
-        `cancel` (when given) between blocks. Returns an empty text on success, otherwise why
-        it stopped ("cancelled" when asked to). */
-    static juce::String resample (const float* const* channels, int numChannels, int frames, double fromRate,
+        `cancel` (when given) between blocks. Fails, saying why it stopped ("cancelled" when
+        asked to). */
+    static juce::Result resample (const float* const* channels, int numChannels, int frames, double fromRate,
                                   double toRate, juce::HeapBlock<float>& out,
                                   const std::atomic<bool>* cancel = nullptr);
 

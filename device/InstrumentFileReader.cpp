@@ -15,16 +15,13 @@ namespace
 using namespace InstrumentKeys;
 
 /** Reads a count and checks it against its capacity. */
-bool readCount (const KeyValueStorage& s, const CEString& k, int capacity, int32_t& out, ReadReport& report,
-                const juce::String& what)
+juce::Result readCount (const KeyValueStorage& s, const CEString& k, int capacity, int32_t& out, const juce::String& what)
 {
     s.getInt (k, out);
     if (out < 0 || out > capacity)
-    {
-        report.message = "The file's " + what + " (" + juce::String (out) + ") is outside 0 ... " + juce::String (capacity) + ".";
-        return false;
-    }
-    return true;
+        return juce::Result::fail ("The file's " + what + " (" + juce::String (out) + ") is outside 0 ... "
+                                   + juce::String (capacity) + ".");
+    return juce::Result::ok();
 }
 
 template <size_t N>
@@ -48,10 +45,10 @@ juce::Image decodePicture (const uint8_t* data, size_t size)
     return png.decodeImage (in);
 }
 
-bool readMics (const KeyValueStorage& s, DeviceInstrument& inst, ReadReport& report)
+juce::Result readMics (const KeyValueStorage& s, DeviceInstrument& inst)
 {
-    if (! readCount (s, key (base(), "micnt"), DeviceInstrument::maxMics, inst.micCount, report, "microphone count"))
-        return false;
+    if (const auto counted = readCount (s, key (base(), "micnt"), DeviceInstrument::maxMics, inst.micCount, "microphone count"); counted.failed())
+        return counted;
     for (int i = 0; i < inst.micCount; ++i)
     {
         auto& mic = inst.mics[(size_t) i];
@@ -65,14 +62,13 @@ bool readMics (const KeyValueStorage& s, DeviceInstrument& inst, ReadReport& rep
             s.getFloat (key (m, f.word), mic.*(f.field));
         s.getString (key (m, "micn"), mic.micName);
     }
-    return true;
+    return juce::Result::ok();
 }
 
-bool readArticulations (const KeyValueStorage& s, DeviceInstrument& inst, ReadReport& report)
+juce::Result readArticulations (const KeyValueStorage& s, DeviceInstrument& inst)
 {
-    if (! readCount (s, key (base(), "numart"), DeviceInstrument::maxArticulations, inst.articulationCount, report,
-                     "articulation count"))
-        return false;
+    if (const auto counted = readCount (s, key (base(), "numart"), DeviceInstrument::maxArticulations, inst.articulationCount, "articulation count"); counted.failed())
+        return counted;
 
     for (int i = 0; i < inst.articulationCount; ++i)
     {
@@ -80,17 +76,16 @@ bool readArticulations (const KeyValueStorage& s, DeviceInstrument& inst, ReadRe
         const auto a = articulation (i);
         const juce::String label = "articulation #" + juce::String (i + 1);
         s.getString (key (a, "artn"), d.name);
-        if (! readCount (s, key (a, "numlay"), ArticulationData::maxLayers, d.layerCount, report, label + " layer count"))
-            return false;
+        if (const auto counted = readCount (s, key (a, "numlay"), ArticulationData::maxLayers, d.layerCount, label + " layer count"); counted.failed())
+            return counted;
 
         for (int j = 0; j < d.layerCount; ++j)
         {
             auto& layer = d.layers[(size_t) j];
             const auto l = InstrumentKeys::layer (i, j);
             s.getIntArray (key (l, "smpidx"), layer.sampleIndices.data(), DeviceLayer::maxSamples);
-            if (! readCount (s, key (l, "nums"), DeviceLayer::maxSamples, layer.sampleCount, report,
-                             label + ", layer #" + juce::String (j + 1) + " sample count"))
-                return false;
+            if (const auto counted = readCount (s, key (l, "nums"), DeviceLayer::maxSamples, layer.sampleCount, label + ", layer #" + juce::String (j + 1) + " sample count"); counted.failed())
+                return counted;
             s.getInt (key (l, "minvel"), layer.minVelocity);
             s.getFloat (key (l, "minvol"), layer.minVolume);
             s.getFloat (key (l, "maxvol"), layer.maxVolume);
@@ -113,35 +108,35 @@ bool readArticulations (const KeyValueStorage& s, DeviceInstrument& inst, ReadRe
             d.layers[(size_t) j].deriveRoundRobinOrder();
         DeviceInstrument::buildVelocityMap (d);
     }
-    return true;
+    return juce::Result::ok();
 }
 
-bool readInstrumentKeys (const KeyValueStorage& s, DeviceInstrument& inst, ReadReport& report)
+juce::Result readInstrumentKeys (const KeyValueStorage& s, DeviceInstrument& inst)
 {
     const auto b = base();
     bool dav2 = false;
     s.getBool (key (b, "dav2"), dav2); // present in every file, meaningless to the editor
 
-    if (! readMics (s, inst, report) || ! readArticulations (s, inst, report))
-        return false;
+    if (const auto mics = readMics (s, inst); mics.failed())
+        return mics;
+    if (const auto articulations = readArticulations (s, inst); articulations.failed())
+        return articulations;
 
-    if (! readCount (s, key (b, "nznctrl"), DeviceInstrument::maxControlZones, inst.controlZoneCount, report,
-                     "control zone count"))
-        return false;
+    if (const auto counted = readCount (s, key (b, "nznctrl"), DeviceInstrument::maxControlZones, inst.controlZoneCount, "control zone count"); counted.failed())
+        return counted;
     for (int i = 0; i < inst.controlZoneCount; ++i)
     {
         auto& zone = inst.controlZones[(size_t) i];
         const auto z = controlZone (i);
         s.getInt (key (z, "ctrzone"), zone.zone);
-        if (! readCount (s, key (z, "stznsz"), DeviceControlZone::maxTriggerZones, zone.triggerZoneCount, report,
-                         "control zone #" + juce::String (i + 1) + " trigger count"))
-            return false;
+        if (const auto counted = readCount (s, key (z, "stznsz"), DeviceControlZone::maxTriggerZones, zone.triggerZoneCount, "control zone #" + juce::String (i + 1) + " trigger count"); counted.failed())
+            return counted;
         s.getIntArray (key (z, "trzone"), zone.triggerZones.data(), zone.triggerZoneCount);
     }
 
     s.getString (key (b, "libnam"), inst.libraryName);
-    if (! readCount (s, key (b, "zonecnt"), DeviceInstrument::maxZones, inst.zoneCount, report, "zone count"))
-        return false;
+    if (const auto counted = readCount (s, key (b, "zonecnt"), DeviceInstrument::maxZones, inst.zoneCount, "zone count"); counted.failed())
+        return counted;
     for (int i = 0; i < inst.zoneCount; ++i)
     {
         s.getInt (key (b, "zoneType", i), inst.zones[(size_t) i].zoneType);
@@ -163,7 +158,7 @@ bool readInstrumentKeys (const KeyValueStorage& s, DeviceInstrument& inst, ReadR
     s.getBool (key (b, "tmr"), inst.hasArticulations);
 
     inst.buildPreloadList();
-    return true;
+    return juce::Result::ok();
 }
 
 /** Entry k of a per-wave array, or the fallback when the array is absent or shorter. */
@@ -212,13 +207,13 @@ void decodeChecked (const DeviceWave& w, const int32_t* blocks, DecodedSample& o
 }
 
 /** Reads, checks and (as `decoding` says) decodes the waves. */
-bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, ReadReport& report,
-                bool trailerPresent, WaveDecoding decoding)
+juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, const ReadReport& report,
+                        bool trailerPresent, WaveDecoding decoding)
 {
     const auto p = pool();
     int32_t n = 0;
-    if (! readCount (s, key (p, "psz"), DeviceInstrument::maxWaves, n, report, "wave count"))
-        return false;
+    if (const auto counted = readCount (s, key (p, "psz"), DeviceInstrument::maxWaves, n, "wave count"); counted.failed())
+        return counted;
     inst.waveCount = n;
 
     const auto* dlen = s.findIntArray (key (p, "dlen"));
@@ -231,10 +226,7 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
     // wave count means the head is damaged.
     const auto shorter = [n] (const auto* values) { return values != nullptr && values->size() < (size_t) n; };
     if (shorter (dlen) || shorter (fcnt) || shorter (nchn) || shorter (dofs) || shorter (svol))
-    {
-        report.message = "The wave table holds fewer entries than its " + juce::String (n) + " waves.";
-        return false;
-    }
+        return juce::Result::fail ("The wave table holds fewer entries than its " + juce::String (n) + " waves.");
 
     for (int k = 0; k < n; ++k)
     {
@@ -246,11 +238,8 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
         const auto* envelope = s.findIntArray (key (v, "rmse"));
         const size_t stored = envelope != nullptr ? envelope->size() : 0;
         if (w.envelopeLength < 0 || (size_t) w.envelopeLength > stored)
-        {
-            report.message = label + " declares " + juce::String (w.envelopeLength) + " envelope entries but holds "
-                             + juce::String ((juce::int64) stored) + ".";
-            return false;
-        }
+            return juce::Result::fail (label + " declares " + juce::String (w.envelopeLength) + " envelope entries but holds "
+                                       + juce::String ((juce::int64) stored) + ".");
         if (envelope != nullptr)
             w.envelope.assign (envelope->begin(), envelope->begin() + w.envelopeLength);
         s.getFloat (key (v, "mrms"), w.envelopeMax);
@@ -268,7 +257,6 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
     // by one of them at a time. The first wave that fails (in wave order) refuses the file.
     inst.sampleDataRead = true;
     std::vector<juce::String> problems ((size_t) n);
-    std::vector<char> damagedHeader ((size_t) n, 0);
     const int workers = OrderedJobs::defaultWorkerThreads();
     std::vector<std::vector<int32_t>> blocks ((size_t) workers + 1);
     std::mutex streamLock;
@@ -316,7 +304,6 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
         const int64_t total = WaveBlockCodec::countValues (data.data(), numBlocks);
         if (total < 0)
         {
-            damagedHeader[(size_t) k] = 1;
             problem = label + " has a damaged block header.";
             return;
         }
@@ -342,12 +329,8 @@ bool readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrumen
 
     for (int k = 0; k < n; ++k)
         if (problems[(size_t) k].isNotEmpty())
-        {
-            report.blockHeadersValid = damagedHeader[(size_t) k] == 0;
-            report.message = problems[(size_t) k];
-            return false;
-        }
-    return true;
+            return juce::Result::fail (problems[(size_t) k]);
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -357,29 +340,24 @@ namespace
 /** readInstrument, with the file itself when there is one (its checksum is then computed on a
     thread of its own while the waves are read), and optionally decoding the waves into
     `decoded` rather than into the records. */
-bool readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& instrument, ReadReport& report,
-               WaveDecoding decoding, bool checkTrailer)
+ValueOrError<ReadReport> readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& instrument,
+                                   WaveDecoding decoding, bool checkTrailer)
 {
-    report = ReadReport();
+    using Read = ValueOrError<ReadReport>;
+    ReadReport report;
     report.fileSize = in.getTotalLength();
 
     KeyValueStorage storage;
-    if (! in.setPosition (0) || ! storage.readFromStream (in))
-    {
-        report.message = "The file is not an instrument file of this editor (" + storage.readError + ").";
-        return false;
-    }
-    report.headRead = true;
+    const auto head = in.setPosition (0) ? storage.readFromStream (in) : juce::Result::fail ("cannot seek");
+    if (head.failed())
+        return Read::failure ("The file is not an instrument file of this editor (" + head.getErrorMessage() + ").");
     report.dataEnd = storage.dataEnd;
 
     bool edited = false, monolith = false;
     storage.getBool (key (prefix(), "edtr"), edited);
     storage.getBool (key (prefix(), "mnlth"), monolith);
     if (! edited || ! monolith)
-    {
-        report.message = "The file was not written by this editor.";
-        return false;
-    }
+        return Read::failure ("The file was not written by this editor.");
 
     const bool trailerPresent = ChecksumTrailer::endsWithTrailer (in, report.fileSize);
     std::future<ChecksumTrailer::Status> trailer;
@@ -390,30 +368,29 @@ bool readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& 
     else
         report.trailer = ChecksumTrailer::verify (in, report.fileSize);
 
-    const bool ok = readInstrumentKeys (storage, instrument, report)
-                    && readWaves (storage, in, instrument, report, trailerPresent, decoding);
+    auto read = readInstrumentKeys (storage, instrument);
+    if (read.wasOk())
+        read = readWaves (storage, in, instrument, report, trailerPresent, decoding);
     if (trailer.valid())
         report.trailer = trailer.get();
-    return ok;
+    if (read.failed())
+        return Read::failure (read.getErrorMessage());
+    return report;
 }
 
-bool readFile (const juce::File& file, DeviceInstrument& instrument, ReadReport& report, WaveDecoding decoding,
-               bool checkTrailer)
+ValueOrError<ReadReport> readFile (const juce::File& file, DeviceInstrument& instrument, WaveDecoding decoding,
+                                   bool checkTrailer)
 {
     juce::FileInputStream in (file);
     if (! in.openedOk())
-    {
-        report = ReadReport();
-        report.message = "The file " + file.getFullPathName() + " cannot be opened.";
-        return false;
-    }
-    const bool ok = readFrom (in, &file, instrument, report, decoding, checkTrailer);
+        return ValueOrError<ReadReport>::failure ("The file " + file.getFullPathName() + " cannot be opened.");
+    auto read = readFrom (in, &file, instrument, decoding, checkTrailer);
     instrument.sourcePath = file.getFullPathName();
-    return ok;
+    return read;
 }
 
 /** Fills the project from the instrument; `place` puts wave `index` into a cell as
-    "ZKB wave <number + 1>" and returns loadWaveData's text, or says that the wave has no data. */
+    "ZKB wave <number + 1>" and returns loadWaveData's result, or says that the wave has no data. */
 template <typename PlaceWave>
 juce::StringArray convertWith (const DeviceInstrument& instrument, InstrumentProject& project, PlaceWave&& place)
 {
@@ -455,11 +432,11 @@ juce::StringArray convertWith (const DeviceInstrument& instrument, InstrumentPro
                 slot.velocities[(size_t) l] = layer.maxVelocity;
                 for (int m = 0; m < juce::jlimit (0, DeviceLayer::maxSamples, layer.sampleCount); ++m)
                 {
-                    const auto problem = place (*slot.cell (l, m), layer.sampleIndices[(size_t) m], waveNumber);
-                    if (problem.isNotEmpty())
+                    const auto placed = place (*slot.cell (l, m), layer.sampleIndices[(size_t) m], waveNumber);
+                    if (placed.failed())
                         leftOut.add ("ZKB wave " + juce::String (waveNumber + 1) + " (\"" + slot.name
                                      + "\", velocity layer #" + juce::String (l + 1) + ", round robin #"
-                                     + juce::String (m + 1) + "): " + problem);
+                                     + juce::String (m + 1) + "): " + placed.getErrorMessage());
                     ++waveNumber;
                 }
             }
@@ -472,50 +449,48 @@ juce::StringArray convertWith (const DeviceInstrument& instrument, InstrumentPro
 const char* const noSampleData = "the file holds no sample data for it";
 } // namespace
 
-bool readInstrument (juce::InputStream& in, DeviceInstrument& instrument, ReadReport& report)
+ValueOrError<ReadReport> readInstrument (juce::InputStream& in, DeviceInstrument& instrument)
 {
-    return readFrom (in, nullptr, instrument, report, WaveDecoding::intoRecords, true);
+    return readFrom (in, nullptr, instrument, WaveDecoding::intoRecords, true);
 }
 
-bool readInstrument (const juce::File& file, DeviceInstrument& instrument, ReadReport& report)
+ValueOrError<ReadReport> readInstrument (const juce::File& file, DeviceInstrument& instrument)
 {
-    return readFile (file, instrument, report, WaveDecoding::intoRecords, true);
+    return readFile (file, instrument, WaveDecoding::intoRecords, true);
 }
 
-juce::String checkConvertible (const DeviceInstrument& instrument)
+juce::Result checkConvertible (const DeviceInstrument& instrument)
 {
     if (instrument.articulationCount > InstrumentProject::maxArticulations)
-        return "The instrument has " + juce::String (instrument.articulationCount) + " articulations; the editor holds at most "
-               + juce::String (InstrumentProject::maxArticulations) + ".";
-    return {};
+        return juce::Result::fail ("The instrument has " + juce::String (instrument.articulationCount)
+                                   + " articulations; the editor holds at most "
+                                   + juce::String (InstrumentProject::maxArticulations) + ".");
+    return juce::Result::ok();
 }
 
 juce::StringArray convertToProject (const DeviceInstrument& instrument, InstrumentProject& project)
 {
     return convertWith (instrument, project,
-                         [&] (WaveCellData& cell, int index, int waveNumber) -> juce::String
+                         [&] (WaveCellData& cell, int index, int waveNumber)
                          {
                              const auto* w = index >= 0 && index < instrument.waveCount ? instrument.wave (index) : nullptr;
                              const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
-                             auto problem = loadWaveData (cell, usable ? w->decodedSamples.data() : nullptr,
-                                                          usable && w->channelCount == 2, usable ? w->sampleCount : 0,
-                                                          waveNumber).getErrorMessage();
-                             if (problem.isEmpty() && ! usable)
-                                 problem = noSampleData;
-                             return problem;
+                             const auto placed = loadWaveData (cell, usable ? w->decodedSamples.data() : nullptr,
+                                                               usable && w->channelCount == 2, usable ? w->sampleCount : 0,
+                                                               waveNumber);
+                             return placed.wasOk() && ! usable ? juce::Result::fail (noSampleData) : placed;
                          });
 }
 
-bool importInstrument (InstrumentProject& project, const juce::File& file, ReadReport& report, bool checkTrailer,
-                       const std::function<void (WaveCellData&)>& placed)
+ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juce::File& file, bool checkTrailer,
+                                           const std::function<void (WaveCellData&)>& placed)
 {
-    report.leftOut.clear();
     auto instrument = std::make_unique<DeviceInstrument>();
-    if (! readFile (file, *instrument, report, WaveDecoding::checkOnly, checkTrailer))
-        return false;
-    report.message = checkConvertible (*instrument);
-    if (report.message.isNotEmpty())
-        return false;
+    auto read = readFile (file, *instrument, WaveDecoding::checkOnly, checkTrailer);
+    if (read.failed())
+        return read;
+    if (const auto fits = checkConvertible (*instrument); fits.failed())
+        return ValueOrError<ReadReport>::failure (fits.getErrorMessage());
 
     // The waves in the order they are placed (a wave may take more than one place). They are
     // decoded and analysed on the other cores a few places ahead of the one being filled, so
@@ -557,9 +532,9 @@ bool importInstrument (InstrumentProject& project, const juce::File& file, ReadR
 
     project.resetProject();
     int place = 0;
-    report.leftOut = convertWith (
+    read.value.leftOut = convertWith (
         *instrument, project,
-        [&] (WaveCellData& cell, int index, int waveNumber) -> juce::String
+        [&] (WaveCellData& cell, int index, int waveNumber)
         {
             jobs.waitFor (place);
             auto& wave = slots[slotOf (place)];
@@ -568,17 +543,17 @@ bool importInstrument (InstrumentProject& project, const juce::File& file, ReadR
             const auto* w = usable (index);
             if (w == nullptr || failed)
             {
-                const auto problem = loadWaveData (cell, nullptr, false, 0, waveNumber).getErrorMessage();
-                return problem.isNotEmpty() ? problem
-                                            : juce::String (failed ? "the file could not be read again" : noSampleData);
+                const auto emptied = loadWaveData (cell, nullptr, false, 0, waveNumber);
+                return emptied.failed() ? emptied
+                                        : juce::Result::fail (failed ? "the file could not be read again" : noSampleData);
             }
-            const auto problem = placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber).getErrorMessage();
+            const auto taken = placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber);
             wave.samples.free(); // a wave the cell did not take
             wave.envelope.clear();
-            if (problem.isEmpty() && placed)
+            if (taken.wasOk() && placed)
                 placed (cell);
-            return problem;
+            return taken;
         });
-    return true;
+    return read;
 }
 } // namespace InstrumentFileReader

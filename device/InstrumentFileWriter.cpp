@@ -59,7 +59,7 @@ struct WaveSource
 
 /** Converts the layers of one articulation that has samples, giving every loaded cell the next
     wave slot; the waves are encoded later, all at once. */
-juce::String convertLayers (DeviceInstrument& instrument, int index, ArticulationData& a, std::vector<WaveSource>& sources)
+juce::Result convertLayers (DeviceInstrument& instrument, int index, ArticulationData& a, std::vector<WaveSource>& sources)
 {
     auto& d = instrument.articulations[(size_t) index];
     const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) a.layerCount);
@@ -70,9 +70,9 @@ juce::String convertLayers (DeviceInstrument& instrument, int index, Articulatio
         for (int r = 0; r < roundRobins; ++r)
             loaded += a.cell (j, r)->isLoaded() ? 1 : 0;
         if (loaded > DeviceLayer::maxSamples)
-            return articulationLabel (a, index) + ", velocity layer #" + juce::String (j + 1) + " holds "
-                   + juce::String (loaded) + " samples; the module plays at most "
-                   + juce::String (DeviceLayer::maxSamples) + " per layer.";
+            return juce::Result::fail (articulationLabel (a, index) + ", velocity layer #" + juce::String (j + 1) + " holds "
+                                       + juce::String (loaded) + " samples; the module plays at most "
+                                       + juce::String (DeviceLayer::maxSamples) + " per layer.");
 
         auto& layer = d.layers[(size_t) j];
         layer.minVelocity = j == 0 ? 0 : (int32_t) a.velocities[(size_t) j - 1];
@@ -89,18 +89,18 @@ juce::String convertLayers (DeviceInstrument& instrument, int index, Articulatio
                                + ": the sample in round robin #" + juce::String (r + 1);
             const int wave = instrument.firstFreeWave();
             if (wave < 0 || ! instrument.addWaveToLayer (index, j, wave))
-                return place + " could not be stored.";
+                return juce::Result::fail (place + " could not be stored.");
             instrument.resetWave (wave).hasData = true; // taken; filled when the waves are encoded
             jassert ((size_t) wave == sources.size());
             sources.push_back ({ &cell, place });
         }
     }
-    return {};
+    return juce::Result::ok();
 }
 
 /** Plans the blocks of every wave on all cores, for the figures the head needs; the
     compressed data is packed from the plans while the file is written. */
-juce::String encodeWaves (DeviceInstrument& instrument, std::vector<WaveSource>& sources, float waveVolume)
+juce::Result encodeWaves (DeviceInstrument& instrument, std::vector<WaveSource>& sources, float waveVolume)
 {
     std::vector<char> encoded (sources.size(), 0);
     const int workers = OrderedJobs::defaultWorkerThreads();
@@ -117,8 +117,8 @@ juce::String encodeWaves (DeviceInstrument& instrument, std::vector<WaveSource>&
 
     for (size_t k = 0; k < sources.size(); ++k)
         if (! encoded[k])
-            return sources[k].place + " could not be stored.";
-    return {};
+            return juce::Result::fail (sources[k].place + " could not be stored.");
+    return juce::Result::ok();
 }
 
 void putMic (KeyValueStorage& s, const DeviceMic& mic, int index)
@@ -169,17 +169,17 @@ void putArticulation (KeyValueStorage& s, const DeviceArticulation& d, int index
 namespace
 {
 /** convertProject, also giving the cell of every wave. */
-juce::String convertWithSources (InstrumentProject& project, const InstrumentTypeInfo& type,
+juce::Result convertWithSources (InstrumentProject& project, const InstrumentTypeInfo& type,
                                  DeviceInstrument& instrument, std::vector<WaveSource>& sources)
 {
-    const auto budget = project.checkCellBudget (type);
-    if (budget.failed())
-        return budget.getErrorMessage();
+    if (const auto budget = project.checkCellBudget (type); budget.failed())
+        return budget;
 
     const float waveVolume = 0.52f / juce::jmax (project.instrumentPeak(), 0.001f);
 
     if (type.micCount < 0 || type.micCount > DeviceInstrument::maxMics)
-        return "The instrument type has " + juce::String (type.micCount) + " microphones; the module takes at most 8.";
+        return juce::Result::fail ("The instrument type has " + juce::String (type.micCount)
+                                   + " microphones; the module takes at most 8.");
     instrument.micCount = type.micCount;
     for (int m = 0; m < type.micCount; ++m)
         instrument.mics[(size_t) m] = type.mics[(size_t) m];
@@ -194,8 +194,8 @@ juce::String convertWithSources (InstrumentProject& project, const InstrumentTyp
 
     const int count = project.articulationCount;
     if (count < 0 || count > InstrumentProject::maxArticulations)
-        return "The instrument has " + juce::String (count) + " articulations; at most "
-               + juce::String (InstrumentProject::maxArticulations) + " can be exported.";
+        return juce::Result::fail ("The instrument has " + juce::String (count) + " articulations; at most "
+                                   + juce::String (InstrumentProject::maxArticulations) + " can be exported.");
     instrument.articulationCount = count;
 
     for (int i = 0; i < count; ++i)
@@ -210,19 +210,19 @@ juce::String convertWithSources (InstrumentProject& project, const InstrumentTyp
         d.articulationId = i;
 
         if (i >= type.articulations.size())
-            return articulationLabel (a, i) + " has no zone on a " + type.typeName + " instrument of the module.";
+            return juce::Result::fail (articulationLabel (a, i) + " has no zone on a " + type.typeName
+                                       + " instrument of the module.");
         const int32_t zoneCode = type.articulations[i].zoneCode;
         if (! instrument.addZone (zoneCode, i))
-            return articulationLabel (a, i) + ": the module's zone list is full.";
+            return juce::Result::fail (articulationLabel (a, i) + ": the module's zone list is full.");
         if (zoneCode == chokeZoneCode)
             d.mute = d.choke = true;
         instrument.hasArticulations = true;
 
         if (hasLoadedCellInUse (a))
         {
-            const auto problem = convertLayers (instrument, i, a, sources);
-            if (problem.isNotEmpty())
-                return problem;
+            if (const auto converted = convertLayers (instrument, i, a, sources); converted.failed())
+                return converted;
             setReleaseTimes (d, type, instrument.micCount);
             DeviceInstrument::buildVelocityMap (d);
         }
@@ -267,13 +267,13 @@ private:
 };
 } // namespace
 
-juce::String convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument)
+juce::Result convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument)
 {
     std::vector<WaveSource> sources;
     return convertWithSources (project, type, instrument, sources);
 }
 
-juce::String fillStorage (const DeviceInstrument& instrument, KeyValueStorage& s)
+juce::Result fillStorage (const DeviceInstrument& instrument, KeyValueStorage& s)
 {
     const auto b = base();
     s.setBool (key (b, "dav2"), true);
@@ -301,7 +301,7 @@ juce::String fillStorage (const DeviceInstrument& instrument, KeyValueStorage& s
         juce::MemoryOutputStream png;
         juce::PNGImageFormat format;
         if (! format.writeImageToStream (instrument.image, png))
-            return "The instrument picture could not be stored as PNG.";
+            return juce::Result::fail ("The instrument picture could not be stored as PNG.");
         s.setBlob (png.getData(), png.getDataSize());
     }
 
@@ -324,7 +324,7 @@ juce::String fillStorage (const DeviceInstrument& instrument, KeyValueStorage& s
     const int n = instrument.countLeadingWaves();
     std::vector<int32_t> preloadOffsets, dataOffsets;
     if (! SampleDataArea::computeOffsets (instrument, n, preloadOffsets, dataOffsets))
-        return "The instrument's sample data is larger than the module's 2 GB limit.";
+        return juce::Result::fail ("The instrument's sample data is larger than the module's 2 GB limit.");
 
     std::vector<int32_t> dlen, fcnt, nchn, desc, nobu;
     std::vector<float> svol;
@@ -354,7 +354,7 @@ juce::String fillStorage (const DeviceInstrument& instrument, KeyValueStorage& s
     s.setIntArray (key (p, "desc"), desc.data(), n);
     s.setIntArray (key (p, "nobu"), nobu.data(), n);
     s.setFloatArray (key (p, "svol"), svol.data(), n);
-    return {};
+    return juce::Result::ok();
 }
 
 juce::File instrumentFileFor (const juce::File& exportPath)
@@ -362,33 +362,25 @@ juce::File instrumentFileFor (const juce::File& exportPath)
     return exportPath.getParentDirectory().getChildFile (exportPath.getFileNameWithoutExtension() + ".zkb");
 }
 
-bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
-                       const InstrumentTypeInfo& type, juce::String& message)
+juce::Result exportInstrument (InstrumentProject& project, const juce::File& exportPath, const InstrumentTypeInfo& type)
 {
-    message.clear();
     const auto target = instrumentFileFor (exportPath);
-    const auto fail = [&] (const juce::String& why) {
-        message = why;
-        return false;
-    };
 
     auto instrument = std::make_unique<DeviceInstrument>();
     std::vector<WaveSource> sources;
-    const auto problem = convertWithSources (project, type, *instrument, sources);
-    if (problem.isNotEmpty())
-        return fail (problem);
+    if (const auto converted = convertWithSources (project, type, *instrument, sources); converted.failed())
+        return converted;
     instrument->buildPreloadList();
 
     KeyValueStorage storage;
-    const auto headProblem = fillStorage (*instrument, storage);
-    if (headProblem.isNotEmpty())
-        return fail (headProblem);
+    if (const auto filled = fillStorage (*instrument, storage); filled.failed())
+        return filled;
     storage.setBool (key (prefix(), "mnlth"), true);
     storage.setBool (key (prefix(), "edtr"), true);
     juce::MemoryOutputStream head;
     const auto written = storage.writeToStream (head);
     if (written.failed())
-        return fail ("The instrument's settings cannot be stored in the module's head: " + written.getErrorMessage() + ".");
+        return juce::Result::fail ("The instrument's settings cannot be stored in the module's head: " + written.getErrorMessage() + ".");
 
     std::vector<WaveCellData*> cells;
     std::vector<SampleDataArea::BlockPlan> plans;
@@ -403,7 +395,7 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
     // the disk: the rename only ever shows a complete file.
     AtomicFileWriter file (target);
     if (! file.openedOk())
-        return fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
+        return juce::Result::fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
     const auto fileError = [&]
     {
         return file.getSystemError().isNotEmpty() ? "The instrument file could not be written: " + file.getSystemError()
@@ -412,22 +404,22 @@ bool exportInstrument (InstrumentProject& project, const juce::File& exportPath,
     {
         SealedFileStream out (file.getStream());
         if (! out.write (head.getData(), head.getDataSize()))
-            return fail (fileError());
-        const auto areaProblem = SampleDataArea::writeArea (out, *instrument, cells, plans);
-        if (areaProblem.isNotEmpty())
-            return fail (file.getSystemError().isNotEmpty() ? fileError() : areaProblem);
+            return juce::Result::fail (fileError());
+        const auto area = SampleDataArea::writeArea (out, *instrument, cells, plans);
+        if (area.failed())
+            return file.getSystemError().isNotEmpty() ? juce::Result::fail (fileError()) : area;
         if (! out.writeTrailer())
-            return fail (fileError());
+            return juce::Result::fail (fileError());
     }
 
     switch (file.commit (false))
     {
-        case AtomicFileWriter::Failure::none: return true;
+        case AtomicFileWriter::Failure::none: return juce::Result::ok();
         case AtomicFileWriter::Failure::notCreated:
         case AtomicFileWriter::Failure::notWritten:
-        case AtomicFileWriter::Failure::incomplete: return fail (fileError());
+        case AtomicFileWriter::Failure::incomplete: return juce::Result::fail (fileError());
         case AtomicFileWriter::Failure::notReplaced: break;
     }
-    return fail ("The instrument file " + target.getFullPathName() + " could not be replaced.");
+    return juce::Result::fail ("The instrument file " + target.getFullPathName() + " could not be replaced.");
 }
 } // namespace InstrumentFileWriter

@@ -289,14 +289,14 @@ bool computeOffsets (const DeviceInstrument& instrument, int numWaves,
     return offset <= std::numeric_limits<int32_t>::max();
 }
 
-juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrument,
+juce::Result writeArea (juce::OutputStream& out, const DeviceInstrument& instrument,
                         const std::vector<WaveCellData*>& sources, const std::vector<BlockPlan>& plans)
 {
     const int numWaves = instrument.countLeadingWaves();
     if ((int) sources.size() < numWaves || (int) plans.size() < numWaves)
-        return "The instrument has more waves than samples to write.";
-    const juce::String changed ("The samples changed while the instrument was being written.");
-    const juce::String writeFailed ("The sample data could not be written.");
+        return juce::Result::fail ("The instrument has more waves than samples to write.");
+    const auto changed = juce::Result::fail ("The samples changed while the instrument was being written.");
+    const auto writeFailed = juce::Result::fail ("The sample data could not be written.");
     const auto preloaded = preloadFlags (instrument, numWaves);
 
     {
@@ -345,6 +345,6 @@ juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrum
         if (! writeWords (out, blocks.data(), (size_t) instrument.wave (k)->compressedBytes / 4))
             return writeFailed;
     }
-    return {};
+    return juce::Result::ok();
 }
 } // namespace SampleDataArea

@@ -74,9 +74,9 @@ void preloadExtent (const int32_t* blocks, int compressedBytes, int32_t& preload
 /** Writes the sample data area of the instrument's waves: the preload blocks, then the
     compressed data, both made again from `sources` (the loaded cell of every wave, in wave
     order), the compressed data packed on every core while it is written. The waves' figures
-    and `plans` must have come from encodeInto on the same samples. Returns an empty text, or what went
-    wrong (a failed write, or samples that no longer give the figures of the head). */
-juce::String writeArea (juce::OutputStream& out, const DeviceInstrument& instrument,
+    and `plans` must have come from encodeInto on the same samples. Fails, saying what went wrong,
+    on a failed write or on samples that no longer give the figures of the head. */
+juce::Result writeArea (juce::OutputStream& out, const DeviceInstrument& instrument,
                         const std::vector<WaveCellData*>& sources, const std::vector<BlockPlan>& plans);
 
 /** Byte offsets of each wave's preload block and compressed data from the start of the area,

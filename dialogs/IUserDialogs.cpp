@@ -65,3 +65,18 @@ juce::File JuceUserDialogs::chooseFileToSave (const juce::String& title, const j
     juce::FileChooser chooser (title, initial, patterns, useNativeFileChoosers());
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
+
+int JuceUserDialogs::chooseItem (const juce::String& title, const juce::String& message, const juce::StringArray& items,
+                                 juce::Component* owner)
+{
+    juce::AlertWindow window (title, message, juce::MessageBoxIconType::QuestionIcon, owner);
+    window.addComboBox ("items", items);
+    if (auto* box = window.getComboBoxComponent ("items"))
+        box->setSelectedItemIndex (0, juce::dontSendNotification);
+    window.addButton ("Ok", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    if (window.runModalLoop() != 1)
+        return -1;
+    auto* box = window.getComboBoxComponent ("items");
+    return box != nullptr ? box->getSelectedItemIndex() : -1;
+}

@@ -31,6 +31,11 @@ public:
     virtual juce::File chooseFileToSave (const juce::String& title, const juce::File& initial,
                                          const juce::String& patterns) = 0;
 
+    /** A modal choice of one of `items` in a drop-down list, with the buttons "Ok" and
+        "Cancel"; the index of the chosen item, or -1 when cancelled. */
+    virtual int chooseItem (const juce::String& title, const juce::String& message, const juce::StringArray& items,
+                            juce::Component* owner) = 0;
+
     /** The dialogs in use: the scripted ones while a ScopedUserDialogs exists, otherwise JUCE's. */
     static IUserDialogs& get();
 };
@@ -46,6 +51,8 @@ public:
     void showInfo (const juce::String& title, const juce::String& message, juce::Component* owner) override;
     juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
     juce::File chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
+    int chooseItem (const juce::String& title, const juce::String& message, const juce::StringArray& items,
+                    juce::Component* owner) override;
 };
 
 /** Makes the given dialogs the ones in use for its lifetime (tests). */

@@ -381,50 +381,43 @@ juce::Result KeyValueStorage::writeToFile (const juce::File& file) const
 }
 
 //==============================================================================
-bool KeyValueStorage::fail (const juce::String& why)
-{
-    readError = why;
-    return false;
-}
-
-bool KeyValueStorage::readFromFile (const juce::File& file)
+juce::Result KeyValueStorage::readFromFile (const juce::File& file)
 {
     dataEnd = 0;
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return fail ("file not found");
+        return juce::Result::fail ("file not found");
     juce::FileInputStream in (file);
     if (! in.openedOk())
-        return fail ("file cannot be opened");
+        return juce::Result::fail ("file cannot be opened");
     return readFromStream (in);
 }
 
-bool KeyValueStorage::readFromStream (juce::InputStream& in)
+juce::Result KeyValueStorage::readFromStream (juce::InputStream& in)
 {
     dataEnd = 0;
-    readError.clear();
     const int64_t start = in.getPosition();
 
     char magic[sizeof (storageMagic)];
     if (in.read (magic, (int) sizeof (magic)) != (int) sizeof (magic)
         || std::memcmp (magic, storageMagic, sizeof (magic)) != 0)
-        return fail ("not a zelko_storage file");
+        return juce::Result::fail ("not a zelko_storage file");
 
     uint8_t word[4];
     if (in.read (word, 4) != 4 || getLE32 (word) != (uint32_t) formatVersion)
-        return fail ("unsupported storage version");
+        return juce::Result::fail ("unsupported storage version");
 
     int32_t n = 0;
     if (in.read (word, 4) == 4)
         n = (int32_t) getLE32 (word);
     if (! Limits::payloadSize (n))
-        return fail ("payload size " + juce::String (n) + " out of range");
+        return juce::Result::fail ("payload size " + juce::String (n) + " out of range");
 
     // Inflate just the zlib stream, counting the bytes it takes so that the data behind it
     // can be found. One spare output byte tells a payload longer than announced.
     std::vector<uint8_t> payload ((size_t) n + 1);
     z_stream zs {};
     if (inflateInit (&zs) != Z_OK)
-        return fail ("zlib unavailable");
+        return juce::Result::fail ("zlib unavailable");
 
     uint8_t input[16384];
     zs.next_out = payload.data();
@@ -449,26 +442,31 @@ bool KeyValueStorage::readFromStream (juce::InputStream& in)
     inflateEnd (&zs);
 
     if (rc != Z_STREAM_END)
-        return fail ("compressed payload is damaged or truncated");
+        return juce::Result::fail ("compressed payload is damaged or truncated");
     if (produced != (uLong) n)
-        return fail ("payload holds " + juce::String ((juce::int64) produced) + " bytes instead of " + juce::String (n));
+        return juce::Result::fail ("payload holds " + juce::String ((juce::int64) produced) + " bytes instead of " + juce::String (n));
 
-    if (! parsePayload (payload.data(), (size_t) n))
-        return false;
+    if (const auto parsed = parsePayload (payload.data(), (size_t) n); parsed.failed())
+        return parsed;
 
     dataEnd = start + headerBytes + (int64_t) consumed;
-    return true;
+    return juce::Result::ok();
 }
 
-bool KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
+juce::Result KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
 {
-    readError.clear();
     if (! Limits::payloadSize ((int64_t) n))
-        return fail ("payload size " + juce::String ((juce::int64) n) + " out of range");
+        return juce::Result::fail ("payload size " + juce::String ((juce::int64) n) + " out of range");
 
     PayloadReader r (payload, n);
     uint32_t count = 0;
     CEString key;
+    juce::String why;
+    const auto fail = [&why] (const juce::String& text)
+    {
+        why = text;
+        return false;
+    };
 
     const auto section = [&] (int number, auto&& readValue) -> bool {
         if (! r.u32 (count))
@@ -536,15 +534,15 @@ bool KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
             return true;
         });
     if (! ok)
-        return false;
+        return juce::Result::fail (why);
 
     uint32_t blobBytes = 0;
     if (! r.u32 (blobBytes))
-        return fail ("blob size beyond the payload");
+        return juce::Result::fail ("blob size beyond the payload");
     if (! Limits::blobSize (blobBytes) || ! r.fits (blobBytes))
-        return fail ("blob of " + juce::String ((juce::int64) blobBytes) + " bytes does not fit");
+        return juce::Result::fail ("blob of " + juce::String ((juce::int64) blobBytes) + " bytes does not fit");
     blob.resize (blobBytes);
     if (blobBytes > 0)
         r.read (blob.data(), blobBytes);
-    return true;
+    return juce::Result::ok();
 }

@@ -76,18 +76,18 @@ public:
         existing file alone. Fails, saying why, when the file was not written completely. */
     juce::Result writeToFile (const juce::File& file) const;
 
-    /** Reads a storage file starting at the stream's current position. On success dataEnd is
-        the stream position just past the zlib stream. Entries parsed before a failure stay. */
-    bool readFromStream (juce::InputStream& in);
-    bool readFromFile (const juce::File& file);
+    /** Reads a storage file starting at the stream's current position; fails, saying why, on
+        anything that is not an intact storage head. On success dataEnd is the stream position
+        just past the zlib stream. Entries parsed before a failure stay. */
+    juce::Result readFromStream (juce::InputStream& in);
+    juce::Result readFromFile (const juce::File& file);
 
-    /** Parses an uncompressed payload of n bytes (sections 1 to 8) into the maps. */
-    bool parsePayload (const uint8_t* payload, size_t n);
+    /** Parses an uncompressed payload of n bytes (sections 1 to 8) into the maps; fails, saying
+        where, on a payload that breaks the format. */
+    juce::Result parsePayload (const uint8_t* payload, size_t n);
 
     /** Position just past the zlib stream after a successful read; 0 otherwise. */
     int64_t dataEnd = 0;
-    /** Why the last read failed (empty after a successful read). */
-    juce::String readError;
 
     std::map<CEString, int32_t> ints;
     std::map<CEString, std::vector<int32_t>> intArrays;
@@ -99,7 +99,6 @@ public:
     std::vector<uint8_t> blob;
 
 private:
-    bool fail (const juce::String& why);
     /** Magic, version, payload size and the payload compressed. */
     static bool writeFile (juce::OutputStream& out, const std::vector<uint8_t>& payload);
 

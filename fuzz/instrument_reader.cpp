@@ -6,8 +6,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     juce::MemoryInputStream in (data, size, false);
     auto instrument = std::make_unique<DeviceInstrument>();
-    InstrumentFileReader::ReadReport report;
-    if (InstrumentFileReader::readInstrument (in, *instrument, report))
+    const auto read = InstrumentFileReader::readInstrument (in, *instrument);
+    if (read.wasOk())
     {
         // a file that reads must describe an instrument the records can hold
         if (instrument->articulationCount > DeviceInstrument::maxArticulations || instrument->waveCount > DeviceInstrument::maxWaves)
@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         // and the conversion into a project must cope with whatever the file says (the project
         // is not reset between runs: that would dominate the time, and every cell the
         // conversion touches is emptied first anyway)
-        if (InstrumentFileReader::checkConvertible (*instrument).isEmpty())
+        if (InstrumentFileReader::checkConvertible (*instrument).wasOk())
         {
             static InstrumentProject project (nullptr);
             InstrumentFileReader::convertToProject (*instrument, project);
         }
     }
-    else if (report.message.isEmpty())
+    else if (read.getErrorMessage().isEmpty())
     {
         __builtin_trap();
     }

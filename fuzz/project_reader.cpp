@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto file = fuzzscratch::write ("fuzz.zkprj", data, size);
     const auto result = loadProjectFile (project, file.getFullPathName());
-    if (result.loaded())
+    if (result.wasOk())
     {
         // what was read must be a project the editor can hold
         if (project.articulationCount < 0 || project.articulationCount > InstrumentProject::maxArticulations)
             __builtin_trap();
     }
-    else if (result.error.isEmpty() || ! result.unplaced.empty())
+    else if (result.getErrorMessage().isEmpty())
     {
         __builtin_trap();
     }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     else
     {
         juce::MemoryInputStream in (data + 1, size - 1, false);
-        if (storage.readFromStream (in))
+        if (storage.readFromStream (in).wasOk())
         {
             if (storage.dataEnd < KeyValueStorage::headerBytes || storage.dataEnd > (int64_t) size - 1)
                 __builtin_trap();
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             {
                 KeyValueStorage again;
                 juce::MemoryInputStream back (out.getData(), out.getDataSize(), false);
-                if (! again.readFromStream (back) || again.ints != storage.ints || again.strings != storage.strings
+                if (again.readFromStream (back).failed() || again.ints != storage.ints || again.strings != storage.strings
                     || again.intArrays != storage.intArrays || again.blob != storage.blob)
                     __builtin_trap();
             }

@@ -69,7 +69,7 @@ void encodeSample (const SampleData& sample, std::vector<char>& image)
     into the waves folder beside the project, and gives the cell that file. The names are
     chosen first, in the order of the cells; the files are then written on every core. On a
     failure the cells before the first one that failed keep their new files. */
-juce::String writeImportedWaves (InstrumentProject& project, const juce::File& projectFile)
+juce::Result writeImportedWaves (InstrumentProject& project, const juce::File& projectFile)
 {
     std::vector<WaveCellData*> imported;
     project.forEachCellInUse ([&] (int, int, int, WaveCellData& c)
@@ -78,12 +78,11 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
                                       imported.push_back (&c);
                               });
     if (imported.empty())
-        return {};
+        return juce::Result::ok();
 
     const auto folder = importedWavesFolder (projectFile);
-    const auto made = makeFolder (folder);
-    if (made.failed())
-        return made.getErrorMessage();
+    if (const auto made = makeFolder (folder); made.failed())
+        return made;
 
     std::vector<juce::File> files;
     std::set<juce::String> chosen;
@@ -97,7 +96,7 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
     const int count = (int) imported.size();
     const int workers = OrderedJobs::defaultWorkerThreads();
     std::vector<std::vector<char>> images ((size_t) workers + 1);
-    std::vector<juce::String> errors ((size_t) count);
+    std::vector<juce::Result> written ((size_t) count, juce::Result::ok());
     {
         OrderedJobs jobs (
             count,
@@ -106,7 +105,7 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
                 // The samples are immutable and this thread waits for the jobs, so they are read as they are.
                 auto& image = images[(size_t) thread];
                 encodeSample (*imported[(size_t) k]->getSample(), image);
-                errors[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false).getErrorMessage();
+                written[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false);
             },
             workers);
         jobs.waitForAll();
@@ -114,12 +113,12 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
 
     for (int k = 0; k < count; ++k)
     {
-        if (errors[(size_t) k].isNotEmpty())
+        if (written[(size_t) k].failed())
         {
             for (int later = k + 1; later < count; ++later)
-                if (errors[(size_t) later].isEmpty())
+                if (written[(size_t) later].wasOk())
                     files[(size_t) later].deleteFile();
-            return errors[(size_t) k];
+            return written[(size_t) k];
         }
         // The same audio, now known by its file.
         auto& cell = *imported[(size_t) k];
@@ -127,7 +126,7 @@ juce::String writeImportedWaves (InstrumentProject& project, const juce::File& p
         contents.sample = contents.sample->withSource (files[(size_t) k].getFullPathName(), cell.displayName());
         cell.setContents (contents);
     }
-    return {};
+    return juce::Result::ok();
 }
 
 } // namespace
@@ -281,7 +280,7 @@ void applyArticulation (ArticulationData& art, const ArticulationPlan& plan)
     lists those left out. The queue decodes ahead on other threads; placing, and so every
     change of a cell and every notification, happens on this thread. */
 void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& samples,
-                   SampleDecodeQueue& queue, ProjectLoadResult& result)
+                   SampleDecodeQueue& queue, ProjectLoadReport& report)
 {
     // The project was reset, so every loaded cell is one placed here.
     const int budget = project.currentType().cellBudget;
@@ -292,7 +291,7 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
         const auto& s = samples[(size_t) i];
         const auto path = s.file.getFullPathName();
         const auto unplaced = [&] (const juce::String& reason)
-        { result.unplaced.push_back ({ path, reason, s.slot, s.layer, s.roundRobin }); };
+        { report.unplaced.push_back ({ path, reason, s.slot, s.layer, s.roundRobin }); };
 
         if (! s.exists)
         {
@@ -320,11 +319,9 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
 } // namespace
 
 //==============================================================================
-juce::StringArray ProjectLoadResult::describe() const
+juce::StringArray ProjectLoadReport::describe() const
 {
     juce::StringArray lines;
-    if (error.isNotEmpty())
-        lines.add (error);
     if (pictureProblem.isNotEmpty())
         lines.add (pictureProblem);
     for (const auto& u : unplaced)
@@ -344,47 +341,36 @@ juce::Result saveProjectFile (InstrumentProject& project, const juce::String& pa
     if (file.isDirectory())
         return juce::Result::fail (cannotWrite (file, "there is a folder of that name."));
 
-    const auto waveError = writeImportedWaves (project, file);
-    if (waveError.isNotEmpty())
-        return juce::Result::fail (waveError);
+    if (const auto waves = writeImportedWaves (project, file); waves.failed())
+        return waves;
 
     const auto text = buildDocument (project, folder)->toString (juce::XmlElement::TextFormat());
     return AtomicFileWriter::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
 }
 
-ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path)
+ValueOrError<ProjectLoadReport> loadProjectFile (InstrumentProject& project, const juce::String& path)
 {
-    ProjectLoadResult result;
+    using Loaded = ValueOrError<ProjectLoadReport>;
     if (path.isEmpty())
-    {
-        result.error = "No project file was given.";
-        return result;
-    }
+        return Loaded::failure ("No project file was given.");
 
     const auto file = FilePaths::resolve (path);
     if (! file.existsAsFile())
-    {
-        result.error = "The project file \"" + file.getFullPathName() + "\" does not exist.";
-        return result;
-    }
+        return Loaded::failure ("The project file \"" + file.getFullPathName() + "\" does not exist.");
 
     juce::String why;
     const auto root = XmlFileText::parse (file, why);
     if (root == nullptr)
     {
-        result.error = "The project file \"" + file.getFullPathName() + "\" could not be read"
-                       + (why.isNotEmpty() ? ": " + why : juce::String ("."));
-        return result;
+        return Loaded::failure ("The project file \"" + file.getFullPathName() + "\" could not be read"
+                                + (why.isNotEmpty() ? ": " + why : juce::String (".")));
     }
 
     // A type name the editor does not know would make the instrument a Kick unnoticed.
     const auto typeName = root->getStringAttribute ("instrumentType");
     if (typeName.isNotEmpty() && project.typeNamed (typeName) == nullptr)
-    {
-        result.error = "The project file \"" + file.getFullPathName() + "\" names an unknown instrument type \""
-                       + typeName + "\".";
-        return result;
-    }
+        return Loaded::failure ("The project file \"" + file.getFullPathName() + "\" names an unknown instrument type \""
+                                + typeName + "\".");
 
     // Any well-formed document is read; what it lacks keeps the values of a new project.
     const auto folder = file.getParentDirectory();
@@ -407,6 +393,7 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         paths.add (s.exists ? s.file.getFullPathName() : juce::String());
     SampleDecodeQueue queue (paths, SampleDecodeQueue::defaultWorkerThreads());
 
+    ProjectLoadReport report;
     project.resetProject();
     if (root->hasAttribute ("m_dispInstName"))
         project.instrumentName = root->getStringAttribute ("m_dispInstName");
@@ -422,16 +409,16 @@ ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::Strin
         const auto pictureFile = FilePaths::resolve (picture, folder);
         project.setCustomImageFromFile (pictureFile.getFullPathName());
         if (! pictureFile.existsAsFile())
-            result.pictureProblem = pictureFile.getFullPathName() + ": picture not found";
+            report.pictureProblem = pictureFile.getFullPathName() + ": picture not found";
         else if (! project.customImage.isValid())
-            result.pictureProblem = pictureFile.getFullPathName() + ": not a readable picture";
+            report.pictureProblem = pictureFile.getFullPathName() + ": not a readable picture";
     }
 
     for (size_t n = 0; n < slots.size(); ++n)
         applyArticulation (*project.articulations[n], slots[n]);
 
-    placeSamples (project, samples, queue, result);
+    placeSamples (project, samples, queue, report);
     project.updateLayerGainsInUse();
 
-    return result;
+    return report;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ValueOrError.h"
 #include "model/InstrumentProject.h"
 #include <vector>
 
@@ -13,20 +14,18 @@ struct UnplacedSample
     int roundRobin = 0;
 };
 
-/** What loadProjectFile did. With an error the project was left exactly as it was;
-    otherwise the project holds the file's contents, except for the samples listed. */
-struct ProjectLoadResult
+/** What a successful loadProjectFile left out: the project holds the file's contents, except
+    for the samples listed. */
+struct ProjectLoadReport
 {
-    juce::String error;
     std::vector<UnplacedSample> unplaced;
     /** Why the custom picture could not be shown; empty when it was, or when there is none. */
     juce::String pictureProblem;
 
-    bool loaded() const noexcept { return error.isEmpty(); }
-    bool complete() const noexcept { return loaded() && unplaced.empty() && pictureProblem.isEmpty(); }
+    bool complete() const noexcept { return unplaced.empty() && pictureProblem.isEmpty(); }
 
-    /** One line per problem (the error, the picture, then each unplaced sample as
-        "path: reason"), for an error box or a terminal. Empty when the load was complete. */
+    /** One line per problem (the picture, then each unplaced sample as "path: reason"), for an
+        error box or a terminal. Empty when the load was complete. */
     juce::StringArray describe() const;
 };
 
@@ -50,5 +49,5 @@ juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, 
     malformed file, or one naming an instrument type the catalogue does not have, is reported
     as an error and leaves the project untouched; a file without a type makes a Kick. Samples that are
     missing, refused or beyond the instrument type's cell budget leave their cells empty and
-    are listed in the result. */
-ProjectLoadResult loadProjectFile (InstrumentProject& project, const juce::String& path);
+    are listed in the report. */
+ValueOrError<ProjectLoadReport> loadProjectFile (InstrumentProject& project, const juce::String& path);

@@ -17,7 +17,7 @@ class ScriptedDialogs final : public IUserDialogs
 public:
     struct Shown
     {
-        juce::String kind; // "question", "message", "info", "open", "save"
+        juce::String kind; // "question", "message", "info", "open", "save", "choice"
         juce::String title;
         juce::String text;  // question or message text; for choosers their patterns
         juce::File initial; // choosers only
@@ -28,6 +28,7 @@ public:
 
     std::deque<bool> answers;        ///< consumed by askYesNo; "No" when empty
     std::deque<juce::File> choices;  ///< consumed by the choosers; cancel when empty
+    std::deque<int> picks;           ///< consumed by chooseItem; cancel (-1) when empty
     std::vector<Shown> shown;
 
     bool askYesNo (const juce::String& title, const juce::String& question, juce::Component*) override
@@ -65,6 +66,17 @@ public:
     {
         shown.push_back ({ "save", title, patterns, initial });
         return nextChoice();
+    }
+
+    int chooseItem (const juce::String& title, const juce::String& message, const juce::StringArray& items,
+                    juce::Component*) override
+    {
+        shown.push_back ({ "choice", title, message + "\n" + items.joinIntoString ("\n"), {} });
+        if (picks.empty())
+            return -1;
+        const int pick = picks.front();
+        picks.pop_front();
+        return pick;
     }
 
     /** The texts of every message box shown so far, in order. */

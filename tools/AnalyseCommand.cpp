@@ -8,22 +8,22 @@
 int AnalyseCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    const auto problem = line.problem (1, std::numeric_limits<int>::max(), "analyse needs at least one file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, std::numeric_limits<int>::max(), "analyse needs at least one file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     WaveCellData cell; // no owner: no cell budget applies
     int status = Console::exitOk;
     for (const auto& path : line.positional())
     {
         const auto file = CommandLine::fileArgument (path);
-        juce::String message = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName()).getErrorMessage()
-                                                   : juce::String ("no such file");
-        if (message.isEmpty() && ! cell.isLoaded())
-            message = IntakeMessages::unreadable;
-        if (message.isNotEmpty())
+        auto loaded = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName())
+                                          : juce::Result::fail ("no such file");
+        if (loaded.wasOk() && ! cell.isLoaded())
+            loaded = juce::Result::fail (IntakeMessages::unreadable);
+        if (loaded.failed())
         {
-            status = console.fail (path + ": " + message);
+            status = console.fail (path + ": " + loaded.getErrorMessage());
             cell.clearCell(); // the next file must not report this one's figures
             continue;
         }

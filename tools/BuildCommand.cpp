@@ -15,19 +15,21 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
                                     { "--layers", true },
                                     { "--round-robins", true },
                                     { "-o", true } });
-    const auto problem = line.problem (1, std::numeric_limits<int>::max(), "build needs at least one sample file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, std::numeric_limits<int>::max(), "build needs at least one sample file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
     for (const auto* required : { "--type", "--name", "--library", "-o" })
         if (! line.has (required))
             return console.usage ("build needs " + juce::String (required), synopsis);
     const auto& files = line.positional();
 
-    int layers = 0, roundRobins = 0;
-    for (const auto& invalid : { line.intValue ("--layers", 1, ArticulationData::maxLayers, layers),
-                                 line.intValue ("--round-robins", 1, ArticulationData::maxRoundRobins, roundRobins) })
-        if (invalid.isNotEmpty())
-            return console.usage (invalid, synopsis);
+    const auto layerOption = line.intValue ("--layers", 1, ArticulationData::maxLayers, 0);
+    if (layerOption.failed())
+        return console.usage (layerOption.getErrorMessage(), synopsis);
+    const auto roundRobinOption = line.intValue ("--round-robins", 1, ArticulationData::maxRoundRobins, 0);
+    if (roundRobinOption.failed())
+        return console.usage (roundRobinOption.getErrorMessage(), synopsis);
+    int layers = layerOption.value, roundRobins = roundRobinOption.value;
 
     CliProject project;
     const auto* type = TypeArguments::findType (*project, line.value ("--type"));
@@ -79,12 +81,12 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
     for (int k = 0; k < paths.size(); ++k)
     {
         auto& cell = *articulation.cell (LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
-        auto message = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k]).getErrorMessage()
-                                                             : juce::String ("no such file");
-        if (message.isEmpty() && ! cell.isLoaded())
-            message = IntakeMessages::unreadable;
-        if (message.isNotEmpty())
-            return console.fail (files[k] + ": " + message);
+        auto loaded = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k])
+                                                            : juce::Result::fail ("no such file");
+        if (loaded.wasOk() && ! cell.isLoaded())
+            loaded = juce::Result::fail (IntakeMessages::unreadable);
+        if (loaded.failed())
+            return console.fail (files[k] + ": " + loaded.getErrorMessage());
     }
 
     juce::StringArray messages;

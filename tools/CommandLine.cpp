@@ -11,7 +11,7 @@ CommandLine::CommandLine (const juce::StringArray& args, std::initializer_list<O
     };
 
     bool optionsEnded = false;
-    for (int i = 0; i < args.size() && parseError.isEmpty(); ++i)
+    for (int i = 0; i < args.size() && parsed.wasOk(); ++i)
     {
         const auto& arg = args[i];
         if (optionsEnded || arg == "-" || ! arg.startsWithChar ('-'))
@@ -29,11 +29,11 @@ CommandLine::CommandLine (const juce::StringArray& args, std::initializer_list<O
         const auto name = hasInlineValue ? arg.upToFirstOccurrenceOf ("=", false, false) : arg;
         const auto* option = find (name);
         if (option == nullptr)
-            parseError = "unknown option " + name;
+            parsed = juce::Result::fail ("unknown option " + name);
         else if (options.count (name) != 0)
-            parseError = name + " is given twice";
+            parsed = juce::Result::fail (name + " is given twice");
         else if (! option->takesValue && hasInlineValue)
-            parseError = name + " takes no value";
+            parsed = juce::Result::fail (name + " takes no value");
         else if (! option->takesValue)
             options[name] = {};
         else if (hasInlineValue)
@@ -41,17 +41,17 @@ CommandLine::CommandLine (const juce::StringArray& args, std::initializer_list<O
         else if (i + 1 < args.size())
             options[name] = args[++i];
         else
-            parseError = name + " needs a value";
+            parsed = juce::Result::fail (name + " needs a value");
     }
 }
 
-juce::String CommandLine::problem (int minPositional, int maxPositional, const juce::String& needs) const
+juce::Result CommandLine::usable (int minPositional, int maxPositional, const juce::String& needs) const
 {
-    if (parseError.isNotEmpty())
-        return parseError;
+    if (parsed.failed())
+        return parsed;
     if (plain.size() < minPositional || plain.size() > maxPositional)
-        return needs;
-    return {};
+        return juce::Result::fail (needs);
+    return juce::Result::ok();
 }
 
 bool CommandLine::has (const char* name) const
@@ -65,18 +65,17 @@ juce::String CommandLine::value (const char* name) const
     return it != options.end() ? it->second : juce::String();
 }
 
-juce::String CommandLine::intValue (const char* name, int min, int max, int& out) const
+ValueOrError<int> CommandLine::intValue (const char* name, int min, int max, int absent) const
 {
     if (! has (name))
-        return {};
+        return absent;
     const auto text = value (name).trim();
     const bool digitsOnly = text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 9;
-    const int parsed = digitsOnly ? text.getIntValue() : -1;
-    if (! digitsOnly || parsed < min || parsed > max)
-        return juce::String (name) + " must be a whole number from " + juce::String (min) + " to " + juce::String (max)
-               + " (not \"" + value (name) + "\")";
-    out = parsed;
-    return {};
+    const int number = digitsOnly ? text.getIntValue() : -1;
+    if (! digitsOnly || number < min || number > max)
+        return ValueOrError<int>::failure (juce::String (name) + " must be a whole number from " + juce::String (min)
+                                           + " to " + juce::String (max) + " (not \"" + value (name) + "\")");
+    return number;
 }
 
 juce::File CommandLine::fileArgument (const juce::String& path)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "base/ValueOrError.h"
 #include <initializer_list>
 #include <map>
 
@@ -17,28 +17,25 @@ public:
 
     CommandLine (const juce::StringArray& args, std::initializer_list<Option> known);
 
-    /** The first problem met while parsing (unknown or repeated option, missing value). */
-    const juce::String& error() const noexcept { return parseError; }
-
     const juce::StringArray& positional() const noexcept { return plain; }
 
-    /** The parse problem, or `needs` when the number of positional arguments is outside
-        min ... max; empty when the command line is usable. */
-    juce::String problem (int minPositional, int maxPositional, const juce::String& needs) const;
+    /** Fails with the first problem met while parsing (unknown or repeated option, missing
+        value), or with `needs` when the number of positional arguments is outside min ... max. */
+    juce::Result usable (int minPositional, int maxPositional, const juce::String& needs) const;
 
     bool has (const char* name) const;
     /** The option's value; empty when it was not given. */
     juce::String value (const char* name) const;
 
-    /** Reads a whole-number option within min ... max into out. Returns an empty text when the
-        option is absent (out untouched) or valid, otherwise what is wrong with it. */
-    juce::String intValue (const char* name, int min, int max, int& out) const;
+    /** A whole-number option within min ... max, or `absent` when it was not given; fails,
+        saying what is wrong with it, on any other text. */
+    ValueOrError<int> intValue (const char* name, int min, int max, int absent) const;
 
     /** A path as typed: FilePaths::resolve against the current working directory. */
     static juce::File fileArgument (const juce::String& path);
 
 private:
-    juce::String parseError;
+    juce::Result parsed = juce::Result::ok();
     juce::StringArray plain;
     std::map<juce::String, juce::String> options;
 };

@@ -42,9 +42,9 @@ int ConvertCommand::run (const juce::StringArray& args, Console& console)
                                     { "--library", true },
                                     { "--arrange", false },
                                     { "-o", true } });
-    const auto problem = line.problem (1, 1, "convert needs one drum kit or SFZ file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, 1, "convert needs one drum kit or SFZ file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
     const bool listing = line.has ("--list");
     if (! listing && ! line.has ("-o"))
         return console.usage ("convert needs -o OUT.zkprj", synopsis);
@@ -113,15 +113,15 @@ int ConvertCommand::run (const juce::StringArray& args, Console& console)
 
     InstrumentConversion conversion (kit, index, options);
     conversion.prepare();
-    const auto error = conversion.applyTo (*project, samplesFolder);
-    if (error.isNotEmpty())
-        return console.fail (error);
+    const auto applied = conversion.applyTo (*project, samplesFolder);
+    if (applied.failed())
+        return console.fail (applied.getErrorMessage());
     for (const auto& warning : conversion.warnings())
         console.warn (warning);
 
-    const auto writeProblem = conversion.writeResampledSamples();
-    if (writeProblem.isNotEmpty())
-        return console.fail (writeProblem);
+    const auto written = conversion.writeResampledSamples();
+    if (written.failed())
+        return console.fail (written.getErrorMessage());
     const auto saved = saveProjectFile (*project, output.getFullPathName());
     if (saved.failed())
         return console.fail (saved.getErrorMessage());

@@ -9,15 +9,15 @@
 int ExportCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    const auto problem = line.problem (2, 2, "export needs a project file and an instrument file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (2, 2, "export needs a project file and an instrument file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     CliProject project;
     const auto loaded = loadProjectFile (*project, CommandLine::fileArgument (line.positional()[0]).getFullPathName());
-    if (! loaded.loaded())
-        return console.fail (loaded.error);
-    for (const auto& missing : loaded.describe())
+    if (loaded.failed())
+        return console.fail (loaded.getErrorMessage());
+    for (const auto& missing : loaded.value.describe())
         console.warn ("not in the instrument: " + missing);
 
     const auto allowed = checkInstrumentExport (*project);
@@ -27,9 +27,9 @@ int ExportCommand::run (const juce::StringArray& args, Console& console)
     const auto target = workfiles::instrumentExportFile (CommandLine::fileArgument (line.positional()[1]));
     if (! target.getParentDirectory().isDirectory())
         return console.fail ("the folder " + target.getParentDirectory().getFullPathName() + " does not exist");
-    juce::String message;
-    if (! InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), message))
-        return console.fail (message);
+    const auto exported = InstrumentFileWriter::exportInstrument (*project, target, project->currentType());
+    if (exported.failed())
+        return console.fail (exported.getErrorMessage());
 
     console.print (target.getFullPathName() + ": " + project->currentType().typeName + " \"" + project->instrumentName
                    + "\", " + juce::String (project->countLoadedCells()) + " samples");

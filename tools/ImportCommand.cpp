@@ -8,9 +8,9 @@
 int ImportCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    const auto problem = line.problem (2, 2, "import needs an instrument file and a project file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (2, 2, "import needs an instrument file and a project file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     CliProject project;
     const auto input = CommandLine::fileArgument (line.positional()[0]);
@@ -28,10 +28,11 @@ int ImportCommand::run (const juce::StringArray& args, Console& console)
         if (streamed.wasOk())
             streamed = writeImportedWave (*project, cell, output.getFullPathName(), image);
     };
-    InstrumentFileReader::ReadReport report;
-    if (! InstrumentFileReader::importInstrument (*project, input, report, false,
-                                                  streamWaves ? writeWave : std::function<void (WaveCellData&)>()))
-        return console.fail (report.message);
+    auto imported = InstrumentFileReader::importInstrument (*project, input, false,
+                                                            streamWaves ? writeWave : std::function<void (WaveCellData&)>());
+    if (imported.failed())
+        return console.fail (imported.getErrorMessage());
+    auto& report = imported.value;
 
     const auto saved = streamed.failed() ? streamed : saveProjectFile (*project, output.getFullPathName());
     report.trailer = trailer.get();

@@ -165,19 +165,19 @@ void describeAsText (const DeviceInstrument& instrument, const InstrumentFileRea
 int InfoCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, { { "--json", false } });
-    const auto problem = line.problem (1, 1, "info needs one instrument file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, 1, "info needs one instrument file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     const auto& path = line.positional()[0];
     auto instrument = std::make_unique<DeviceInstrument>();
-    InstrumentFileReader::ReadReport report;
-    if (! InstrumentFileReader::readInstrument (CommandLine::fileArgument (path), *instrument, report))
-        return console.fail (path + ": " + report.message);
+    const auto read = InstrumentFileReader::readInstrument (CommandLine::fileArgument (path), *instrument);
+    if (read.failed())
+        return console.fail (path + ": " + read.getErrorMessage());
 
     if (line.has ("--json"))
-        console.print (describeAsJson (*instrument, report, path));
+        console.print (describeAsJson (*instrument, read.value, path));
     else
-        describeAsText (*instrument, report, path, console);
+        describeAsText (*instrument, read.value, path, console);
     return Console::exitOk;
 }

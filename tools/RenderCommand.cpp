@@ -27,9 +27,10 @@ juce::String loadInput (InstrumentProject& project, const juce::File& file, Cons
 {
     if (file.hasFileExtension ("zkb"))
     {
-        InstrumentFileReader::ReadReport report;
-        if (! InstrumentFileReader::importInstrument (project, file, report))
-            return file.getFullPathName() + ": " + report.message;
+        const auto imported = InstrumentFileReader::importInstrument (project, file);
+        if (imported.failed())
+            return file.getFullPathName() + ": " + imported.getErrorMessage();
+        const auto& report = imported.value;
         if (report.trailer != ChecksumTrailer::Status::matches)
             console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));
         if (! report.leftOut.isEmpty())
@@ -39,13 +40,14 @@ juce::String loadInput (InstrumentProject& project, const juce::File& file, Cons
     }
 
     const auto loaded = loadProjectFile (project, file.getFullPathName());
-    if (! loaded.loaded())
-        return file.getFullPathName() + ": " + loaded.error;
-    if (! loaded.unplaced.empty())
+    if (loaded.failed())
+        return file.getFullPathName() + ": " + loaded.getErrorMessage();
+    const auto& unplaced = loaded.value.unplaced;
+    if (! unplaced.empty())
     {
-        const auto& first = loaded.unplaced.front();
-        return file.getFullPathName() + ": " + juce::String ((int) loaded.unplaced.size())
-               + (loaded.unplaced.size() == 1 ? " sample is" : " samples are") + " missing, the first: " + first.path
+        const auto& first = unplaced.front();
+        return file.getFullPathName() + ": " + juce::String ((int) unplaced.size())
+               + (unplaced.size() == 1 ? " sample is" : " samples are") + " missing, the first: " + first.path
                + ": " + first.reason;
     }
     return {};
@@ -106,9 +108,9 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
                                     { "--midi", true },
                                     { "--map", true },
                                     { "--rr", true } });
-    const auto problem = line.problem (1, 1, "render needs one project or instrument file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, 1, "render needs one project or instrument file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
     if (! line.has ("-o"))
         return console.usage ("render needs -o OUT.wav", synopsis);
     if (line.has ("--velocities") == line.has ("--midi"))

@@ -5,17 +5,17 @@
 int VerifyCommand::run (const juce::StringArray& args, Console& console)
 {
     const CommandLine line (args, {});
-    const auto problem = line.problem (1, 1, "verify needs one instrument file");
-    if (problem.isNotEmpty())
-        return console.usage (problem, synopsis);
+    const auto usable = line.usable (1, 1, "verify needs one instrument file");
+    if (usable.failed())
+        return console.usage (usable.getErrorMessage(), synopsis);
 
     const auto file = CommandLine::fileArgument (line.positional()[0]);
     auto instrument = std::make_unique<DeviceInstrument>();
-    InstrumentFileReader::ReadReport report;
-    if (! InstrumentFileReader::readInstrument (file, *instrument, report))
-        return console.fail (line.positional()[0] + ": " + report.message);
-    if (report.trailer != ChecksumTrailer::Status::matches)
-        return console.fail (line.positional()[0] + ": the checksum trailer " + ChecksumTrailer::describe (report.trailer));
+    const auto read = InstrumentFileReader::readInstrument (file, *instrument);
+    if (read.failed())
+        return console.fail (line.positional()[0] + ": " + read.getErrorMessage());
+    if (read.value.trailer != ChecksumTrailer::Status::matches)
+        return console.fail (line.positional()[0] + ": the checksum trailer " + ChecksumTrailer::describe (read.value.trailer));
 
     console.print (line.positional()[0] + ": ok, " + juce::String (instrument->waveCount) + " waves, checksum matches");
     return Console::exitOk;

@@ -1,6 +1,8 @@
 #include "ui/CEditorPane.h"
 
 #include "PadsmithBinaryData.h"
+#include "convert/InstrumentConversion.h"
+#include "convert/KitSource.h"
 #include "device/ExportChecks.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
@@ -29,6 +31,20 @@ juce::String listProblems (const juce::StringArray& lines)
         shown.add ("... and " + juce::String (lines.size() - maxListedProblems) + " more.");
     return shown.joinIntoString ("\n");
 }
+
+/** A kit read for a conversion and the conversion of one of its instruments, kept together
+    while the conversion runs behind the progress panel. */
+struct KitConversion
+{
+    KitConversion (SourceKit kitToConvert, int instrumentIndex)
+        : kit (std::move (kitToConvert)),
+          conversion (kit, instrumentIndex, ConversionOptions {})
+    {
+    }
+
+    const SourceKit kit;
+    InstrumentConversion conversion;
+};
 
 juce::Font paneFont()
 {
@@ -65,6 +81,7 @@ CEditorPane::CEditorPane (InstrumentProject* projectToEdit, IEditorHost* editorH
 
     browserPane = std::make_unique<CBrowserPane> (colourScheme, project, this);
     addAndMakeVisible (*browserPane);
+    addChildComponent (progressPanel);
 
     saveColourSchemeButton.onClick = [this] { saveColourScheme(); };
     loadColourSchemeButton.onClick = [this] { loadColourScheme(); };
@@ -391,8 +408,13 @@ void CEditorPane::showReplacedProject()
 
 void CEditorPane::loadProject()
 {
-    const auto chosen = chooseWorkFileToOpen ("Select zelko instrument project file to load...", "*.zkprj");
-    if (chosen != juce::File())
+    const auto chosen = chooseWorkFileToOpen ("Select zelko instrument project file to load...",
+                                              "*.zkprj;drumkit.xml;*.sfz");
+    if (chosen == juce::File())
+        return;
+    if (KitSource::isSourceFile (chosen))
+        openKitFile (chosen);
+    else
         openProjectFile (chosen);
 }
 
@@ -400,19 +422,76 @@ void CEditorPane::openProjectFile (const juce::File& file)
 {
     lastWorkPath = file.getFullPathName();
     const auto result = loadProjectFile (*project, file.getFullPathName());
-    if (result.loaded())
+    if (result.wasOk())
     {
         project->history.clear();
         projectFile = file;
     }
     showReplacedProject();
-    noteRecentFile (RecentKind::projects, file, result.loaded());
+    noteRecentFile (RecentKind::projects, file, result.wasOk());
 
-    if (! result.loaded())
-        showError ("The project could not be loaded.\n" + result.error);
-    else if (! result.complete())
+    if (result.failed())
+        showError ("The project could not be loaded.\n" + result.getErrorMessage());
+    else if (! result.value.complete())
         showError ("The project was loaded, but not everything in it could be used:\n"
-                   + listProblems (result.describe()));
+                   + listProblems (result.value.describe()));
+}
+
+void CEditorPane::openKitFile (const juce::File& file)
+{
+    if (progressPanel.isRunning())
+        return;
+
+    auto read = KitSource::read (file);
+    if (! read.ok())
+    {
+        showError ("The kit could not be read.\n" + read.error);
+        return;
+    }
+    if (read.kit.instruments.empty())
+    {
+        showError ("There is no instrument with samples in\n" + file.getFullPathName());
+        return;
+    }
+
+    juce::StringArray names;
+    for (const auto& instrument : read.kit.instruments)
+        names.add (instrument.label + ": " + instrument.name + " (" + juce::String (instrument.sampleCount()) + " samples)");
+    const auto kitName = read.kit.name.isNotEmpty() ? read.kit.name : file.getFileName();
+    const int index = IUserDialogs::get().chooseItem ("Convert an Instrument",
+                                                      "Which instrument of " + kitName + " becomes the new project?",
+                                                      names, host->getDialogOwner());
+    if (! juce::isPositiveAndBelow (index, (int) read.kit.instruments.size()))
+        return;
+
+    auto job = std::make_shared<KitConversion> (std::move (read.kit), index);
+    const auto instrumentName = job->conversion.source().name;
+    progressPanel.start (
+        "Converting " + instrumentName + "...",
+        [job] (const CProgressPanel::Progress& progress, const std::atomic<bool>& cancel) {
+            return job->conversion.prepare (progress, &cancel);
+        },
+        [this, job, file] (bool completed) {
+            if (! completed)
+                return;
+            // Resampled samples get no file yet: "Save Project" writes them beside the project.
+            const auto applied = job->conversion.applyTo (*project, {});
+            if (applied.failed())
+            {
+                showError ("The instrument could not be converted.\n" + applied.getErrorMessage());
+                return;
+            }
+            project->history.clear();
+            projectFile = juce::File(); // the converted instrument is a new, unsaved project
+            lastWorkPath = file.getParentDirectory()
+                               .getChildFile (juce::File::createLegalFileName (project->instrumentName) + ".zkprj")
+                               .getFullPathName();
+            showReplacedProject();
+            const auto& warnings = job->conversion.warnings();
+            if (! warnings.isEmpty())
+                showError ("The instrument was converted, but not everything of it could be kept:\n"
+                           + listProblems (warnings));
+        });
 }
 
 void CEditorPane::saveProject()
@@ -556,13 +635,12 @@ void CEditorPane::saveInstrument()
         return;
 
     // The writer marks the microphone stereo or mono from the samples themselves.
-    juce::String error;
     juce::MouseCursor::showWaitCursor();
-    const bool written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), error);
+    const auto written = InstrumentFileWriter::exportInstrument (*project, target, project->currentType());
     juce::MouseCursor::hideWaitCursor();
 
-    if (! written)
-        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + error);
+    if (written.failed())
+        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + written.getErrorMessage());
     else
     {
         noteRecentFile (RecentKind::instruments, target, true);
@@ -582,19 +660,19 @@ void CEditorPane::openInstrumentFile (const juce::File& file)
     lastWorkPath = file.getFullPathName();
 
     // The file is read completely first: a refused file leaves the project as it was.
-    InstrumentFileReader::ReadReport report;
     juce::MouseCursor::showWaitCursor();
-    const bool accepted = InstrumentFileReader::importInstrument (*project, file, report);
+    const auto imported = InstrumentFileReader::importInstrument (*project, file);
     juce::MouseCursor::hideWaitCursor();
-    noteRecentFile (RecentKind::instruments, file, accepted);
+    noteRecentFile (RecentKind::instruments, file, imported.wasOk());
 
-    if (! accepted)
+    if (imported.failed())
     {
-        showError ("The instrument file could not be loaded.\n" + report.message);
+        showError ("The instrument file could not be loaded.\n" + imported.getErrorMessage());
         return;
     }
     project->history.clear();
     projectFile = juce::File(); // the imported instrument is a new, unsaved project
+    const auto& report = imported.value;
 
     showReplacedProject();
 
@@ -616,6 +694,8 @@ void CEditorPane::openWorkFile (const juce::File& file)
 {
     if (workfiles::isProjectFile (file))
         openProjectFile (file);
+    else if (KitSource::isSourceFile (file))
+        openKitFile (file);
     else if (workfiles::isInstrumentFile (file))
         openInstrumentFile (file);
     else
@@ -632,6 +712,9 @@ bool CEditorPane::isInterestedInFileDrag (const juce::StringArray& files)
 
 void CEditorPane::filesDropped (const juce::StringArray& files, int x, int y)
 {
+    // Nothing opens while a conversion or an arrangement is being read.
+    if (isCurrentlyBlockedByAnotherModalComponent() || progressPanel.isRunning())
+        return;
     if (isInterestedInFileDrag (files) && isInTopPanel ({ x, y }))
         openWorkFile (juce::File (files[0]));
 }

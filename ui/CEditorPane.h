@@ -2,6 +2,7 @@
 
 #include "look/SliderLaf_V1.h"
 #include "ui/CMenuButton.h"
+#include "ui/CProgressPanel.h"
 #include "ui/CTextInputBox.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -77,14 +78,19 @@ public:
     // Opening a file without the chooser: the command line's file, a file dropped from the
     // desktop, a recent file.
 
-    /** Opens a project (.zkprj, any letter case) as "Load Project" does, an instrument file
-        (.zkb) as "Load Instrumet" does; any other file is refused with a message. */
+    /** Opens a project (.zkprj, any letter case) or a drum kit (drumkit.xml, .sfz) as "Load
+        Project" does, an instrument file (.zkb) as "Load Instrumet" does; any other file is
+        refused with a message. */
     void openWorkFile (const juce::File& file);
     /** "Load Project" after its chooser: the file becomes the last work file and, once loaded,
         the newest recent project; the problems of the load are reported. */
     void openProjectFile (const juce::File& file);
     /** "Load Instrumet" after its chooser, the same for instrument files. */
     void openInstrumentFile (const juce::File& file);
+    /** "Load Project" with a Hydrogen drumkit.xml or an .sfz file: the user picks one of its
+        instruments, which is converted (read and resampled behind the progress panel) into a
+        new, unsaved project; what could not be kept is named in one message. */
+    void openKitFile (const juce::File& file);
 
     /** One file from the desktop, a project or instrument file. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -159,6 +165,7 @@ public:
     juce::ComboBox& getTypeSelector() noexcept { return typeSelector; }
     CArtEditorPane& getArtEditor() noexcept { return *artEditor; }
     CBrowserPane& getBrowserPane() noexcept { return *browserPane; }
+    CProgressPanel& getProgressPanel() noexcept { return progressPanel; }
     CTextInputBox& getInstrumentNameBox() noexcept { return instrumentNameBox; }
     CTextInputBox& getLibraryNameBox() noexcept { return libraryNameBox; }
 
@@ -235,6 +242,7 @@ private:
     juce::RecentlyOpenedFilesList recentProjects, recentInstruments;
     juce::File projectFile;
     juce::ApplicationCommandManager commandManager;
+    CProgressPanel progressPanel { colourScheme };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CEditorPane)
 };

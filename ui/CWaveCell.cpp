@@ -188,10 +188,15 @@ void CWaveCell::fileDragExit (const juce::StringArray&)
 void CWaveCell::filesDropped (const juce::StringArray& files, int, int)
 {
     setDragOver (false);
+    if (isCurrentlyBlockedByAnotherModalComponent())
+        return;
 
-    // The whole drop is one step, whatever its questions and messages.
+    // The whole drop is one step, whatever its questions and messages; an arrangement by
+    // loudness becomes its own step once it is applied.
     project->history.beginGesture (articulationIndex);
-    if (files.size() > 1)
+    if (ownerPane != nullptr && (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() || containsFolder (files)))
+        ownerPane->arrangeFiles (files);
+    else if (files.size() > 1)
         placeFiles (files);
     else if (files.size() == 1)
         loadSingleFile (files[0]);
@@ -353,6 +358,14 @@ int CWaveCell::placeFilesFromHere (const juce::StringArray& files, juce::StringA
     }
 
     return files.size();
+}
+
+bool CWaveCell::containsFolder (const juce::StringArray& paths)
+{
+    for (const auto& path : paths)
+        if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
+            return true;
+    return false;
 }
 
 juce::String CWaveCell::fileNameOf (const juce::String& path)

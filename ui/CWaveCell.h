@@ -15,8 +15,9 @@ class WaveCellData;
     cell pointers underneath. It draws the sample's waveform behind its texts, marks a clipped
     sample in red and outlines a sample whose loudness belongs to another layer. A click plays
     the sample and flashes the cell, a right click offers to empty it, files dropped on it are
-    loaded (several files fill the grid from here onwards), and dragging it onto another cell
-    swaps the two samples. */
+    loaded (several files fill the grid from here onwards; a folder, or several files with Shift
+    held, are arranged by loudness over the whole articulation), and dragging it onto another
+    cell swaps the two samples. */
 class CWaveCell final : public juce::Component,
                         public juce::FileDragAndDropTarget,
                         public juce::DragAndDropTarget,
@@ -88,6 +89,7 @@ private:
     /** Loads the file, shows why when it is refused; true when the cell now holds it. */
     bool loadInto (WaveCellData& target, const juce::String& path);
     static juce::String fileNameOf (const juce::String& path);
+    static bool containsFolder (const juce::StringArray& paths);
     void showError (const juce::String& message) const;
     void showAlreadyUsed (const juce::String& path) const;
     void repaintOwner() const;

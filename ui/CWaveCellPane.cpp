@@ -2,8 +2,10 @@
 
 #include "analysis/VelocityCalculation.h"
 #include "dialogs/IUserDialogs.h"
+#include "intake/SampleArrangement.h"
 #include "look/CColourScheme.h"
 #include "model/InstrumentProject.h"
+#include "side/CBrowserPane.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CAuditionPane.h"
 #include "ui/CWaveCell.h"
@@ -41,6 +43,9 @@ CWaveCellPane::CWaveCellPane (int articulationIndexToUse, InstrumentProject* pro
     calcVeloButton.onClick = [this] { calcVelo(); };
     calcVeloButton.setLookAndFeel (&colourScheme->getBtnLafV2());
     addAndMakeVisible (calcVeloButton);
+    sortButton.onClick = [this] { sortByLoudness(); };
+    sortButton.setLookAndFeel (&colourScheme->getBtnLafV2());
+    addAndMakeVisible (sortButton);
 
     addAndMakeVisible (layersBox);
     addAndMakeVisible (roundRobinsBox);
@@ -59,6 +64,8 @@ CWaveCellPane::CWaveCellPane (int articulationIndexToUse, InstrumentProject* pro
     auditionPane = std::make_unique<CAuditionPane> (project, articulationIndex, colourScheme, this);
     addAndMakeVisible (*auditionPane);
 
+    addChildComponent (progressPanel);
+
     refreshVelocityBoxes();
 }
 
@@ -68,6 +75,7 @@ CWaveCellPane::~CWaveCellPane()
         bar->setLookAndFeel (nullptr);
     clearAllButton.setLookAndFeel (nullptr);
     calcVeloButton.setLookAndFeel (nullptr);
+    sortButton.setLookAndFeel (nullptr);
 }
 
 ArticulationData& CWaveCellPane::getArticulation() const noexcept
@@ -164,6 +172,8 @@ void CWaveCellPane::resized()
     calcVeloButton.setBounds (5, 11, 112, 34);
     layersBox.setBounds (122, 11, 150, 34);
     roundRobinsBox.setBounds (277, 11, 150, 34);
+    sortButton.setBounds (432, 11, 120, 34);
+    progressPanel.setCentrePosition (getLocalBounds().getCentre());
 
     layersBox.setValue ((float) numLayers, false);
     roundRobinsBox.setValue ((float) numRoundRobins, false);
@@ -283,4 +293,90 @@ void CWaveCellPane::calcVelo()
 
     refreshVelocityBoxes();
     repaint();
+}
+
+void CWaveCellPane::sortByLoudness()
+{
+    juce::StringArray notes;
+    bool arranged = false;
+    project->history.perform (articulationIndex,
+                              [&] { arranged = SampleArrangement::sortArticulation (*project, articulationIndex, notes); });
+    if (arranged)
+        showArrangement();
+    showNotes (notes);
+}
+
+void CWaveCellPane::arrangeFiles (const juce::StringArray& paths)
+{
+    if (progressPanel.isRunning())
+        return;
+
+    juce::StringArray files, emptyFolders;
+    bool folderDropped = false;
+    for (const auto& path : paths)
+    {
+        const juce::File item (path);
+        if (! item.isDirectory())
+        {
+            files.add (path);
+            continue;
+        }
+        folderDropped = true;
+        const auto inside = SampleArrangement::filesInFolder (item, CBrowserPane::filePatterns);
+        if (inside.isEmpty())
+            emptyFolders.add (item.getFileName());
+        files.addArray (inside);
+    }
+
+    if (files.isEmpty() && folderDropped)
+    {
+        showNotes ({ emptyFolders.joinIntoString (", ") + " holds no WAV or AIFF files to arrange." });
+        return;
+    }
+    if (files.size() < 2 && ! folderDropped)
+    {
+        showNotes ({ "Arranging by loudness takes a folder or several files; drop a single file without Shift to load it." });
+        return;
+    }
+
+    const auto& art = getArticulation();
+    const int held = SampleArrangement::samplesHeld (art);
+    if (held > 0
+        && ! IUserDialogs::get().askYesNo ({}, "Replace the " + juce::String (held) + " samples of " + art.name + "?", this))
+        return;
+
+    auto arrangement = std::make_shared<SampleArrangement> (*project, articulationIndex, files);
+    progressPanel.start (
+        "Arranging " + juce::String (files.size()) + " files by loudness...",
+        [arrangement] (const CProgressPanel::Progress& progress, const std::atomic<bool>& cancel) {
+            return arrangement->prepare (progress, &cancel);
+        },
+        [this, arrangement] (bool completed) {
+            if (! completed)
+                return;
+            bool applied = false;
+            project->history.perform (articulationIndex, [&] { applied = arrangement->applyTo (*project); });
+            if (applied)
+                showArrangement();
+            auto notes = arrangement->notes();
+            if (project->channelLayout() == InstrumentProject::ChannelLayout::mixed)
+                notes.add ("The instrument now mixes mono and stereo samples: \"Save Instrument\" will refuse it "
+                           "until they are all mono or all stereo.");
+            showNotes (notes);
+        });
+}
+
+void CWaveCellPane::showArrangement()
+{
+    if (artEditor != nullptr)
+        artEditor->rebuildTabs();
+    else
+        resized();
+    repaint();
+}
+
+void CWaveCellPane::showNotes (const juce::StringArray& notes)
+{
+    if (! notes.isEmpty())
+        IUserDialogs::get().showMessage ("Error", notes.joinIntoString ("\n"), this);
 }

@@ -2,6 +2,7 @@
 
 #include "model/ArticulationData.h"
 #include "ui/CDigitInputBox.h"
+#include "ui/CProgressPanel.h"
 #include "ui/ScrollBoxSlider.h"
 #include <array>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,6 +57,16 @@ public:
     /** Checks the layers and computes their velocities from the layer loudness. */
     void calcVelo();
 
+    /** "Sort by PWR": re-arranges the samples in the grid by loudness, softest in layer 0,
+        with the layer gains and "Calc Velo". */
+    void sortByLoudness();
+
+    /** Arranges dropped files and folders by loudness into the articulation: a folder stands
+        for the WAV and AIFF files directly inside it. Asks before samples already in the
+        articulation are replaced; reads the files behind the progress panel; names what was
+        left out in one message at the end. */
+    void arrangeFiles (const juce::StringArray& paths);
+
     //==========================================================================
     int getArticulationIndex() const noexcept { return articulationIndex; }
     ArticulationData& getArticulation() const noexcept;
@@ -71,12 +82,17 @@ public:
     CDigitInputBox& getRoundRobinsBox() noexcept { return roundRobinsBox; }
     juce::TextButton& getClearAllButton() noexcept { return clearAllButton; }
     juce::TextButton& getCalcVeloButton() noexcept { return calcVeloButton; }
+    juce::TextButton& getSortButton() noexcept { return sortButton; }
+    CProgressPanel& getProgressPanel() noexcept { return progressPanel; }
     juce::Viewport& getViewport() const noexcept { return *viewport; }
     juce::Component& getHolder() const noexcept;
     CAuditionPane& getAuditionPane() const noexcept { return *auditionPane; }
 
 private:
     CWaveCell& cellComponentAt (int layer, int roundRobin);
+    /** After an arrangement: the counts, the velocity boxes and the tabs follow the model. */
+    void showArrangement();
+    void showNotes (const juce::StringArray& notes);
     ScrollBoxSlider& velocityBoxAt (int layer);
 
     InstrumentProject* project;
@@ -85,6 +101,7 @@ private:
     std::array<std::unique_ptr<ScrollBoxSlider>, ArticulationData::maxLayers> velocityBoxes;
     juce::TextButton clearAllButton { "Clear All Cells" };
     juce::TextButton calcVeloButton { "Calc Velo" };
+    juce::TextButton sortButton { "Sort by PWR" };
     CDigitInputBox layersBox;
     CDigitInputBox roundRobinsBox;
     CArtEditorPane* artEditor;
@@ -92,6 +109,7 @@ private:
     std::unique_ptr<juce::Viewport> viewport;
     std::unique_ptr<CAuditionPane> auditionPane;
     CColourScheme* colourScheme;
+    CProgressPanel progressPanel { colourScheme };
 
     // The rows and columns the last layout showed, so the next one only hides what it must.
     int shownLayers = 0;

@@ -116,9 +116,8 @@ void instrumentSeeds (const juce::File& folder)
             const auto v = hit (300 + 50 * r, 1, 0.3f + 0.3f * (float) l, l * 2 + r);
             loadWaveData (*kick.cell (l, r), v.data(), false, (int) v.size(), 0);
         }
-    juce::String message;
-    require (InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("kick.zkb"), project.currentType(), message),
-             "kick seed: " + message);
+    const auto kickWritten = InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("kick.zkb"), project.currentType());
+    require (kickWritten.wasOk(), "kick seed: " + kickWritten.getErrorMessage());
 
     // a Ride with a borrowed and a choke articulation, stereo
     project.resetProject();
@@ -128,8 +127,8 @@ void instrumentSeeds (const juce::File& folder)
     const auto v = hit (1200, 2, 0.5f, 9);
     loadWaveData (*project.articulations[0]->cell (0, 0), v.data(), true, (int) v.size(), 0);
     loadWaveData (*project.articulations[2]->cell (0, 0), v.data(), true, 200, 0);
-    require (InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType(), message),
-             "ride seed: " + message);
+    const auto rideWritten = InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType());
+    require (rideWritten.wasOk(), "ride seed: " + rideWritten.getErrorMessage());
 }
 
 void saveText (const juce::File& folder, const juce::String& name, const juce::String& text)

@@ -65,8 +65,8 @@ protected:
 std::unique_ptr<DeviceInstrument> readBack (const juce::File& file)
 {
     auto instrument = std::make_unique<DeviceInstrument>();
-    InstrumentFileReader::ReadReport report;
-    EXPECT_TRUE (InstrumentFileReader::readInstrument (file, *instrument, report)) << report.message;
+    const auto read = InstrumentFileReader::readInstrument (file, *instrument);
+    EXPECT_TRUE (read.wasOk()) << read.getErrorMessage();
     return instrument;
 }
 } // namespace

@@ -53,7 +53,7 @@ protected:
     {
         auto conversion = std::make_unique<InstrumentConversion> (kit, 0, options);
         EXPECT_TRUE (conversion->prepare());
-        error = conversion->applyTo (project, samplesFolder);
+        error = conversion->applyTo (project, samplesFolder).getErrorMessage();
         return conversion;
     }
 
@@ -111,7 +111,7 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     EXPECT_GT (art.cell (1, 0)->gain, 1.0f);
     EXPECT_FALSE (samples.exists()) << "nothing is written before writeResampledSamples";
 
-    ASSERT_EQ (conversion->writeResampledSamples(), "");
+    ASSERT_EQ (conversion->writeResampledSamples().getErrorMessage(), "");
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const std::tuple<const char*, int, int, bool, int> written[] = {
@@ -134,7 +134,8 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     EXPECT_TRUE (text.contains ("wave_0=\"../src/mid_a.wav\"")) << text;
     InstrumentProject reloaded (nullptr);
     const auto loaded = loadProjectFile (reloaded, temp.file ("out/kit.zkprj").getFullPathName());
-    EXPECT_TRUE (loaded.complete()) << loaded.describe().joinIntoString ("\n");
+    ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
+    EXPECT_TRUE (loaded.value.complete()) << loaded.value.describe().joinIntoString ("\n");
     EXPECT_EQ (reloaded.countLoadedCells(), 4);
 }
 
@@ -156,7 +157,7 @@ TEST_F (InstrumentConversionTest, AFullDiskStopsTheWritingOfResampledSamples)
     {
         {
             const testsupport::ScopedFileSizeLimit diskFull (limit);
-            error = conversion->writeResampledSamples();
+            error = conversion->writeResampledSamples().getErrorMessage();
         }
         EXPECT_TRUE (error.startsWith ("Could not write \"" + samples.getChildFile ("soft.wav").getFullPathName() + "\"")) << error;
         EXPECT_EQ (samples.getChildFile ("soft.wav").loadFileAsString(), "old sample");

@@ -5,7 +5,6 @@
 #include <cmath>
 
 using namespace instrumenttest;
-using InstrumentFileReader::ReadReport;
 
 namespace
 {
@@ -41,9 +40,9 @@ std::unique_ptr<InstrumentProject> snareProject()
     return project;
 }
 
-bool read (const juce::File& f, DeviceInstrument& inst, ReadReport& report)
+ValueOrError<InstrumentFileReader::ReadReport> read (const juce::File& f, DeviceInstrument& inst)
 {
-    return InstrumentFileReader::readInstrument (f, inst, report);
+    return InstrumentFileReader::readInstrument (f, inst);
 }
 
 struct Fixture
@@ -70,10 +69,9 @@ TEST (InstrumentFileReader, RoundTripRestoresTheProject)
 {
     Fixture fx;
     auto target = std::make_unique<InstrumentProject> (nullptr);
-    ReadReport report;
-    ASSERT_TRUE (InstrumentFileReader::importInstrument (*target, fx.file, report)) << report.message;
-    EXPECT_EQ (report.trailer, ChecksumTrailer::Status::matches);
-    EXPECT_TRUE (report.blockHeadersValid);
+    const auto imported = InstrumentFileReader::importInstrument (*target, fx.file);
+    ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
+    EXPECT_EQ (imported.value.trailer, ChecksumTrailer::Status::matches);
 
     EXPECT_EQ (target->instrumentName, "Round Trip");
     EXPECT_EQ (target->libraryName, "Library Name");
@@ -131,8 +129,8 @@ TEST (InstrumentFileReader, DeviceRecordsAfterReading)
 {
     Fixture fx;
     auto inst = std::make_unique<DeviceInstrument>();
-    ReadReport report;
-    ASSERT_TRUE (read (fx.file, *inst, report)) << report.message;
+    const auto result = read (fx.file, *inst);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (inst->sourcePath.toString(), fx.file.getFullPathName());
     EXPECT_TRUE (inst->sampleDataRead);
     EXPECT_EQ (inst->waveCount, 7);
@@ -215,16 +213,15 @@ TEST (InstrumentFileReader, TypeWordsAndMissingKeys)
         const auto f = fx.tmp.file ("changed.zkb");
         rewriteHead (fx.file, f, c.mutate);
         auto project = std::make_unique<InstrumentProject> (nullptr);
-        ReadReport report;
-        ASSERT_TRUE (InstrumentFileReader::importInstrument (*project, f, report)) << report.message;
-        EXPECT_EQ (report.trailer, ChecksumTrailer::Status::mismatch); // the head changed under the old seal
+        const auto imported = InstrumentFileReader::importInstrument (*project, f);
+        ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
+        EXPECT_EQ (imported.value.trailer, ChecksumTrailer::Status::mismatch); // the head changed under the old seal
         c.check (*project);
     }
 
     rewriteHead (fx.file, fx.tmp.file ("novol.zkb"), [] (KeyValueStorage& s) { s.floatArrays.erase ("INST0pool0svol"); });
     auto inst = std::make_unique<DeviceInstrument>();
-    ReadReport report;
-    ASSERT_TRUE (read (fx.tmp.file ("novol.zkb"), *inst, report));
+    ASSERT_TRUE (read (fx.tmp.file ("novol.zkb"), *inst).wasOk());
     EXPECT_EQ (inst->wave (6)->volume, 2.0f);
 }
 
@@ -273,9 +270,9 @@ TEST (InstrumentFileReader, RefusedFilesLeaveTheProjectAlone)
         auto project = makeProject (2);
         project->instrumentName = "Untouched";
         fill (*project, 0, 0, 0, marker (0.5f));
-        ReadReport report;
-        EXPECT_FALSE (InstrumentFileReader::importInstrument (*project, f, report));
-        EXPECT_FALSE (report.message.isEmpty());
+        const auto imported = InstrumentFileReader::importInstrument (*project, f);
+        EXPECT_TRUE (imported.failed());
+        EXPECT_FALSE (imported.getErrorMessage().isEmpty());
         EXPECT_EQ (project->instrumentName, "Untouched");
         EXPECT_EQ (project->instrumentType, "Tom");
         EXPECT_EQ (project->articulationCount, 3);
@@ -285,9 +282,9 @@ TEST (InstrumentFileReader, RefusedFilesLeaveTheProjectAlone)
     // 17 articulations are a readable instrument that the project cannot hold
     rewriteHead (fx.file, fx.tmp.file ("wide.zkb"), [] (KeyValueStorage& s) { s.setInt ("INST0numart", 17); });
     auto inst = std::make_unique<DeviceInstrument>();
-    ReadReport report;
-    EXPECT_TRUE (read (fx.tmp.file ("wide.zkb"), *inst, report));
-    EXPECT_FALSE (InstrumentFileReader::checkConvertible (*inst).isEmpty());
+    EXPECT_TRUE (read (fx.tmp.file ("wide.zkb"), *inst).wasOk());
+    EXPECT_EQ (InstrumentFileReader::checkConvertible (*inst).getErrorMessage(),
+               "The instrument has 17 articulations; the editor holds at most 16.");
 }
 
 TEST (InstrumentFileReader, WaveDataMustEndBeforeTheChecksumTrailer)
@@ -301,14 +298,13 @@ TEST (InstrumentFileReader, WaveDataMustEndBeforeTheChecksumTrailer)
     ASSERT_EQ (ChecksumTrailer::verify (f), ChecksumTrailer::Status::matches);
 
     auto inst = std::make_unique<DeviceInstrument>();
-    ReadReport report;
-    EXPECT_FALSE (read (f, *inst, report));
-    EXPECT_EQ (report.message, "Wave 6 reaches into the checksum trailer.");
+    EXPECT_EQ (read (f, *inst).getErrorMessage(), "Wave 6 reaches into the checksum trailer.");
 
     // without a trailer the data may run to the end of the file (loaded with a warning)
     const auto bare = fx.variant (juce::MemoryBlock (fx.bytes.getData(), areaEnd), "bare.zkb");
-    EXPECT_TRUE (read (bare, *inst, report)) << report.message;
-    EXPECT_EQ (report.trailer, ChecksumTrailer::Status::missing);
+    const auto unsealed = read (bare, *inst);
+    EXPECT_TRUE (unsealed.wasOk()) << unsealed.getErrorMessage();
+    EXPECT_EQ (unsealed.value.trailer, ChecksumTrailer::Status::missing);
 }
 
 TEST (InstrumentFileReader, DamagedBytesFailCleanly)
@@ -325,30 +321,25 @@ TEST (InstrumentFileReader, DamagedBytesFailCleanly)
         auto copy = fx.bytes;
         static_cast<uint8_t*> (copy.getData())[dataEnd + (size_t) dofs[3]] = width;
         auto inst = std::make_unique<DeviceInstrument>();
-        ReadReport report;
-        EXPECT_FALSE (read (fx.variant (copy), *inst, report)) << (int) width;
-        EXPECT_FALSE (report.blockHeadersValid);
+        EXPECT_EQ (read (fx.variant (copy), *inst).getErrorMessage(), "Wave 3 has a damaged block header.") << (int) width;
     }
     // so is an impossible count
     {
         auto copy = fx.bytes;
         static_cast<uint8_t*> (copy.getData())[dataEnd + (size_t) dofs[3] + 5] = 0x7f;
         auto inst = std::make_unique<DeviceInstrument>();
-        ReadReport report;
-        EXPECT_FALSE (read (fx.variant (copy), *inst, report));
-        EXPECT_FALSE (report.blockHeadersValid);
+        EXPECT_EQ (read (fx.variant (copy), *inst).getErrorMessage(), "Wave 3 has a damaged block header.");
     }
 
     // truncated anywhere: refused once the head or any wave is cut, never more than that
     for (size_t cut = 0; cut < size; cut += juce::jmax ((size_t) 1, size / 97))
     {
         auto inst = std::make_unique<DeviceInstrument>();
-        ReadReport report;
-        const bool ok = read (fx.variant (juce::MemoryBlock (fx.bytes.getData(), cut)), *inst, report);
+        const auto result = read (fx.variant (juce::MemoryBlock (fx.bytes.getData(), cut)), *inst);
         if (cut < size - 23)
-            EXPECT_FALSE (ok) << cut;
-        else
-            EXPECT_NE (report.trailer, ChecksumTrailer::Status::matches) << cut;
+            EXPECT_TRUE (result.failed()) << cut;
+        else if (result.wasOk())
+            EXPECT_NE (result.value.trailer, ChecksumTrailer::Status::matches) << cut;
     }
 
     // single flipped bytes: each either refuses the file or is caught by the trailer
@@ -359,25 +350,26 @@ TEST (InstrumentFileReader, DamagedBytesFailCleanly)
         const auto at = (size_t) random.nextInt ((int) size - 23);
         static_cast<uint8_t*> (copy.getData())[at] ^= (uint8_t) (1 + random.nextInt (255));
         auto inst = std::make_unique<DeviceInstrument>();
-        ReadReport report;
-        if (read (fx.variant (copy), *inst, report))
-            EXPECT_EQ (report.trailer, ChecksumTrailer::Status::mismatch) << at;
+        const auto result = read (fx.variant (copy), *inst);
+        if (result.wasOk())
+            EXPECT_EQ (result.value.trailer, ChecksumTrailer::Status::mismatch) << at;
         else
-            EXPECT_FALSE (report.message.isEmpty()) << at;
+            EXPECT_FALSE (result.getErrorMessage().isEmpty()) << at;
     }
 
-    // not an instrument at all
+    // not an instrument at all (writing no bytes leaves no file)
     for (const char* text : { "", "zelko_storage", "RIFF....WAVEfmt " })
     {
         auto inst = std::make_unique<DeviceInstrument>();
-        ReadReport report;
         juce::MemoryBlock mb (text, std::strlen (text));
-        EXPECT_FALSE (read (fx.variant (mb), *inst, report)) << text;
-        EXPECT_FALSE (report.headRead);
+        const auto message = read (fx.variant (mb), *inst).getErrorMessage();
+        EXPECT_TRUE (message.startsWith ("The file is not an instrument file of this editor (")
+                     || (*text == 0 && message.endsWith (" cannot be opened.")))
+            << text << ": " << message;
     }
     auto inst = std::make_unique<DeviceInstrument>();
-    ReadReport report;
-    EXPECT_FALSE (read (fx.tmp.file ("absent.zkb"), *inst, report));
+    EXPECT_EQ (read (fx.tmp.file ("absent.zkb"), *inst).getErrorMessage(),
+               "The file " + fx.tmp.file ("absent.zkb").getFullPathName() + " cannot be opened.");
 }
 
 TEST (InstrumentFileReader, WavesThatFindNoCellAreListed)
@@ -397,12 +389,12 @@ TEST (InstrumentFileReader, WavesThatFindNoCellAreListed)
     BudgetOwner owner;
     InstrumentProject project (&owner);
     owner.project = &project;
-    ReadReport report;
-    ASSERT_TRUE (InstrumentFileReader::importInstrument (project, kick, report)) << report.message;
-    EXPECT_EQ (report.trailer, ChecksumTrailer::Status::matches);
+    auto imported = InstrumentFileReader::importInstrument (project, kick);
+    ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
+    EXPECT_EQ (imported.value.trailer, ChecksumTrailer::Status::matches);
     EXPECT_EQ (project.instrumentType, "Kick");
     EXPECT_EQ (project.countLoadedCells(), 64);
-    EXPECT_EQ (report.leftOut,
+    EXPECT_EQ (imported.value.leftOut,
                juce::StringArray ({ "ZKB wave 65 (\"Snare Center\", velocity layer #6, round robin #10): "
                                     "No More Free Cells For This Instrument Type",
                                     "ZKB wave 66 (\"Snare Center\", velocity layer #6, round robin #11): "
@@ -414,11 +406,13 @@ TEST (InstrumentFileReader, WavesThatFindNoCellAreListed)
         int32_t idx[16] = { 0, 99 };
         s.setIntArray ("INST0artic0veloLay0smpidx", idx, 16);
     });
-    ASSERT_TRUE (InstrumentFileReader::importInstrument (project, fx.tmp.file ("gap.zkb"), report)) << report.message;
-    EXPECT_EQ (report.leftOut, juce::StringArray ("ZKB wave 2 (\"Snare Center\", velocity layer #1, round robin #2): "
+    imported = InstrumentFileReader::importInstrument (project, fx.tmp.file ("gap.zkb"));
+    ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
+    EXPECT_EQ (imported.value.leftOut, juce::StringArray ("ZKB wave 2 (\"Snare Center\", velocity layer #1, round robin #2): "
                                                   "the file holds no sample data for it"));
 
     // Every wave placed: nothing listed.
-    ASSERT_TRUE (InstrumentFileReader::importInstrument (project, fx.file, report)) << report.message;
-    EXPECT_TRUE (report.leftOut.isEmpty());
+    imported = InstrumentFileReader::importInstrument (project, fx.file);
+    ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
+    EXPECT_TRUE (imported.value.leftOut.isEmpty());
 }

@@ -440,7 +440,8 @@ TEST (InstrumentFileWriter, RefusalsLeaveExistingFilesAlone)
     for (int r = 0; r < 17; ++r)
         fill (*project, 1, 1, r, marker (0.01f * (float) (r + 1)));
     juce::String message;
-    EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), message));
+    message = InstrumentFileWriter::exportInstrument (*project, target, project->currentType()).getErrorMessage();
+    EXPECT_FALSE (message.isEmpty());
     EXPECT_TRUE (message.contains ("\"Snare Side\"")) << message;
     EXPECT_TRUE (message.contains ("layer #2")) << message;
     EXPECT_EQ (target.loadFileAsString(), "previous instrument");
@@ -449,13 +450,15 @@ TEST (InstrumentFileWriter, RefusalsLeaveExistingFilesAlone)
 
     // 16 are fine
     project->articulations[1]->setRoundRobinCount (16);
-    EXPECT_TRUE (InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), message)) << message;
+    message = InstrumentFileWriter::exportInstrument (*project, target, project->currentType()).getErrorMessage();
+    EXPECT_EQ (message, juce::String());
 
     // more articulations than the type has zones for
     auto kick = makeProject (0);
     kick->articulationCount = 2;
     kick->articulations[1]->name = "Extra";
-    EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*kick, target, kick->currentType(), message));
+    message = InstrumentFileWriter::exportInstrument (*kick, target, kick->currentType()).getErrorMessage();
+    EXPECT_FALSE (message.isEmpty());
     EXPECT_TRUE (message.contains ("\"Extra\"")) << message;
 
     // more loaded cells in use than the type's budget: 65 on a Kick
@@ -463,12 +466,13 @@ TEST (InstrumentFileWriter, RefusalsLeaveExistingFilesAlone)
     shape (*crowded, 0, 5, 13);
     for (int k = 0; k < 65; ++k)
         fill (*crowded, 0, k / 13, k % 13, marker (0.01f * (float) (k + 1), 10));
-    EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*crowded, target, crowded->currentType(), message));
+    message = InstrumentFileWriter::exportInstrument (*crowded, target, crowded->currentType()).getErrorMessage();
+    EXPECT_FALSE (message.isEmpty());
     EXPECT_TRUE (message.contains ("65") && message.contains ("64")) << message;
     EXPECT_EQ (tmp.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     // a folder that does not exist
-    EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*project, tmp.file ("missing/x.zkb"), project->currentType(), message));
+    message = InstrumentFileWriter::exportInstrument (*project, tmp.file ("missing/x.zkb"), project->currentType()).getErrorMessage();
     EXPECT_FALSE (message.isEmpty());
     EXPECT_FALSE (tmp.file ("missing").exists());
 }
@@ -483,7 +487,8 @@ TEST (InstrumentFileWriter, AFullDiskKeepsTheOldInstrument)
     const auto reference = tmp.file ("reference/kick.zkb");
     ASSERT_TRUE (reference.getParentDirectory().createDirectory());
     juce::String message;
-    ASSERT_TRUE (InstrumentFileWriter::exportInstrument (*project, reference, project->currentType(), message)) << message;
+    message = InstrumentFileWriter::exportInstrument (*project, reference, project->currentType()).getErrorMessage();
+    ASSERT_EQ (message, juce::String());
     const auto size = reference.getSize();
 
     const auto target = tmp.file ("kits/kick.zkb");
@@ -493,7 +498,8 @@ TEST (InstrumentFileWriter, AFullDiskKeepsTheOldInstrument)
     {
         {
             const testsupport::ScopedFileSizeLimit diskFull (limit);
-            EXPECT_FALSE (InstrumentFileWriter::exportInstrument (*project, target, project->currentType(), message)) << limit;
+            message = InstrumentFileWriter::exportInstrument (*project, target, project->currentType()).getErrorMessage();
+            EXPECT_FALSE (message.isEmpty()) << limit;
         }
         EXPECT_TRUE (message.startsWith ("The instrument file could not be written")
                      || message == "The sample data could not be written.") << limit << ": " << message;

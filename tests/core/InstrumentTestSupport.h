@@ -44,15 +44,16 @@ inline void shape (InstrumentProject& project, int art, int layers, int rrs)
 
 inline juce::File exportTo (InstrumentProject& project, const juce::File& path)
 {
-    juce::String message;
-    EXPECT_TRUE (InstrumentFileWriter::exportInstrument (project, path, project.currentType(), message)) << message;
+    const auto exported = InstrumentFileWriter::exportInstrument (project, path, project.currentType());
+    EXPECT_TRUE (exported.wasOk()) << exported.getErrorMessage();
     return InstrumentFileWriter::instrumentFileFor (path);
 }
 
 inline std::unique_ptr<KeyValueStorage> readHead (const juce::File& f)
 {
     auto s = std::make_unique<KeyValueStorage>();
-    EXPECT_TRUE (s->readFromFile (f)) << s->readError;
+    const auto read = s->readFromFile (f);
+    EXPECT_TRUE (read.wasOk()) << read.getErrorMessage();
     return s;
 }
 

@@ -46,7 +46,7 @@ juce::MemoryBlock handMadeFile (const std::vector<uint8_t>& payload, int32_t ver
     return out.getMemoryBlock();
 }
 
-bool readBytes (KeyValueStorage& s, const juce::MemoryBlock& bytes)
+juce::Result readBytes (KeyValueStorage& s, const juce::MemoryBlock& bytes)
 {
     juce::MemoryInputStream in (bytes, false);
     return s.readFromStream (in);
@@ -107,7 +107,7 @@ TEST (KeyValueStorage, EmptyStorageFileBytes)
     EXPECT_EQ (inflatePayload (bytes, 32), std::vector<uint8_t> (32, 0));
 
     KeyValueStorage back;
-    ASSERT_TRUE (back.readFromFile (f));
+    ASSERT_TRUE (back.readFromFile (f).wasOk());
     EXPECT_EQ (back.dataEnd, (int64_t) bytes.getSize());
 }
 
@@ -122,7 +122,8 @@ TEST (KeyValueStorage, PayloadLayoutAndRoundTrip)
     juce::MemoryOutputStream out;
     ASSERT_EQ (s.writeToStream (out).getErrorMessage(), juce::String());
     KeyValueStorage back;
-    ASSERT_TRUE (readBytes (back, out.getMemoryBlock())) << back.readError;
+    const auto read = readBytes (back, out.getMemoryBlock());
+    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     EXPECT_EQ (back.ints, s.ints);
     EXPECT_EQ (back.intArrays, s.intArrays);
     EXPECT_EQ (back.floats, s.floats);
@@ -164,7 +165,7 @@ TEST (KeyValueStorage, KeysSortByteWiseAndMapsAreIndependent)
     juce::MemoryOutputStream out;
     ASSERT_EQ (s.writeToStream (out).getErrorMessage(), juce::String());
     KeyValueStorage back;
-    ASSERT_TRUE (readBytes (back, out.getMemoryBlock()));
+    ASSERT_TRUE (readBytes (back, out.getMemoryBlock()).wasOk());
     int32_t i = -1;
     float f = 0;
     EXPECT_TRUE (back.getInt ("a", i));
@@ -207,12 +208,12 @@ TEST (KeyValueStorage, WriterAndReaderAgreeOnTheTextLimit)
             juce::MemoryOutputStream out;
             const auto problem = s.writeToStream (out).getErrorMessage();
             KeyValueStorage back;
-            const bool read = readBytes (back, out.getMemoryBlock());
+            const auto read = readBytes (back, out.getMemoryBlock());
 
             if (chars == 254)
             {
                 EXPECT_EQ (problem, juce::String());
-                ASSERT_TRUE (read) << back.readError;
+                ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
                 EXPECT_TRUE (back.ints == s.ints && back.intArrays == s.intArrays && back.floats == s.floats
                              && back.floatArrays == s.floatArrays && back.bools == s.bools
                              && back.boolArrays == s.boolArrays && back.strings == s.strings);
@@ -247,7 +248,8 @@ TEST (KeyValueStorage, DataEndPointsPastTheZlibStream)
         out.writeByte ((char) (i * 7));
 
     KeyValueStorage back;
-    ASSERT_TRUE (readBytes (back, out.getMemoryBlock())) << back.readError;
+    const auto read = readBytes (back, out.getMemoryBlock());
+    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     EXPECT_EQ (back.dataEnd, headSize);
 
     // the same behind a prefix: positions count from the stream's start
@@ -258,7 +260,7 @@ TEST (KeyValueStorage, DataEndPointsPastTheZlibStream)
     juce::MemoryInputStream in (prefixedBytes, false);
     in.setPosition (4);
     KeyValueStorage shifted;
-    ASSERT_TRUE (shifted.readFromStream (in));
+    ASSERT_TRUE (shifted.readFromStream (in).wasOk());
     EXPECT_EQ (shifted.dataEnd, headSize + 4);
 }
 
@@ -301,9 +303,10 @@ TEST (KeyValueStorage, RefusesDamagedHeads)
     for (const auto& c : cases)
     {
         KeyValueStorage s;
-        EXPECT_FALSE (readBytes (s, c.bytes)) << c.name;
+        const auto read = readBytes (s, c.bytes);
+        EXPECT_TRUE (read.failed()) << c.name;
         EXPECT_EQ (s.dataEnd, 0) << c.name;
-        EXPECT_FALSE (s.readError.isEmpty()) << c.name;
+        EXPECT_FALSE (read.getErrorMessage().isEmpty()) << c.name;
     }
 }
 
@@ -336,8 +339,8 @@ TEST (KeyValueStorage, RefusesPayloadsBreakingTheLimits)
     for (const auto& [name, p] : cases)
     {
         KeyValueStorage s;
-        EXPECT_FALSE (s.parsePayload (p.data(), p.size())) << name;
-        EXPECT_FALSE (readBytes (s, handMadeFile (p))) << name;
+        EXPECT_TRUE (s.parsePayload (p.data(), p.size()).failed()) << name;
+        EXPECT_TRUE (readBytes (s, handMadeFile (p)).failed()) << name;
     }
 
     // a payload that ends before its sections do is damaged, as is one cut inside a field
@@ -346,18 +349,19 @@ TEST (KeyValueStorage, RefusesPayloadsBreakingTheLimits)
     append (shortPayload, { 'x', 0 });
     append (shortPayload, le32 (7));
     KeyValueStorage s;
-    EXPECT_FALSE (s.parsePayload (shortPayload.data(), shortPayload.size()));
-    EXPECT_FALSE (s.parsePayload (shortPayload.data(), 9));
+    EXPECT_EQ (s.parsePayload (shortPayload.data(), shortPayload.size()).getErrorMessage(),
+               "section 2: count beyond the payload");
+    EXPECT_EQ (s.parsePayload (shortPayload.data(), 9).getErrorMessage(), "section 1: bad key at entry 0");
 
     auto complete = payloadWithInts (shortPayload);
-    ASSERT_TRUE (s.parsePayload (complete.data(), complete.size()));
+    ASSERT_TRUE (s.parsePayload (complete.data(), complete.size()).wasOk());
     int32_t v = 0;
     EXPECT_TRUE (s.getInt ("x", v));
     EXPECT_EQ (v, 7);
 
     // bytes after the blob are ignored
     complete.push_back (0xAB);
-    EXPECT_TRUE (s.parsePayload (complete.data(), complete.size()));
+    EXPECT_TRUE (s.parsePayload (complete.data(), complete.size()).wasOk());
 }
 
 TEST (KeyValueStorage, RefusesPayloadsBeyondTheBound)
@@ -385,7 +389,8 @@ TEST (KeyValueStorage, RefusesPayloadsBeyondTheBound)
         const auto written = s.writeToStream (atBound).getErrorMessage();
         KeyValueStorage back;
         EXPECT_EQ (written.isEmpty(), n == most) << written;
-        EXPECT_EQ (readBytes (back, atBound.getMemoryBlock()), n == most) << back.readError;
+        const auto read = readBytes (back, atBound.getMemoryBlock());
+        EXPECT_EQ (read.wasOk(), n == most) << read.getErrorMessage();
         EXPECT_EQ (back.intArrays == s.intArrays, n == most);
     }
 }

@@ -188,7 +188,8 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
     InstrumentProject loaded (&owner2);
     owner2.project = &loaded;
     const auto result = loadProjectFile (loaded, file.getFullPathName());
-    EXPECT_TRUE (result.complete()) << result.describe().joinIntoString ("\n");
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_TRUE (result.value.complete()) << result.value.describe().joinIntoString ("\n");
     check (loaded, root);
 
     // The project folder and its samples moved together still load (the outside sample is
@@ -197,7 +198,9 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
     ASSERT_TRUE (root.moveFileTo (moved));
     InstrumentProject again (&owner2);
     owner2.project = &again;
-    EXPECT_TRUE (loadProjectFile (again, moved.getChildFile ("proj/tom.zkprj").getFullPathName()).complete());
+    const auto movedResult = loadProjectFile (again, moved.getChildFile ("proj/tom.zkprj").getFullPathName());
+    ASSERT_TRUE (movedResult.wasOk()) << movedResult.getErrorMessage();
+    EXPECT_TRUE (movedResult.value.complete());
     check (again, moved);
 }
 
@@ -321,8 +324,8 @@ TEST_F (ProjectFileTest, ReadsHandWrittenFilesByTheirRules)
         const auto file = proj.getChildFile ("case.zkprj");
         writeText (file, c.xml);
         const auto result = loadProjectFile (project, file.getFullPathName());
-        ASSERT_TRUE (result.loaded()) << result.error;
-        EXPECT_TRUE (result.unplaced.empty());
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_TRUE (result.value.unplaced.empty());
         c.check (project);
     }
 }
@@ -341,14 +344,14 @@ TEST_F (ProjectFileTest, ReportsTheSamplesItCouldNotPlace)
         </ArticulationIdx_0></ZelkoInstPrj>)");
 
     const auto result = loadProjectFile (project, file.getFullPathName());
-    ASSERT_TRUE (result.loaded());
+    ASSERT_TRUE (result.wasOk());
     const auto& a = *project.articulations[0];
     EXPECT_TRUE (a.cell (0, 0)->isLoaded());
     EXPECT_TRUE (a.cell (0, 4)->isLoaded());
     for (int k : { 1, 2, 3 })
         EXPECT_FALSE (a.cell (0, k)->isLoaded()) << k;
 
-    ASSERT_EQ (result.unplaced.size(), 3u);
+    ASSERT_EQ (result.value.unplaced.size(), 3u);
     const struct { const char* name; int rr; const char* reason; } expected[] = {
         { "moved away.wav", 1, "file not found" },
         { "fast.wav", 2, "only 44100hz sample rate files are supported" },
@@ -356,14 +359,14 @@ TEST_F (ProjectFileTest, ReportsTheSamplesItCouldNotPlace)
     };
     for (size_t i = 0; i < 3; ++i)
     {
-        const auto& u = result.unplaced[i];
+        const auto& u = result.value.unplaced[i];
         EXPECT_EQ (u.path, proj.getChildFile (expected[i].name).getFullPathName());
         EXPECT_EQ (u.reason, expected[i].reason);
         EXPECT_EQ (u.articulation, 0);
         EXPECT_EQ (u.layer, 0);
         EXPECT_EQ (u.roundRobin, expected[i].rr);
     }
-    EXPECT_EQ (result.describe()[0], proj.getChildFile ("moved away.wav").getFullPathName() + ": file not found");
+    EXPECT_EQ (result.value.describe()[0], proj.getChildFile ("moved away.wav").getFullPathName() + ": file not found");
 }
 
 TEST_F (ProjectFileTest, KickBudgetKeepsTheFirst64InReadingOrder)
@@ -395,15 +398,15 @@ TEST_F (ProjectFileTest, KickBudgetKeepsTheFirst64InReadingOrder)
     writeText (proj.getChildFile ("kick.zkprj"), xml);
 
     const auto result = loadProjectFile (project, proj.getChildFile ("kick.zkprj").getFullPathName());
-    ASSERT_TRUE (result.loaded());
+    ASSERT_TRUE (result.wasOk());
     EXPECT_EQ (project.countLoadedCells(), 64);
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ (project.articulations[1]->cell (0, k)->isLoaded(), k < 4) << k;
 
-    ASSERT_EQ (result.unplaced.size(), 6u);
+    ASSERT_EQ (result.value.unplaced.size(), 6u);
     for (int i = 0; i < 6; ++i)
     {
-        const auto& u = result.unplaced[(size_t) i];
+        const auto& u = result.value.unplaced[(size_t) i];
         EXPECT_EQ (u.path, proj.getChildFile ("s" + juce::String (64 + i) + ".wav").getFullPathName());
         EXPECT_EQ (u.reason, "No More Free Cells For This Instrument Type");
         EXPECT_EQ (u.articulation, 1);
@@ -427,7 +430,7 @@ TEST_F (ProjectFileTest, BudgetHoldsWithoutAnOwnerToAsk)
                                               + layer + "/></ArticulationIdx_0></ZelkoInstPrj>");
     const auto result = loadProjectFile (bare, proj.getChildFile ("k.zkprj").getFullPathName());
     EXPECT_EQ (bare.countLoadedCells(), 64);
-    EXPECT_EQ (result.unplaced.size(), 2u);
+    EXPECT_EQ (result.value.unplaced.size(), 2u);
 }
 
 TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
@@ -454,22 +457,21 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
                                           "<ArticulationIdx_0 name=\"Edge\" vertical_layers=\"1\" horizontal_layers=\"1\">"
                                           "<veloLayerIdx_0 velocity=\"127\" wave_0=\"s.wav\"/></ArticulationIdx_0></ZelkoInstPrj>");
     EXPECT_TRUE (loadProjectFile (project, tmp.file ("splash.zkprj").getFullPathName())
-                     .error.endsWith ("names an unknown instrument type \"Splash\"."));
+                     .getErrorMessage().endsWith ("names an unknown instrument type \"Splash\"."));
 
     for (const auto* name : { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj", "instruction.zkprj", "splash.zkprj" })
     {
         SCOPED_TRACE (name);
         const auto result = loadProjectFile (project, tmp.file (name).getFullPathName());
-        EXPECT_FALSE (result.loaded());
-        EXPECT_TRUE (result.error.contains (tmp.file (name).getFullPathName()));
-        EXPECT_EQ (result.describe().size(), 1);
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (tmp.file (name).getFullPathName()));
         EXPECT_EQ (project.instrumentName, "Keep Me");
         EXPECT_EQ (project.articulationCount, 1);
         EXPECT_EQ ((int) project.articulations[0]->layerCount, 6);
         EXPECT_EQ ((int) project.articulations[0]->roundRobinCount, 4);
         EXPECT_TRUE (project.articulations[0]->cell (2, 1)->isLoaded());
     }
-    EXPECT_FALSE (loadProjectFile (project, "").loaded());
+    EXPECT_EQ (loadProjectFile (project, "").getErrorMessage(), "No project file was given.");
     EXPECT_EQ (project.instrumentName, "Keep Me");
 }
 
@@ -590,7 +592,8 @@ TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExact
     InstrumentProject loaded (&owner2);
     owner2.project = &loaded;
     const auto result = loadProjectFile (loaded, file.getFullPathName());
-    ASSERT_TRUE (result.complete()) << result.describe().joinIntoString ("\n");
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    ASSERT_TRUE (result.value.complete()) << result.value.describe().joinIntoString ("\n");
 
     const std::pair<std::pair<int, int>, const std::vector<float>*> expected[] = {
         { { 0, 0 }, &mono }, { { 1, 3 }, &stereo }, { { 5, 0 }, &another }
@@ -624,8 +627,8 @@ TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
     const auto zkb = instrumenttest::exportTo (*source, tmp.file ("tom.zkb"));
 
     InstrumentProject imported (nullptr);
-    InstrumentFileReader::ReadReport report;
-    ASSERT_TRUE (InstrumentFileReader::importInstrument (imported, zkb, report)) << report.message;
+    const auto read = InstrumentFileReader::importInstrument (imported, zkb);
+    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     std::vector<std::vector<float>> before;
     imported.forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
                                {
@@ -641,7 +644,8 @@ TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
 
     InstrumentProject loaded (nullptr);
     const auto result = loadProjectFile (loaded, file.getFullPathName());
-    ASSERT_TRUE (result.complete()) << result.describe().joinIntoString ("\n");
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    ASSERT_TRUE (result.value.complete()) << result.value.describe().joinIntoString ("\n");
     EXPECT_EQ (loaded.instrumentType, "Tom");
     size_t n = 0;
     loaded.forEachCellInUse ([&] (int a, int i, int j, const WaveCellData& c)
@@ -676,19 +680,20 @@ TEST_F (ProjectFileTest, PicturePathsResolveLikeSamplePaths)
     writeText (proj.getChildFile ("notpng.zkprj"), "<ZelkoInstPrj m_customImagePath=\"abs.zkprj\"/>");
 
     auto result = loadProjectFile (project, proj.getChildFile ("abs.zkprj").getFullPathName());
-    EXPECT_TRUE (result.complete());
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_TRUE (result.value.complete());
     EXPECT_TRUE (project.customImage.isValid());
     EXPECT_EQ (project.customImagePath, picture.getFullPathName());
 
     result = loadProjectFile (project, proj.getChildFile ("gone.zkprj").getFullPathName());
-    EXPECT_TRUE (result.loaded());
+    ASSERT_TRUE (result.wasOk());
     EXPECT_FALSE (project.customImage.isValid());
     EXPECT_EQ (project.customImagePath, proj.getChildFile ("art/gone.png").getFullPathName()) << "the path is kept";
-    EXPECT_EQ (result.pictureProblem, proj.getChildFile ("art/gone.png").getFullPathName() + ": picture not found");
+    EXPECT_EQ (result.value.pictureProblem, proj.getChildFile ("art/gone.png").getFullPathName() + ": picture not found");
 
     result = loadProjectFile (project, proj.getChildFile ("notpng.zkprj").getFullPathName());
     EXPECT_FALSE (project.customImage.isValid());
-    EXPECT_TRUE (result.pictureProblem.endsWith ("not a readable picture"));
+    EXPECT_TRUE (result.value.pictureProblem.endsWith ("not a readable picture"));
 }
 } // namespace
 
@@ -719,21 +724,20 @@ TEST_F (ProjectFileTest, WavesWrittenOneByOneWhileImportingMatchASaveOfTheWholeI
         const auto target = folder.getChildFile ("kit.zkprj");
         std::vector<char> image;
         int written = 0;
-        InstrumentFileReader::ReadReport report;
-        EXPECT_TRUE (InstrumentFileReader::importInstrument (
-            imported, file, report, true,
+        const auto read = InstrumentFileReader::importInstrument (
+            imported, file, true,
             oneByOne ? [&] (WaveCellData& cell)
                        {
                            EXPECT_EQ (writeImportedWave (imported, cell, target.getFullPathName(), image).getErrorMessage(), "");
                            EXPECT_EQ (cell.samples(), nullptr) << "written waves are let go of";
                            ++written;
                        }
-                     : std::function<void (WaveCellData&)>()))
-            << report.message;
+                     : std::function<void (WaveCellData&)>());
+        EXPECT_TRUE (read.wasOk()) << read.getErrorMessage();
         EXPECT_EQ (written, oneByOne ? 64 : 0);
         EXPECT_EQ (imported.countLoadedCells(), 64);
         EXPECT_EQ (saveProjectFile (imported, target.getFullPathName()).getErrorMessage(), "");
-        return Run { target, report.leftOut };
+        return Run { target, read.value.leftOut };
     };
 
     const auto whole = importInto ("whole", false);

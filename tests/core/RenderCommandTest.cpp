@@ -49,7 +49,8 @@ protected:
         ASSERT_EQ (saveProjectFile (project, projectFile().getFullPathName()).getErrorMessage(), "");
 
         // What the tool will read: the samples as decoded from the files, and the gains.
-        ASSERT_TRUE (loadProjectFile (loaded, projectFile().getFullPathName()).complete());
+        const auto result = loadProjectFile (loaded, projectFile().getFullPathName());
+        ASSERT_TRUE (result.wasOk() && result.value.complete());
         ASSERT_NE (loaded.articulations[0]->cell (0, 0)->gain, 1.0f);
     }
 

@@ -207,7 +207,7 @@ TEST (SampleDataArea, WritingNoticesSamplesThatChanged)
         ASSERT_TRUE (SampleDataArea::encodeInto (inst.waveSlot (k), *cells[(size_t) k], 1.0f, scratch, plans[(size_t) k]));
 
     juce::MemoryOutputStream area;
-    ASSERT_EQ (SampleDataArea::writeArea (area, inst, cells, plans), "");
+    ASSERT_EQ (SampleDataArea::writeArea (area, inst, cells, plans).getErrorMessage(), "");
     EXPECT_EQ ((int64_t) area.getDataSize(), 4 * ((int64_t) inst.wave (0)->preloadCount + inst.wave (1)->preloadCount)
                                                  + inst.wave (0)->compressedBytes + inst.wave (1)->compressedBytes);
 
@@ -221,7 +221,7 @@ TEST (SampleDataArea, WritingNoticesSamplesThatChanged)
         SCOPED_TRACE (name);
         loadWaveData (second, noise.data(), false, count, 1);
         juce::MemoryOutputStream again;
-        EXPECT_EQ (SampleDataArea::writeArea (again, inst, cells, plans),
+        EXPECT_EQ (SampleDataArea::writeArea (again, inst, cells, plans).getErrorMessage(),
                    "The samples changed while the instrument was being written.");
     }
 }

@@ -61,7 +61,7 @@ TEST (SampleResamplerTest, ASineKeepsItsFrequencyAndLevelAtEveryRate)
         const float* channels[] = { left.data(), right.data() };
 
         juce::HeapBlock<float> out;
-        ASSERT_EQ (SampleResampler::resample (channels, 2, frames, c.fromRate, 44100.0, out), "");
+        ASSERT_EQ (SampleResampler::resample (channels, 2, frames, c.fromRate, 44100.0, out).getErrorMessage(), "");
         const int outFrames = SampleResampler::outputFrames (frames, c.fromRate, 44100.0);
         ASSERT_EQ (outFrames, 44100) << c.fromRate;
 
@@ -88,13 +88,13 @@ TEST (SampleResamplerTest, RemovesWhatTheModuleRateCannotHoldAndStopsWhenCancell
     const auto tone = sine (96000, 96000.0, 30000.0, 0.9);
     const float* mono[] = { tone.data() };
     juce::HeapBlock<float> out;
-    ASSERT_EQ (SampleResampler::resample (mono, 1, 96000, 96000.0, 44100.0, out), "");
+    ASSERT_EQ (SampleResampler::resample (mono, 1, 96000, 96000.0, 44100.0, out).getErrorMessage(), "");
     EXPECT_LT (rmsOf (out.get(), 1, 0, 4410, 44100 - 4410), 1.0e-6);
 
     std::atomic<bool> cancel { true };
-    EXPECT_EQ (SampleResampler::resample (mono, 1, 96000, 96000.0, 44100.0, out, &cancel), "cancelled");
+    EXPECT_EQ (SampleResampler::resample (mono, 1, 96000, 96000.0, 44100.0, out, &cancel).getErrorMessage(), "cancelled");
 
     EXPECT_EQ (SampleResampler::outputFrames (0, 48000.0, 44100.0), 0);
     EXPECT_EQ (SampleResampler::outputFrames (100, 48000.0, 44100.0), 92); // 91.875
-    EXPECT_EQ (SampleResampler::resample (mono, 3, 10, 48000.0, 44100.0, out), "cannot resample this layout");
+    EXPECT_EQ (SampleResampler::resample (mono, 3, 10, 48000.0, 44100.0, out).getErrorMessage(), "cannot resample this layout");
 }

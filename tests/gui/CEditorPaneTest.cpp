@@ -416,8 +416,8 @@ TEST_F (EditorPaneTest, ExportWritesTheInstrumentFileNamedByTheRules)
     }
     // The file says stereo; the type catalogue itself stays as it was built.
     auto written = std::make_unique<DeviceInstrument>();
-    InstrumentFileReader::ReadReport report;
-    ASSERT_TRUE (InstrumentFileReader::readInstrument (folder.file ("a/kit.zkb"), *written, report)) << report.message;
+    const auto read = InstrumentFileReader::readInstrument (folder.file ("a/kit.zkb"), *written);
+    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     EXPECT_TRUE (written->mics[0].isStereo);
     for (const auto& type : project().catalogue)
         EXPECT_FALSE (type.mics[0].isStereo) << type.typeName;
@@ -610,7 +610,7 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
     dialogs.choices = { projectFile };
     click ("Load Project");
     EXPECT_EQ (dialogs.shown.back().title, "Select zelko instrument project file to load...");
-    EXPECT_EQ (dialogs.shown.back().text, "*.zkprj");
+    EXPECT_EQ (dialogs.shown.back().text, "*.zkprj;drumkit.xml;*.sfz");
     EXPECT_EQ (dialogs.shown.back().initial, projectFile);
     EXPECT_EQ (project().instrumentName, "Brass Snare");
     EXPECT_EQ (pane().getTypeSelector().getText(), "Snare");
@@ -651,6 +651,85 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
     click ("Save Project");
     EXPECT_EQ (dialogs.shown.back().kind, "message");
     EXPECT_EQ (dialogs.shown.back().title, "Error");
+}
+
+TEST_F (EditorPaneTest, LoadProjectConvertsAnInstrumentOfADrumKitIntoANewUnsavedProject)
+{
+    const auto hit = [this] (const juce::String& name, float peak, double rate, int channels) {
+        ASSERT_TRUE (testsupport::writeAudioFile (folder.file ("kit/" + name), testsupport::makeHit (4000, channels, peak, 5),
+                                                  channels, rate));
+    };
+    hit ("k1.wav", 0.3f, 44100.0, 1);
+    hit ("k2.wav", 0.8f, 44100.0, 1);
+    hit ("s1.wav", 0.5f, 48000.0, 2);
+    const auto layer = [] (const char* file, const char* max, const char* gain) {
+        return juce::String ("<layer><filename>") + file + "</filename><min>0</min><max>" + max + "</max><gain>" + gain
+               + "</gain><pitch>0.0</pitch></layer>";
+    };
+    const auto kitFile = folder.file ("kit/drumkit.xml");
+    ASSERT_TRUE (kitFile.replaceWithText ("<drumkit_info><name>Garage</name><instrumentList>"
+                                          "<instrument><id>0</id><name>Kick</name>"
+                                          + layer ("k1.wav", "0.5", "1.0") + layer ("k2.wav", "1", "1.0")
+                                          + "</instrument><instrument><id>1</id><name>Snare</name>"
+                                          + layer ("s1.wav", "1", "0.5") + "</instrument></instrumentList></drumkit_info>"));
+    nameInstrument ("Old Kick", "Old");
+    fillCell (0, 0, 0);
+
+    // The choice box lists the instruments; cancelling it changes nothing.
+    dialogs.choices = { kitFile };
+    click ("Load Project");
+    ASSERT_EQ (dialogs.shown.back().kind, "choice");
+    EXPECT_EQ (dialogs.shown.back().text, "Which instrument of Garage becomes the new project?\n"
+                                          "1: Kick (2 samples)\n2: Snare (1 samples)");
+    EXPECT_FALSE (pane().getProgressPanel().isRunning());
+    EXPECT_EQ (project().instrumentName, "Old Kick");
+
+    // Cancelled while it converts: nothing changes either.
+    dialogs.choices = { kitFile };
+    dialogs.picks = { 1 };
+    pane().loadProject(); // directly: no message may run before the click on "Cancel"
+    ASSERT_TRUE (pane().getProgressPanel().isRunning());
+    pane().getProgressPanel().getCancelButton().onClick();
+    EXPECT_TRUE (pumpUntil ([this] { return ! pane().getProgressPanel().isRunning(); }));
+    EXPECT_EQ (project().instrumentName, "Old Kick");
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
+
+    dialogs.choices = { kitFile };
+    dialogs.picks = { 1 };
+    click ("Load Project");
+    EXPECT_EQ (pane().getProgressPanel().getTitle(), "Converting Snare...");
+    EXPECT_TRUE (pumpUntil ([this] { return ! pane().getProgressPanel().isRunning(); }, 20000));
+
+    // A new Snare, its 48 kHz sample resampled in memory: no file until the project is saved.
+    EXPECT_EQ (project().instrumentType, "Snare");
+    EXPECT_EQ (pane().getTypeSelector().getText(), "Snare");
+    EXPECT_EQ (tabNames().size(), 6);
+    EXPECT_EQ (project().instrumentName, "Snare");
+    EXPECT_EQ (project().libraryName, "Garage");
+    const auto& cell = *project().articulations[0]->cell (0, 0);
+    EXPECT_TRUE (cell.isLoaded());
+    EXPECT_EQ (cell.sampleRate(), 44100.0f);
+    EXPECT_TRUE (cell.isStereo());
+    EXPECT_EQ (cell.filePath(), juce::String());
+    EXPECT_EQ (cell.displayName(), "s1");
+    EXPECT_EQ (project().countLoadedCells(), 1);
+    EXPECT_EQ (pane().getLastWorkPath(), folder.file ("kit/Snare.zkprj").getFullPathName());
+    EXPECT_FALSE (folder.file ("kit/Snare.zkprj").exists());
+
+    // What the module cannot hold, in one message.
+    ASSERT_EQ (dialogs.shown.back().kind, "message");
+    EXPECT_TRUE (dialogs.shown.back().text.startsWith ("The instrument was converted, but not everything of it could be kept:\n"))
+        << dialogs.shown.back().text;
+    EXPECT_TRUE (dialogs.shown.back().text.contains ("gain")) << dialogs.shown.back().text;
+
+    // A kit that cannot be read is named with its reason.
+    const auto broken = folder.file ("broken/drumkit.xml");
+    ASSERT_TRUE (broken.create().wasOk() && broken.replaceWithText ("<drumkit_info><name>"));
+    dialogs.choices = { broken };
+    click ("Load Project");
+    EXPECT_EQ (dialogs.shown.back().title, "Error");
+    EXPECT_TRUE (dialogs.shown.back().text.startsWith ("The kit could not be read.\n")) << dialogs.shown.back().text;
+    EXPECT_EQ (project().instrumentName, "Snare");
 }
 
 //==============================================================================
@@ -872,8 +951,8 @@ TEST_F (EditorPaneTest, OpensAProjectOrInstrumentFileDroppedOnTheTopPanel)
     const auto projectFile = folder.file ("drop.zkprj");
     ASSERT_EQ (saveProjectFile (project(), projectFile.getFullPathName()).getErrorMessage(), juce::String());
     const auto instrumentFile = InstrumentFileWriter::instrumentFileFor (folder.file ("drop.zkb"));
-    juce::String error;
-    ASSERT_TRUE (InstrumentFileWriter::exportInstrument (project(), instrumentFile, project().currentType(), error)) << error;
+    const auto exported = InstrumentFileWriter::exportInstrument (project(), instrumentFile, project().currentType());
+    ASSERT_TRUE (exported.wasOk()) << exported.getErrorMessage();
     const auto sample = folder.file ("hit_0_0_0_1.wav");
 
     // Only one project or instrument file at a time interests the pane.

@@ -1,5 +1,7 @@
 #include "CellFill.h"
+#include "CliRun.h"
 #include "GridFixture.h"
+#include "project/ProjectFile.h"
 #include "MouseDriver.h"
 #include "ui/CAuditionPane.h"
 
@@ -303,4 +305,254 @@ TEST_F (CWaveCellPaneTest, CellComponentsAreMadeOnceWhenFirstShown)
     EXPECT_EQ (cell (5, 3).getLayer(), 5);
     EXPECT_EQ (cell (5, 3).getRoundRobin(), 3);
     EXPECT_EQ (pane().getHolder().getNumChildComponents(), 6 + 24); // velocity boxes and cells
+}
+
+//==============================================================================
+// Arranging by loudness: folder and Shift drops on a cell, "Sort by PWR".
+namespace
+{
+class ArrangeByLoudnessTest : public CWaveCellPaneTest
+{
+protected:
+    ~ArrangeByLoudnessTest() override { juce::ModifierKeys::currentModifiers = {}; }
+
+    /** Hits h0 ... in the folder `sub`, whose loudness ranks are given (rank 0 the softest):
+        the same waveform, only scaled, so that the loudness follows the peak. */
+    juce::StringArray hits (const std::vector<int>& ranks, const juce::String& sub = "kit", int channels = 1)
+    {
+        juce::StringArray paths;
+        for (size_t i = 0; i < ranks.size(); ++i)
+        {
+            const auto file = folder.file (sub + "/h" + juce::String ((int) i) + ".wav");
+            EXPECT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (3000, channels, 0.02f * std::pow (1.3f, (float) ranks[i]), 7),
+                                                      channels));
+            paths.add (file.getFullPathName());
+        }
+        return paths;
+    }
+
+    /** The grid of slot 0 row by row from layer 0, "|" between layers, file names without extension. */
+    juce::String grid()
+    {
+        juce::StringArray rows;
+        for (int i = 0; i < art().layersInUse(); ++i)
+        {
+            juce::StringArray row;
+            for (int j = 0; j < art().roundRobinsInUse(); ++j)
+                row.add (data (i, j).isLoaded() ? juce::File (data (i, j).filePath()).getFileNameWithoutExtension() : "-");
+            rows.add (row.joinIntoString (" "));
+        }
+        return rows.joinIntoString (" | ");
+    }
+
+    /** A drop of files or folders on a cell, with or without Shift held. */
+    void drop (const juce::StringArray& paths, bool shift, int layer = 0, int roundRobin = 0)
+    {
+        juce::ModifierKeys::currentModifiers = shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys();
+        cell (layer, roundRobin).filesDropped (paths, 10, 10);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    void waitForArrangement()
+    {
+        EXPECT_TRUE (testsupport::pumpUntil ([this] { return ! pane().getProgressPanel().isRunning(); }, 20000));
+    }
+
+    /** Every loaded cell of the slot, hidden ones too, as "layer,rr=path". */
+    juce::StringArray everything()
+    {
+        juce::StringArray out;
+        for (int i = 0; i < 128; ++i)
+            for (int j = 0; j < 128; ++j)
+                if (data (i, j).isLoaded())
+                    out.add (juce::String (i) + "," + juce::String (j) + "=" + data (i, j).filePath());
+        return out;
+    }
+};
+} // namespace
+
+TEST_F (ArrangeByLoudnessTest, FolderDropAsksBeforeReplacingThenArrangesBehindTheProgressPanel)
+{
+    setGrid (0, 2, 2, "Snare Center");
+    const auto old = makeFile ("old.wav");
+    ASSERT_TRUE (loadFileIntoCell (data (1, 1), old).wasOk());
+    hits ({ 4, 0, 7, 2, 8, 1, 5, 3, 6 });
+    folder.file ("kit/notes.txt").replaceWithText ("not a sample");
+    folder.file ("kit/sub").createDirectory();
+
+    // "No" keeps everything.
+    drop ({ folder.file ("kit").getFullPathName() }, false, 1, 0);
+    ASSERT_EQ (dialogs.shown.size(), 1u);
+    EXPECT_EQ (dialogs.shown[0].text, "Replace the 1 samples of Snare Center?");
+    EXPECT_FALSE (pane().getProgressPanel().isRunning());
+    EXPECT_EQ (grid(), "- - | - old");
+
+    dialogs.shown.clear();
+    dialogs.answers = { true };
+    drop ({ folder.file ("kit").getFullPathName() }, false, 1, 0);
+    ASSERT_EQ (dialogs.shown.size(), 1u);
+    EXPECT_TRUE (pane().getProgressPanel().isRunning());
+    EXPECT_TRUE (pane().getProgressPanel().isCurrentlyModal (false));
+    waitForArrangement();
+
+    // Nine files: 5 layers x 2, softest at the bottom; the old sample is gone.
+    EXPECT_EQ (grid(), "h1 h5 | h3 h7 | h0 h6 | h8 h2 | h4 -");
+    EXPECT_FALSE (project.isFileUsed (old));
+    EXPECT_EQ (pane().getLayersBox().value, 5.0f);
+    EXPECT_EQ (pane().getRoundRobinsBox().value, 2.0f);
+    EXPECT_EQ (art().velocities[4], 127);
+    EXPECT_EQ ((int) velocityBox (0).value, art().velocities[0]);
+    EXPECT_FALSE (pane().getProgressPanel().isVisible());
+    EXPECT_EQ (dialogs.shown.size(), 1u) << dialogs.transcript().joinIntoString ("\n");
+}
+
+TEST_F (ArrangeByLoudnessTest, ShiftDropArrangesSeveralFilesAndAPlainDropStillFillsFromTheCell)
+{
+    setGrid (0, 1, 3);
+    const auto paths = hits ({ 2, 0, 1 });
+
+    drop (paths, false, 0, 0);
+    EXPECT_FALSE (pane().getProgressPanel().isRunning());
+    EXPECT_EQ (grid(), "h0 h1 h2");
+
+    dialogs.answers = { true };
+    for (int j = 0; j < 3; ++j)
+        data (0, j).clearCell();
+    drop (paths, true, 0, 2);
+    waitForArrangement();
+    EXPECT_EQ (grid(), "h1 h2 h0"); // three files fit the 1 x 3 grid exactly: the counts stay
+}
+
+TEST_F (ArrangeByLoudnessTest, SortByPwrRearrangesARandomPlacement)
+{
+    setGrid (0, 2, 3);
+    const auto paths = hits ({ 3, 0, 5, 1, 4, 2 });
+    // Placed in file order from the top left, so not by loudness.
+    drop (paths, false, 1, 0);
+    ASSERT_EQ (grid(), "h3 h4 h5 | h0 h1 h2");
+
+    pane().getSortButton().onClick();
+    EXPECT_EQ (grid(), "h1 h3 h5 | h0 h4 h2"); // 6 samples fit 2 x 3 exactly: the counts stay
+    EXPECT_EQ (art().velocities[1], 127);
+    EXPECT_TRUE (dialogs.messages().isEmpty()) << dialogs.messages().joinIntoString ("\n");
+}
+
+TEST_F (ArrangeByLoudnessTest, CancelLeavesTheArticulationExactlyAsItWas)
+{
+    setGrid (0, 2, 2);
+    drop (hits ({ 0, 1, 2 }, "first"), false, 1, 0);
+    art().velocities[0] = 60;
+    const auto before = everything();
+    const auto velocitiesBefore = velocities (2);
+
+    dialogs.answers = { true };
+    folder.file ("kit").createDirectory();
+    drop ({ folder.file ("kit").getFullPathName() }, false);
+    hits ({ 0, 1, 2, 3, 4, 5, 6, 7 }); // the folder fills only now: the drop found it empty
+    EXPECT_EQ (dialogs.messages(), juce::StringArray ({ "kit holds no WAV or AIFF files to arrange." }));
+
+    drop ({ folder.file ("kit").getFullPathName() }, false);
+    ASSERT_TRUE (pane().getProgressPanel().isRunning());
+    pane().getProgressPanel().getCancelButton().onClick();
+    waitForArrangement();
+
+    EXPECT_EQ (everything(), before);
+    EXPECT_EQ (velocities (2), velocitiesBefore);
+    EXPECT_EQ (art().layersInUse(), 2);
+    EXPECT_EQ (art().roundRobinsInUse(), 2);
+    EXPECT_EQ (dialogs.messages().size(), 1);
+}
+
+TEST_F (ArrangeByLoudnessTest, BudgetOverflowLeavesFilesOutEvenlyAndNamesThem)
+{
+    // The Kick's 64 cells, 60 of them held by another articulation: four of nine files fit.
+    setGrid (1, 60, 1, "Other");
+    for (int i = 0; i < 60; ++i)
+        testsupport::fillCell (data (i, 0, 1), std::vector<float> (10, 0.1f), 1, "/other/" + juce::String (i) + ".wav");
+    setGrid (0, 1, 1);
+    hits ({ 0, 1, 2, 3, 4, 5, 6, 7, 8 });
+
+    drop ({ folder.file ("kit").getFullPathName() }, false);
+    waitForArrangement();
+    EXPECT_EQ (grid(), "h0 | h3 | h5 | h8");
+    EXPECT_EQ (dialogs.messages(),
+               juce::StringArray ({ "5 files were left out to keep within the Kick's 64 cells:\nh1.wav, h2.wav, h4.wav, h6.wav, h7.wav" }));
+}
+
+TEST_F (ArrangeByLoudnessTest, BadInputSaysWhyAndChangesNothing)
+{
+    setGrid (0, 2, 2);
+    const auto kept = makeFile ("kept.wav");
+    ASSERT_TRUE (loadFileIntoCell (data (0, 0), kept).wasOk());
+    folder.file ("empty").createDirectory();
+    folder.file ("texts").createDirectory();
+    folder.file ("texts/a.txt").replaceWithText ("a");
+    folder.file ("texts/b.md").replaceWithText ("b");
+    const auto single = makeFile ("single.wav");
+
+    struct Case
+    {
+        juce::StringArray paths;
+        bool shift;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { { folder.file ("empty").getFullPathName() }, false, "empty holds no WAV or AIFF files to arrange." },
+        { { folder.file ("texts").getFullPathName() }, false, "texts holds no WAV or AIFF files to arrange." },
+        { { single }, true, "Arranging by loudness takes a folder or several files; drop a single file without Shift to load it." },
+    };
+    for (const auto& c : cases)
+    {
+        dialogs.shown.clear();
+        const auto before = everything();
+        drop (c.paths, c.shift);
+        EXPECT_FALSE (pane().getProgressPanel().isRunning());
+        EXPECT_EQ (dialogs.messages(), juce::StringArray ({ c.message }));
+        EXPECT_EQ (everything(), before);
+    }
+}
+
+TEST_F (ArrangeByLoudnessTest, UsedElsewhereAndMixedChannelsAreNamedTheRestArranged)
+{
+    setGrid (1, 1, 1, "Other");
+    setGrid (0, 1, 1);
+    auto paths = hits ({ 1, 0, 2 });
+    ASSERT_TRUE (loadFileIntoCell (data (0, 0, 1), paths[2]).wasOk());
+    paths.addArray (hits ({ 3 }, "stereo", 2));
+
+    drop (paths, true);
+    waitForArrangement();
+    EXPECT_EQ (grid(), "h1 | h0 | h0");
+    EXPECT_EQ (data (2, 0).filePath(), paths[3]);
+    ASSERT_EQ (dialogs.messages().size(), 1);
+    EXPECT_EQ (dialogs.messages()[0],
+               "h2.wav is already used in this instrument!\n"
+               "The instrument now mixes mono and stereo samples: \"Save Instrument\" will refuse it until they are "
+               "all mono or all stereo.");
+}
+
+TEST_F (ArrangeByLoudnessTest, SameOrderAndVelocitiesAsTheCommandLineBuild)
+{
+    setGrid (0, 1, 1);
+    const auto paths = hits ({ 6, 2, 9, 0, 4, 10, 1, 8, 3, 7, 5 });
+    drop ({ folder.file ("kit").getFullPathName() }, false);
+    waitForArrangement();
+
+    juce::StringArray args { "build", "--type", "Kick", "--name", "K", "--library", "L", "-o",
+                             folder.file ("built.zkprj").getFullPathName() };
+    args.addArray (paths);
+    const auto run = testsupport::runCli (folder, args);
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    InstrumentProject built { nullptr };
+    ASSERT_TRUE (loadProjectFile (built, folder.file ("built.zkprj").getFullPathName()).wasOk());
+    const auto& b = *built.articulations[0];
+    ASSERT_EQ (b.layersInUse(), art().layersInUse());
+    ASSERT_EQ (b.roundRobinsInUse(), art().roundRobinsInUse());
+    for (int i = 0; i < b.layersInUse(); ++i)
+    {
+        EXPECT_EQ (b.velocities[(size_t) i], art().velocities[(size_t) i]) << "layer " << i;
+        for (int j = 0; j < b.roundRobinsInUse(); ++j)
+            EXPECT_EQ (b.cell (i, j)->filePath(), data (i, j).filePath()) << i << "," << j;
+    }
 }

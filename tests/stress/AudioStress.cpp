@@ -220,16 +220,16 @@ int main (int argc, char** argv)
                         // (worker threads write the imported waves), all while the audio plays
                         project.instrumentName = "Stress Kit";
                         project.libraryName = "Stress";
-                        juce::String message;
                         const auto zkb = folder.getChildFile ("trip.zkb");
-                        if (InstrumentFileWriter::exportInstrument (project, zkb, project.currentType(), message))
+                        if (InstrumentFileWriter::exportInstrument (project, zkb, project.currentType()).wasOk())
                         {
-                            InstrumentFileReader::ReadReport report;
-                            if (! InstrumentFileReader::importInstrument (project, zkb, report)
-                                || saveProjectFile (project, folder.getChildFile ("trip.zkprj").getFullPathName()).failed())
+                            auto back = InstrumentFileReader::importInstrument (project, zkb).getResult();
+                            if (back.wasOk())
+                                back = saveProjectFile (project, folder.getChildFile ("trip.zkprj").getFullPathName());
+                            if (back.failed())
                             {
                                 std::printf ("FAILED: the exported instrument did not come back: %s\n",
-                                             report.message.toRawUTF8());
+                                             back.getErrorMessage().toRawUTF8());
                                 instrumentTripFailed = true;
                             }
                             ++n.instrumentTrips;
@@ -241,10 +241,12 @@ int main (int argc, char** argv)
                         // replaces every cell while the audio thread plays them; the samples
                         // are decoded by the loader's worker threads and the message thread
                         const auto result = loadProjectFile (project, projectFile.getFullPathName());
-                        if (! result.complete())
+                        if (result.failed() || ! result.value.complete())
                         {
+                            const auto problems = result.failed() ? result.getErrorMessage()
+                                                                  : result.value.describe().joinIntoString ("; ");
                             std::printf ("FAILED: the stress project did not load completely: %s\n",
-                                         result.describe().joinIntoString ("; ").toRawUTF8());
+                                         problems.toRawUTF8());
                             projectLoadFailed = true;
                         }
                         nextProjectLoad = juce::Time::getMillisecondCounterHiRes() + 250.0;

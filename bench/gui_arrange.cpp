@@ -1,0 +1,239 @@
+// Arranging a folder of 300 stereo two-second 24-bit hits by loudness through the real grid: a
+// folder drop on a cell, the files read and analysed on every core behind the progress panel,
+// then placed, levelled and given velocities, until the panel is gone. The page cache is warm.
+// Counters: the fastest run and its ratio to the peer, the longest the message thread was kept from handling events (the drop itself,
+// or any one turn of its event loop while the work ran), the ratio to the peer, and the CPU time
+// of every thread (cpu_ms), which a machine busy with other work disturbs far less.
+// The peer, in the same run: reading the same files with JUCE's WAV reader into float buffers
+// on one thread, that time divided by the number of processors.
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "intake/SampleIntake.h"
+#include "look/CColourScheme.h"
+#include "model/InstrumentProject.h"
+#include "ui/CArtEditorPane.h"
+#include "ui/CWaveCell.h"
+#include "ui/CWaveCellPane.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+
+namespace
+{
+constexpr int fileCount = 300;
+constexpr int fileFrames = 2 * 44100;
+
+using Clock = std::chrono::steady_clock;
+
+/** CPU time of the whole process (every thread) in milliseconds: a figure that a busy machine
+    changes far less than the elapsed time. */
+double processCpuMilliseconds()
+{
+    return 1000.0 * (double) std::clock() / CLOCKS_PER_SEC;
+}
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+const testsupport::TempFolder& folder()
+{
+    static testsupport::TempFolder f;
+    return f;
+}
+
+/** The folder of hits, written once, each of its own loudness. */
+const juce::StringArray& hitFiles()
+{
+    static const juce::StringArray paths = [] {
+        juce::StringArray p;
+        for (int i = 0; i < fileCount; ++i)
+        {
+            const auto file = folder().file ("hits/hit" + juce::String (i) + ".wav");
+            testsupport::writeAudioFile (file, testsupport::makeHit (fileFrames, 2, 0.05f + 0.9f * (float) ((i * 37) % fileCount) / fileCount,
+                                                                     (juce::uint32) i),
+                                         2, 44100.0, 24);
+            p.add (file.getFullPathName());
+        }
+        return p;
+    }();
+    return paths;
+}
+
+/** Every file read once with JUCE's WAV reader on this thread; the time in milliseconds. */
+double readAllWithJuceReader (double* cpuMilliseconds = nullptr)
+{
+    juce::WavAudioFormat wav;
+    const auto start = Clock::now();
+    const double cpuStart = processCpuMilliseconds();
+    for (const auto& path : hitFiles())
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (path).createInputStream().release(), true));
+        if (reader == nullptr)
+            return -1.0;
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    if (cpuMilliseconds != nullptr)
+        *cpuMilliseconds = processCpuMilliseconds() - cpuStart;
+    return millisecondsSince (start);
+}
+
+/** The peer's figure: one thread's reading time shared out over every processor (the fastest
+    of five runs, as the machine may be busy with other work). */
+double peerMilliseconds()
+{
+    static const double ms = [] {
+        readAllWithJuceReader(); // warms the page cache
+        double fastest = readAllWithJuceReader();
+        for (int run = 0; run < 4; ++run)
+            fastest = juce::jmin (fastest, readAllWithJuceReader());
+        return fastest / juce::SystemStats::getNumCpus();
+    }();
+    return ms;
+}
+
+void BM_ArrangeFolderOf300Hits (benchmark::State& state)
+{
+    hitFiles();
+    const double peer = peerMilliseconds();
+
+    testsupport::ScriptedDialogs dialogs;
+    CColourScheme scheme;
+    InstrumentProject project { nullptr };
+    project.setInstrumentType (*project.typeNamed ("Snare")); // 300 cells
+    CArtEditorPane editor (&project, &scheme);
+    editor.setSize (846, 522);
+    editor.rebuildTabs();
+    auto& pane = editor.getCellPane (0);
+    auto* target = pane.getCellComponent (0, 0);
+    const juce::StringArray drop { folder().file ("hits").getFullPathName() };
+
+    double longestStall = 0.0, total = 0.0, cpu = 0.0, fastest = 1.0e9;
+    for (auto _ : state)
+    {
+        const double cpuStart = processCpuMilliseconds();
+        dialogs.answers = { true }; // "Replace the 300 samples of Snare Center?" from the second run on
+        const auto start = Clock::now();
+        target->filesDropped (drop, 10, 10);
+        longestStall = juce::jmax (longestStall, millisecondsSince (start));
+        while (pane.getProgressPanel().isRunning())
+        {
+            const auto turn = Clock::now();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            longestStall = juce::jmax (longestStall, millisecondsSince (turn));
+        }
+        const double ms = millisecondsSince (start);
+        cpu += processCpuMilliseconds() - cpuStart;
+        total += ms;
+        fastest = juce::jmin (fastest, ms);
+        state.SetIterationTime (ms / 1000.0);
+
+        if (project.countLoadedCells() != fileCount)
+        {
+            state.SkipWithError ("not every file was arranged");
+            break;
+        }
+    }
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["peer_ms"] = peer;
+    state.counters["ratio_to_peer"] = state.iterations() > 0 ? total / (double) state.iterations() / peer : 0.0;
+    state.counters["fastest_ms"] = fastest;
+    state.counters["fastest_ratio"] = fastest / peer;
+    state.counters["cores"] = juce::SystemStats::getNumCpus();
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
+}
+BENCHMARK (BM_ArrangeFolderOf300Hits)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+
+/** Where the time goes: the intake's decoding and loudness analysis of the same files on one
+    thread (what the arrangement shares out over the processors), divided by the cores. */
+void BM_DecodeAndAnalysePerCore (benchmark::State& state)
+{
+    hitFiles();
+    peerMilliseconds();
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        const double cpuStart = processCpuMilliseconds();
+        for (const auto& path : hitFiles())
+        {
+            DecodedSample decoded;
+            if (decodeAudioFile (path, decoded).failed())
+                state.SkipWithError ("refused");
+            benchmark::DoNotOptimize (decoded.samples.get());
+        }
+        cpu += processCpuMilliseconds() - cpuStart;
+        state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
+    }
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
+}
+BENCHMARK (BM_DecodeAndAnalysePerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+
+/** The peer on its own line: JUCE's reader on one thread over the same files, divided by the cores. */
+void BM_PeerJuceReaderPerCore (benchmark::State& state)
+{
+    hitFiles();
+    peerMilliseconds();
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        double cpuMs = 0.0;
+        const double ms = readAllWithJuceReader (&cpuMs);
+        if (ms < 0.0)
+        {
+            state.SkipWithError ("no reader");
+            break;
+        }
+        cpu += cpuMs;
+        state.SetIterationTime (ms / juce::SystemStats::getNumCpus() / 1000.0);
+    }
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
+}
+BENCHMARK (BM_PeerJuceReaderPerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+/** The peer holding what it read, as the arrangement must: the same reading, every buffer kept
+    until all files are read (the memory of 300 decoded samples is new each time). */
+void BM_PeerJuceReaderKeepingAllPerCore (benchmark::State& state)
+{
+    hitFiles();
+    peerMilliseconds();
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        juce::WavAudioFormat wav;
+        std::vector<std::unique_ptr<juce::AudioBuffer<float>>> kept;
+        const auto start = Clock::now();
+        const double cpuStart = processCpuMilliseconds();
+        for (const auto& path : hitFiles())
+        {
+            std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (path).createInputStream().release(), true));
+            if (reader == nullptr)
+            {
+                state.SkipWithError ("no reader");
+                return;
+            }
+            kept.push_back (std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples));
+            reader->read (kept.back().get(), 0, (int) reader->lengthInSamples, 0, true, true);
+        }
+        cpu += processCpuMilliseconds() - cpuStart;
+        state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
+        state.PauseTiming();
+        kept.clear();
+        state.ResumeTiming();
+    }
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
+}
+BENCHMARK (BM_PeerJuceReaderKeepingAllPerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    juce::DeletedAtShutdown::deleteAll();
+    return 0;
+}
