@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "CellFill.h"
 #include "analysis/VelocityCalculation.h"
+#include "intake/SampleArrangement.h"
 #include "model/InstrumentProject.h"
 #include "model/LayerGains.h"
 
@@ -90,6 +91,12 @@ TEST_F (UndoHistoryTest, EveryGestureIsOneStepThatUndoesAndRedoesExactly)
           {
               juce::StringArray messages;
               EXPECT_TRUE (validateAndCalcVelocities (t.slot (1), messages));
+          } },
+        { "Sort by PWR (samples moved, counts, gains and velocities set)", 1,
+          [] (UndoHistoryTest& t)
+          {
+              juce::StringArray notes;
+              EXPECT_TRUE (SampleArrangement::sortArticulation (t.project, 1, notes));
           } },
         { "instrument name", 0, [] (UndoHistoryTest& t) { t.project.instrumentName = "Deep Snare"; } },
         { "library name", 0, [] (UndoHistoryTest& t) { t.project.libraryName = "Studio"; } },
