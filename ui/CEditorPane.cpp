@@ -444,10 +444,10 @@ void CEditorPane::openKitFile (const juce::File& file)
             if (! completed)
                 return;
             // Resampled samples get no file yet: "Save Project" writes them beside the project.
-            const auto problem = job->conversion.applyTo (*project, {});
-            if (problem.isNotEmpty())
+            const auto applied = job->conversion.applyTo (*project, {});
+            if (applied.failed())
             {
-                showError ("The instrument could not be converted.\n" + problem);
+                showError ("The instrument could not be converted.\n" + applied.getErrorMessage());
                 return;
             }
             lastWorkPath = file.getParentDirectory()

@@ -545,7 +545,7 @@ TEST_F (ArrangeByLoudnessTest, SameOrderAndVelocitiesAsTheCommandLineBuild)
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     InstrumentProject built { nullptr };
-    ASSERT_TRUE (loadProjectFile (built, folder.file ("built.zkprj").getFullPathName()).loaded());
+    ASSERT_TRUE (loadProjectFile (built, folder.file ("built.zkprj").getFullPathName()).wasOk());
     const auto& b = *built.articulations[0];
     ASSERT_EQ (b.layersInUse(), art().layersInUse());
     ASSERT_EQ (b.roundRobinsInUse(), art().roundRobinsInUse());
