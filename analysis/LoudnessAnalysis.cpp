@@ -187,18 +187,6 @@ void analyseLoudness (const float* interleaved, int numFrames, bool isStereo, fl
     figures.peakAbs = sums.peakAbs;
 }
 
-void analyseLoudness (WaveCellData& cell)
-{
-    const juce::ScopedLock sl (cell.lock);
-    LoudnessFigures figures { cell.pwr, cell.rmsWeighted, cell.peakWeighted, cell.peakAbs };
-    const int framesHeld = juce::jmax (0, cell.numSamples) / (cell.isStereo ? 2 : 1);
-    analyseLoudness (cell.samples.get(), juce::jmin (cell.numFrames, framesHeld), cell.isStereo, cell.sampleRate, figures);
-    cell.pwr = figures.pwr;
-    cell.rmsWeighted = figures.rmsWeighted;
-    cell.peakWeighted = figures.peakWeighted;
-    cell.peakAbs = figures.peakAbs;
-}
-
 juce::String formatCellReadout (float pwr, float gain)
 {
     const float scaled = pwr * 1000.0f;
@@ -226,5 +214,5 @@ juce::String formatCellReadout (float pwr, float gain)
 
 juce::String formatCellReadout (const WaveCellData& cell)
 {
-    return formatCellReadout (cell.pwr, cell.gain);
+    return formatCellReadout (cell.pwr(), cell.gain);
 }

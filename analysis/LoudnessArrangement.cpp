@@ -17,7 +17,7 @@ void sortCellsByLoudness (ArticulationData& articulation, const LoudnessArrangem
     using LA = LoudnessArrangement;
     std::vector<float> loudness;
     for (int k = 0; k < count; ++k)
-        loudness.push_back (articulation.cell (LA::layerOf (k, size), LA::roundRobinOf (k, size))->pwr);
+        loudness.push_back (articulation.cell (LA::layerOf (k, size), LA::roundRobinOf (k, size))->pwr());
     const auto order = LA::softestFirst (loudness);
 
     std::vector<int> rankOfFile ((size_t) count), fileAtRank ((size_t) count);

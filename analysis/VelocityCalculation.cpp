@@ -37,7 +37,7 @@ bool validateLayers (const ArticulationData& articulation, juce::StringArray& me
 
         int loaded = 0;
         for (int j = 0; j < rrs; ++j)
-            if (articulation.cell (i, j)->isLoaded)
+            if (articulation.cell (i, j)->isLoaded())
                 ++loaded;
 
         if (loaded == 0)

@@ -56,6 +56,7 @@ MainComponent::MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDevic
     // Also opens the audio device, once, with the stored device state when there is one.
     loadPreferences (*this);
     editorPane->getVolumeKnob().setValue (listeningVolumeDb, juce::dontSendNotification);
+    parentHierarchyChanged(); // on its own it is its own window
 }
 
 MainComponent::~MainComponent()
@@ -69,6 +70,7 @@ MainComponent::~MainComponent()
     stopTimer();
 
     // The panes point into the project and the colour scheme.
+    releaseKeyWindow();
     tooltipWindow.reset();
     editorPane.reset();
     audioSettingsPane.reset();
@@ -238,4 +240,21 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 bool MainComponent::isCellBudgetExhausted()
 {
     return project->isCellBudgetUsedUp();
+}
+
+void MainComponent::parentHierarchyChanged()
+{
+    auto* top = getTopLevelComponent();
+    if (top == keyWindow.getComponent() || editorPane == nullptr)
+        return;
+    releaseKeyWindow();
+    keyWindow = top;
+    top->addKeyListener (editorPane->getCommandManager().getKeyMappings());
+}
+
+void MainComponent::releaseKeyWindow()
+{
+    if (keyWindow != nullptr && editorPane != nullptr)
+        keyWindow->removeKeyListener (editorPane->getCommandManager().getKeyMappings());
+    keyWindow = nullptr;
 }

@@ -86,8 +86,16 @@ public:
     void waveCellChanged() override;
     bool isCellBudgetExhausted() override;
 
+    /** The window the component sits in listens to the editor's keyboard commands, so they work
+        wherever the focus is, or when nothing has it. */
+    void parentHierarchyChanged() override;
+
 private:
     void handleAsyncUpdate() override;
+    /** Stops the current window from listening to the keyboard commands. */
+    void releaseKeyWindow();
+
+    juce::Component::SafePointer<juce::Component> keyWindow;
     /** The device manager changed: the played-notes timer runs while a MIDI input is enabled. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override { showPlayedNotes(); }

@@ -243,9 +243,16 @@ void BM_PaintFullGrid24x16 (benchmark::State& state)
         for (int j = 0; j < 16; ++j)
         {
             auto& cell = *art.cell (i, j);
-            loadWaveData (cell, hit.data(), true, (int) hit.size(), number++);
+            DecodedSample wave;
+            wave.samples.malloc (hit.size());
+            std::copy (hit.begin(), hit.end(), wave.samples.get());
+            wave.sampleRate = 44100.0f;
+            wave.numChannels = 2;
+            wave.numFrames = (int) hit.size() / 2;
+            analyseDecodedSample (wave);
             if (state.range (0) == 0)
-                cell.envelope.clear();
+                wave.envelope.clear();
+            placeWaveData (cell, wave, true, (int) hit.size(), number++);
         }
     grid.project.updateLayerGainsInUse();
 

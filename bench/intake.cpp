@@ -29,7 +29,7 @@ void BM_LoadFileIntoCell (benchmark::State& state)
         const auto loaded = loadFileIntoCell (cell, path);
         if (loaded.failed())
             state.SkipWithError (loaded.getErrorMessage().toRawUTF8());
-        benchmark::DoNotOptimize (cell.samples.get());
+        benchmark::DoNotOptimize (cell.samples());
     }
     state.SetBytesProcessed ((int64_t) state.iterations() * sampleFile().getSize());
 }

@@ -239,10 +239,12 @@ juce::Result InstrumentConversion::applyTo (InstrumentProject& project, const ju
         const auto placed = placeDecodedSample (cell, path, c.decoded);
         jassert (placed.wasOk()); // the counts were kept within the budget
         juce::ignoreUnused (placed);
-        if (path.isEmpty())
+        if (path.isEmpty() && cell.isLoaded())
         {
-            const juce::ScopedLock sl (cell.lock);
-            cell.displayName = e.sample->file.getFileNameWithoutExtension();
+            // Kept in memory only, but named after its source file.
+            auto contents = cell.getContents();
+            contents.sample = contents.sample->withSource ({}, e.sample->file.getFileNameWithoutExtension());
+            cell.setContents (contents);
         }
     };
 

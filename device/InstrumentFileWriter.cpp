@@ -23,7 +23,7 @@ bool hasLoadedCellInUse (const ArticulationData& a)
 {
     for (int j = 0; j < a.layerCount; ++j)
         for (int r = 0; r < a.roundRobinCount; ++r)
-            if (a.cell (j, r)->isLoaded)
+            if (a.cell (j, r)->isLoaded())
                 return true;
     return false;
 }
@@ -68,7 +68,7 @@ juce::Result convertLayers (DeviceInstrument& instrument, int index, Articulatio
     {
         int loaded = 0;
         for (int r = 0; r < roundRobins; ++r)
-            loaded += a.cell (j, r)->isLoaded ? 1 : 0;
+            loaded += a.cell (j, r)->isLoaded() ? 1 : 0;
         if (loaded > DeviceLayer::maxSamples)
             return juce::Result::fail (articulationLabel (a, index) + ", velocity layer #" + juce::String (j + 1) + " holds "
                                        + juce::String (loaded) + " samples; the module plays at most "
@@ -83,7 +83,7 @@ juce::Result convertLayers (DeviceInstrument& instrument, int index, Articulatio
         for (int r = 0; r < roundRobins; ++r)
         {
             auto& cell = *a.cell (j, r);
-            if (! cell.isLoaded)
+            if (! cell.isLoaded())
                 continue;
             const auto place = articulationLabel (a, index) + ", velocity layer #" + juce::String (j + 1)
                                + ": the sample in round robin #" + juce::String (r + 1);

@@ -89,10 +89,10 @@ bool preloadFromCell (WaveCellData& cell, int preloadCount, float* dest, int32_t
     std::fill (dest, dest + leadIn, 0.0f);
     const int n = preloadCount - leadIn;
 
-    const juce::ScopedLock sl (cell.lock);
-    if (n < 0 || n > cell.numSamples || (n > 0 && cell.samples == nullptr))
+    const auto sample = cell.getSampleRef(); // immutable: read without the cell's lock
+    if (n < 0 || (n > 0 && (sample == nullptr || n > sample->getNumSamples())))
         return false;
-    toWaveValues (cell.samples.get(), n, values);
+    toWaveValues (sample != nullptr ? sample->getSamples() : nullptr, n, values);
     for (int i = 0; i < n; ++i)
         dest[leadIn + i] = (float) values[i] * WaveBlockCodec::valueScale;
     return true;
@@ -181,10 +181,10 @@ bool encodeInto (DeviceWave& wave, const float* samples, int numSamples, int num
 
 bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScratch& scratch, BlockPlan& plan)
 {
-    const juce::ScopedLock sl (cell.lock);
-    return cell.isLoaded
-           && encodeInto (wave, cell.samples.get(), cell.numSamples, juce::jmax (1, (int) cell.numChannels), volume,
-                          scratch, plan);
+    const auto sample = cell.getSampleRef(); // immutable: read without the cell's lock
+    return sample != nullptr
+           && encodeInto (wave, sample->getSamples(), sample->getNumSamples(), juce::jmax (1, sample->getNumChannels()),
+                          volume, scratch, plan);
 }
 
 int packBlocks (const float* samples, int numSamples, const BlockPlan& plan, EncodeScratch& scratch)
@@ -327,9 +327,10 @@ juce::Result writeArea (juce::OutputStream& out, const DeviceInstrument& instrum
         {
             auto& cell = *sources[(size_t) k];
             const auto& wave = *instrument.wave (k);
-            const juce::ScopedLock sl (cell.lock);
-            const int blocks = cell.isLoaded && cell.numSamples == wave.sampleCount
-                                   ? packBlocks (cell.samples.get(), cell.numSamples, plans[(size_t) k], slots[slotOf (k)])
+            const auto sample = cell.getSampleRef(); // immutable: read without the cell's lock
+            const int blocks = sample != nullptr && sample->getNumSamples() == wave.sampleCount
+                                   ? packBlocks (sample->getSamples(), sample->getNumSamples(), plans[(size_t) k],
+                                                 slots[slotOf (k)])
                                    : -1;
             slotValid[slotOf (k)] = blocks >= 0 && (int64_t) blocks * WaveBlockCodec::blockBytes == wave.compressedBytes;
         },

@@ -37,7 +37,7 @@ int loadedWithin (const ArticulationData& art, int layers, int roundRobins)
     int n = 0;
     for (int i = 0; i < layers; ++i)
         for (int j = 0; j < roundRobins; ++j)
-            n += art.cell (i, j)->isLoaded ? 1 : 0;
+            n += art.cell (i, j)->isLoaded() ? 1 : 0;
     return n;
 }
 
@@ -63,8 +63,8 @@ SampleArrangement::SampleArrangement (const InstrumentProject& project, int slot
 {
     juce::StringArray usedElsewhere;
     project.forEachCellInUse ([&] (int a, int, int, const WaveCellData& cell) {
-        if (a != slot && cell.isLoaded && cell.filePath.isNotEmpty())
-            usedElsewhere.add (cell.filePath);
+        if (a != slot && cell.isLoaded() && cell.filePath().isNotEmpty())
+            usedElsewhere.add (cell.filePath());
     });
 
     juce::StringArray alreadyUsed;
@@ -171,7 +171,7 @@ bool SampleArrangement::applyTo (InstrumentProject& project)
     // From here on the articulation becomes the arrangement.
     for (int i = 0; i < ArticulationData::maxLayers; ++i)
         for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
-            if (auto* cell = art.cell (i, j); cell->isLoaded)
+            if (auto* cell = art.cell (i, j); cell->isLoaded())
                 cell->clearCell();
 
     const int count = (int) placed.size();
@@ -201,7 +201,7 @@ bool SampleArrangement::sortArticulation (InstrumentProject& project, int slot, 
     std::vector<int> positions;
     for (int i = 0; i < oldLayers; ++i)
         for (int j = 0; j < oldRoundRobins; ++j)
-            if (art.cell (i, j)->isLoaded)
+            if (art.cell (i, j)->isLoaded())
                 positions.push_back (WaveCellData::packPosition (i, j));
 
     const int count = (int) positions.size();
@@ -221,14 +221,14 @@ bool SampleArrangement::sortArticulation (InstrumentProject& project, int slot, 
         while (--spare >= 0)
         {
             const int i = spare / ArticulationData::maxRoundRobins, j = spare % ArticulationData::maxRoundRobins;
-            if (! inOld (i, j) && ! inNew (i, j) && ! art.cell (i, j)->isLoaded)
+            if (! inOld (i, j) && ! inNew (i, j) && ! art.cell (i, j)->isLoaded())
                 return std::make_pair (i, j);
         }
         return std::make_pair (-1, -1);
     };
     for (int i = 0; i < size.layers; ++i)
         for (int j = 0; j < size.roundRobins; ++j)
-            if (! inOld (i, j) && art.cell (i, j)->isLoaded)
+            if (! inOld (i, j) && art.cell (i, j)->isLoaded())
                 if (const auto [si, sj] = nextSpare(); si >= 0)
                     art.swapCells (i, j, si, sj);
 

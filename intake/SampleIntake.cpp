@@ -85,55 +85,21 @@ bool readInterleaved (juce::AudioFormatReader& reader, int numChannels, int numF
     return true;
 }
 
-/** The cell's audio, analysis and playback fields as a fresh load leaves them; the old sample
-    array and envelope are handed back in `samples` and `envelope` so they can be freed once
-    the lock is released. */
-void swapInSample (WaveCellData& cell, juce::HeapBlock<float>& samples, float sampleRate, int numChannels,
-                   int numSamples, int numFrames, const LoudnessFigures& loudness, WaveEnvelope& envelope, bool loaded)
-{
-    cell.playPosition = 0;
-    cell.isPlaying = false;
-    cell.sampleRate = sampleRate;
-    cell.numChannels = numChannels;
-    cell.numSamples = numSamples;
-    cell.numFrames = numFrames;
-    cell.isStereo = numChannels == 2;
-    cell.samples.swapWith (samples);
-    cell.envelope.swapWith (envelope);
-    cell.pwr = loudness.pwr;
-    cell.rmsWeighted = loudness.rmsWeighted;
-    cell.peakWeighted = loudness.peakWeighted;
-    cell.peakAbs = loudness.peakAbs;
-    cell.layerMedianPwr = 0.0f;
-    cell.pwrDeviation = 0.0f;
-    cell.loudnessLayer = -1;
-    cell.gain = 1.0f;
-    cell.isLoaded = loaded;
-}
-
 /** An empty cell may not be filled once the owner reports the budget as used up; a loaded one
     may take a new sample, as that does not add to the count. */
 bool budgetRefuses (const WaveCellData& cell)
 {
-    return cell.changeCallback != nullptr && ! cell.isLoaded && cell.changeCallback->isCellBudgetExhausted();
+    return cell.changeCallback != nullptr && ! cell.isLoaded() && cell.changeCallback->isCellBudgetExhausted();
 }
 
-/** Swaps an accepted sample into the cell under its lock; names are set when given. */
+/** Swaps an accepted sample into the cell under its lock, with its file and name when given
+    (otherwise those of the sample it replaces). */
 void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::String* filePath)
 {
-    {
-        const juce::ScopedLock sl (cell.lock);
-        swapInSample (cell, decoded.samples, decoded.sampleRate, decoded.numChannels,
-                      decoded.numChannels * decoded.numFrames, decoded.numFrames, decoded.loudness, decoded.envelope, true);
-        if (filePath != nullptr)
-        {
-            cell.filePath = *filePath;
-            cell.displayName = displayNameForPath (*filePath);
-        }
-        cell.notifyChanged();
-    }
-    decoded.samples.free(); // now the previous sample of the cell
-    decoded.envelope.clear();
+    const auto path = filePath != nullptr ? *filePath : cell.filePath();
+    const auto name = filePath != nullptr ? displayNameForPath (*filePath) : cell.displayName();
+    cell.setSample (SampleData::create (decoded.samples, decoded.numChannels, decoded.numFrames,
+                                        decoded.sampleRate, decoded.loudness, decoded.envelope, path, name));
 }
 } // namespace
 
@@ -213,18 +179,18 @@ juce::Result placeDecodedSample (WaveCellData& cell, const juce::String& path, D
 
 namespace
 {
-/** Swaps an imported wave (its samples, loudness figures and envelope) into the cell under its
-    lock, named after its number; the cell's previous sample and envelope come back in `wave`
-    to be freed outside the lock. */
-void installWave (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, bool loaded, int index)
+/** Puts an imported wave (its samples, loudness figures and envelope) into the cell, named
+    after its number; without samples the cell is emptied. */
+void installWave (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
 {
+    if (wave.samples == nullptr)
+    {
+        cell.clearCell();
+        return;
+    }
     const int numChannels = stereo ? 2 : 1;
-    const juce::ScopedLock sl (cell.lock);
-    swapInSample (cell, wave.samples, (float) moduleSampleRate, numChannels, count, count / numChannels, wave.loudness,
-                  wave.envelope, loaded);
-    cell.filePath.clear();
-    cell.displayName = loaded ? "ZKB wave " + juce::String (index + 1) : juce::String();
-    cell.notifyChanged();
+    cell.setSample (SampleData::create (wave.samples, numChannels, count / numChannels, (float) moduleSampleRate,
+                                        wave.loudness, wave.envelope, {}, "ZKB wave " + juce::String (index + 1)));
 }
 } // namespace
 
@@ -245,8 +211,8 @@ juce::Result loadWaveData (WaveCellData& cell, const float* data, bool stereo, i
         analyseDecodedSample (wave);
     }
 
-    installWave (cell, wave, stereo, count, data != nullptr, index);
-    return juce::Result::ok(); // `wave` now holds the previous sample and envelope, freed outside the lock
+    installWave (cell, wave, stereo, count, index);
+    return juce::Result::ok();
 }
 
 juce::Result placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo, int count, int index)
@@ -254,9 +220,7 @@ juce::Result placeWaveData (WaveCellData& cell, DecodedSample& wave, bool stereo
     if (budgetRefuses (cell))
         return juce::Result::fail (IntakeMessages::noFreeCells);
 
-    installWave (cell, wave, stereo, juce::jmax (0, count), wave.samples != nullptr, index);
-    wave.samples.free(); // the previous sample and envelope, freed outside the lock
-    wave.envelope.clear();
+    installWave (cell, wave, stereo, juce::jmax (0, count), index);
     return juce::Result::ok();
 }
 
@@ -266,13 +230,10 @@ juce::Result previewFile (InstrumentProject& project, const juce::String& path)
         return juce::Result::ok();
 
     auto& cell = *project.previewCell;
+    if (cell.isLoaded() && cell.filePath() == path)
     {
-        const juce::ScopedLock sl (cell.lock);
-        if (cell.isLoaded && cell.filePath == path)
-        {
-            cell.play (1.0f);
-            return juce::Result::ok();
-        }
+        cell.play (1.0f);
+        return juce::Result::ok();
     }
 
     cell.stop();

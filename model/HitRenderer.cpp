@@ -16,12 +16,12 @@ HitRenderer::HitRenderer (InstrumentProject& projectToRender, const std::vector<
             const auto& art = *project.articulations[(size_t) hit.articulation];
             const auto choice = rule.choose (art, hit.velocity, order);
             auto* cell = choice.hasLayer() ? art.cell (choice.layer, choice.roundRobin) : nullptr;
-            if (cell != nullptr && cell->isLoaded && cell->numFrames > 0)
+            if (cell != nullptr && cell->isLoaded() && cell->numFrames() > 0)
             {
                 p.cell = cell;
                 p.volume = choice.volume;
                 cell->stop();
-                totalFrames = juce::jmax (totalFrames, p.frame + cell->numFrames);
+                totalFrames = juce::jmax (totalFrames, p.frame + cell->numFrames());
             }
         }
         planned.push_back (p);

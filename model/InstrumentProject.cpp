@@ -140,7 +140,7 @@ int InstrumentProject::countLoadedCellsWithin (const ArticulationData& articulat
     int count = 0;
     for (int i = 0; i < layers; ++i)
         for (int j = 0; j < roundRobins; ++j)
-            if (articulation.cell (i, j)->isLoaded)
+            if (articulation.cell (i, j)->isLoaded())
                 ++count;
     return count;
 }
@@ -189,7 +189,7 @@ bool InstrumentProject::isFileUsed (const juce::String& path) const
 {
     bool used = false;
     forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
-                      { used = used || (c.isLoaded && c.filePath == path); });
+                      { used = used || (c.isLoaded() && c.filePath() == path); });
     return used;
 }
 
@@ -198,8 +198,8 @@ InstrumentProject::ChannelLayout InstrumentProject::channelLayout() const
     bool anyMono = false, anyStereo = false;
     forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
                       {
-                          if (c.isLoaded)
-                              (c.isStereo ? anyStereo : anyMono) = true;
+                          if (c.isLoaded())
+                              (c.isStereo() ? anyStereo : anyMono) = true;
                       });
     if (anyMono && anyStereo)
         return ChannelLayout::mixed;
@@ -213,8 +213,8 @@ float InstrumentProject::instrumentPeak() const
     float peak = 0.0f;
     forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
                       {
-                          if (c.isLoaded)
-                              peak = juce::jmax (peak, c.peakAbs);
+                          if (c.isLoaded())
+                              peak = juce::jmax (peak, c.peakAbs());
                       });
     return peak;
 }
@@ -246,19 +246,22 @@ void InstrumentProject::clearCustomImage()
 bool InstrumentProject::mixCell (WaveCellData& cell, juce::AudioBuffer<float>& buffer, int startSample,
                                  int numSamples) noexcept
 {
-    if (! cell.isPlaying || cell.playPosition >= cell.numFrames || cell.samples == nullptr)
+    const auto* sample = cell.getSample();
+    if (! cell.isPlaying || sample == nullptr || sample->getSamples() == nullptr
+        || cell.playPosition >= sample->getNumFrames())
         return false;
 
-    const int n = juce::jmin (numSamples, cell.numFrames - cell.playPosition);
+    const int numFrames = sample->getNumFrames();
+    const int n = juce::jmin (numSamples, numFrames - cell.playPosition);
     const float factor = cell.playVolume * cell.gain;
     const int numOut = buffer.getNumChannels();
     float* left = numOut > 0 ? buffer.getWritePointer (0, startSample) : nullptr;
     float* right = numOut > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
 
     // Each layout gets its own loop without tests inside, so the compiler can vectorise it.
-    if (cell.isStereo)
+    if (sample->isStereo())
     {
-        const float* __restrict src = cell.samples.get() + (size_t) cell.playPosition * 2;
+        const float* __restrict src = sample->getSamples() + (size_t) cell.playPosition * 2;
         if (right != nullptr)
         {
             float* __restrict l = left;
@@ -277,7 +280,7 @@ bool InstrumentProject::mixCell (WaveCellData& cell, juce::AudioBuffer<float>& b
     }
     else
     {
-        const float* src = cell.samples.get() + cell.playPosition;
+        const float* src = sample->getSamples() + cell.playPosition;
         if (left != nullptr)
             juce::FloatVectorOperations::addWithMultiply (left, src, factor, n);
         if (right != nullptr)
@@ -285,7 +288,7 @@ bool InstrumentProject::mixCell (WaveCellData& cell, juce::AudioBuffer<float>& b
     }
 
     cell.playPosition += n;
-    if (cell.playPosition >= cell.numFrames)
+    if (cell.playPosition >= numFrames)
     {
         cell.isPlaying = false;
         return false;
@@ -300,7 +303,7 @@ void InstrumentProject::mixPlayingCells (juce::AudioBuffer<float>& buffer, int s
     for (int v = 0; v < voices.size();)
     {
         auto* cell = voices.at (v);
-        const juce::ScopedTryLock stl (cell->lock);
+        const WaveCellData::ScopedTryLock stl (cell->lock);
         if (! stl.isLocked())
         {
             ++v; // a sample is being swapped in right now; try again next block
@@ -317,7 +320,7 @@ void InstrumentProject::mixPlayingCells (juce::AudioBuffer<float>& buffer, int s
             if (! inside)
             {
                 // Out of sight cells are never heard, but keep their state for when the counts grow.
-                if (cell->isPlaying && cell->playPosition < cell->numFrames)
+                if (cell->isPlaying && cell->playPosition < cell->numFrames())
                 {
                     ++v;
                     continue;

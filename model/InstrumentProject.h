@@ -2,6 +2,7 @@
 
 #include "model/ArticulationData.h"
 #include "model/InstrumentTypeInfo.h"
+#include "model/UndoHistory.h"
 #include "model/VoiceRegistry.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -37,6 +38,9 @@ public:
     juce::String customImagePath;
     juce::String instrumentName;
     juce::String libraryName;
+
+    /** The user's gestures on this project, to undo and redo, and whether it was saved since. */
+    UndoHistory history { *this };
 
     //==========================================================================
     // Operations that change the articulations leave the values derived from them (layer

@@ -24,10 +24,10 @@ struct LayerRanges
             for (int j = 0; j < rrs; ++j)
             {
                 const auto* cell = articulation.cell (i, j);
-                if (! cell->isLoaded)
+                if (! cell->isLoaded())
                     continue;
-                r.softest = r.holdsSamples ? juce::jmin (r.softest, cell->pwr) : cell->pwr;
-                r.loudest = r.holdsSamples ? juce::jmax (r.loudest, cell->pwr) : cell->pwr;
+                r.softest = r.holdsSamples ? juce::jmin (r.softest, cell->pwr()) : cell->pwr();
+                r.loudest = r.holdsSamples ? juce::jmax (r.loudest, cell->pwr()) : cell->pwr();
                 r.holdsSamples = true;
             }
         }
@@ -87,8 +87,8 @@ float layerMedianPwrOf (const ArticulationData& articulation, int layer)
     for (int j = 0; j < rrs; ++j)
     {
         const auto* cell = articulation.cell (layer, j);
-        if (cell->isLoaded)
-            values[(size_t) n++] = cell->pwr;
+        if (cell->isLoaded())
+            values[(size_t) n++] = cell->pwr();
     }
 
     if (n == 0)
@@ -120,13 +120,14 @@ void updateLayerGains (ArticulationData& articulation)
         for (int j = 0; j < rrs; ++j)
         {
             auto& cell = *articulation.cell (i, j);
-            const juce::ScopedLock sl (cell.lock);
-            if (! cell.isLoaded)
+            if (! cell.isLoaded())
                 continue;
+            const float pwr = cell.pwr();
+            const WaveCellData::ScopedLock sl (cell.lock);
             cell.layerMedianPwr = median;
-            cell.pwrDeviation = cell.pwr - median;
-            cell.gain = (cell.pwr != 0.0f && cell.pwrDeviation != 0.0f) ? median / cell.pwr : 1.0f;
-            cell.loudnessLayer = ranges.layerFor (i, cell.pwr);
+            cell.pwrDeviation = pwr - median;
+            cell.gain = (pwr != 0.0f && cell.pwrDeviation != 0.0f) ? median / pwr : 1.0f;
+            cell.loudnessLayer = ranges.layerFor (i, pwr);
         }
     }
     updateEdgeVolumes (articulation);
@@ -138,7 +139,7 @@ int loudnessLayerOf (const ArticulationData& articulation, int layer, int roundR
         || ! juce::isPositiveAndBelow (roundRobin, articulation.roundRobinsInUse()))
         return -1;
     const auto* cell = articulation.cell (layer, roundRobin);
-    return cell->isLoaded ? LayerRanges (articulation).layerFor (layer, cell->pwr) : -1;
+    return cell->isLoaded() ? LayerRanges (articulation).layerFor (layer, cell->pwr()) : -1;
 }
 
 void updateEdgeVolumes (ArticulationData& articulation)

@@ -48,7 +48,7 @@ int PlaybackRule::pickRoundRobin (const ArticulationData& art, int layer, RoundR
 
     int filled = 0, firstFilled = 0;
     for (int j = count; --j >= 0;)
-        if (art.cell (layer, j)->isLoaded)
+        if (art.cell (layer, j)->isLoaded())
         {
             ++filled;
             firstFilled = j;
@@ -62,7 +62,7 @@ int PlaybackRule::pickRoundRobin (const ArticulationData& art, int layer, RoundR
         for (int k = 0; k < count; ++k)
         {
             const int j = (start + k) % count;
-            if (art.cell (layer, j)->isLoaded)
+            if (art.cell (layer, j)->isLoaded())
                 return j;
         }
         return firstFilled;

@@ -29,7 +29,7 @@ juce::String cannotWrite (const juce::File& file, const juce::String& why)
 juce::File waveFileFor (const InstrumentProject& project, const WaveCellData& cell, const juce::File& folder,
                         const std::set<juce::String>& chosen)
 {
-    auto base = juce::File::createLegalFileName (cell.displayName).trim();
+    auto base = juce::File::createLegalFileName (cell.displayName()).trim();
     if (base.isEmpty())
         base = "wave";
 
@@ -59,13 +59,10 @@ juce::Result makeFolder (const juce::File& folder)
     return juce::Result::ok();
 }
 
-/** The WAV file image of a cell's samples, read under its lock. */
-void encodeCell (WaveCellData& cell, std::vector<char>& image)
+/** The WAV file image of a sample. Samples are immutable, so no lock is needed. */
+void encodeSample (const SampleData& sample, std::vector<char>& image)
 {
-    const juce::ScopedLock sl (cell.lock);
-    const int channels = cell.numChannels == 2 ? 2 : 1;
-    const int frames = juce::jmax (0, juce::jmin (cell.numFrames, cell.numSamples / channels));
-    encodeWaveFile (cell.samples.get(), channels, frames, false, image);
+    encodeWaveFile (sample.getSamples(), sample.isStereo() ? 2 : 1, sample.getNumFrames(), false, image);
 }
 
 /** Writes every cell in use that has audio but no file (waves taken from an instrument file)
@@ -77,7 +74,7 @@ juce::Result writeImportedWaves (InstrumentProject& project, const juce::File& p
     std::vector<WaveCellData*> imported;
     project.forEachCellInUse ([&] (int, int, int, WaveCellData& c)
                               {
-                                  if (c.isLoaded && c.filePath.isEmpty() && c.samples != nullptr)
+                                  if (c.isLoaded() && c.filePath().isEmpty())
                                       imported.push_back (&c);
                               });
     if (imported.empty())
@@ -105,8 +102,9 @@ juce::Result writeImportedWaves (InstrumentProject& project, const juce::File& p
             count,
             [&] (int k, int thread)
             {
+                // The samples are immutable and this thread waits for the jobs, so they are read as they are.
                 auto& image = images[(size_t) thread];
-                encodeCell (*imported[(size_t) k], image);
+                encodeSample (*imported[(size_t) k]->getSample(), image);
                 written[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false);
             },
             workers);
@@ -122,9 +120,11 @@ juce::Result writeImportedWaves (InstrumentProject& project, const juce::File& p
                     files[(size_t) later].deleteFile();
             return written[(size_t) k];
         }
+        // The same audio, now known by its file.
         auto& cell = *imported[(size_t) k];
-        const juce::ScopedLock sl (cell.lock);
-        cell.filePath = files[(size_t) k].getFullPathName();
+        auto contents = cell.getContents();
+        contents.sample = contents.sample->withSource (files[(size_t) k].getFullPathName(), cell.displayName());
+        cell.setContents (contents);
     }
     return juce::Result::ok();
 }
@@ -134,7 +134,8 @@ juce::Result writeImportedWaves (InstrumentProject& project, const juce::File& p
 juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, const juce::String& path,
                                 std::vector<char>& image)
 {
-    if (! cell.isLoaded || cell.filePath.isNotEmpty() || cell.samples == nullptr)
+    const auto sample = cell.getSampleRef();
+    if (sample == nullptr || sample->getFilePath().isNotEmpty() || sample->getSamples() == nullptr)
         return juce::Result::ok();
     const auto projectFile = FilePaths::resolve (path);
     const auto folder = importedWavesFolder (projectFile);
@@ -143,15 +144,14 @@ juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, 
         return made;
 
     const auto file = waveFileFor (project, cell, folder, {});
-    encodeCell (cell, image);
+    encodeSample (*sample, image);
     const auto written = AtomicFileWriter::replace (file, image.data(), image.size(), false);
     if (written.failed())
         return written;
 
-    juce::HeapBlock<float> released; // freed after the lock is let go
-    const juce::ScopedLock sl (cell.lock);
-    cell.filePath = file.getFullPathName();
-    released.swapWith (cell.samples);
+    auto contents = cell.getContents();
+    contents.sample = sample->withoutSamples (file.getFullPathName());
+    cell.setContents (contents);
     return juce::Result::ok();
 }
 
@@ -188,12 +188,12 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
             for (int k = 0; k < rrs; ++k)
             {
                 const auto& cell = *art.cell (j, k);
-                if (! cell.isLoaded)
+                if (! cell.isLoaded())
                     continue;
                 layerEl->setAttribute (waveAttributePrefix + juce::String (k),
-                                       cell.filePath.isEmpty()
+                                       cell.filePath().isEmpty()
                                            ? juce::String()
-                                           : ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath), folder));
+                                           : ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath()), folder));
             }
         }
     }

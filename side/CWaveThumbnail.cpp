@@ -69,18 +69,18 @@ void CWaveThumbnail::paint (juce::Graphics& g)
     g.setColour (CColourScheme::colourOf (colourScheme, "WaveCell_border"));
     g.drawRoundedRectangle (bounds.toFloat(), 2.0f, 2.0f);
 
-    if (cell == nullptr || ! cell->isLoaded)
+    if (cell == nullptr || ! cell->isLoaded())
         return;
 
-    drawEnvelope (g, cell->envelope, waveArea (bounds), CColourScheme::colourOf (colourScheme, "WaveCell_waveFill"),
+    drawEnvelope (g, cell->envelope(), waveArea (bounds), CColourScheme::colourOf (colourScheme, "WaveCell_waveFill"),
                   CColourScheme::colourOf (colourScheme, "WaveCell_waveEdge"));
-    if (cell->envelope.isClipped())
+    if (cell->envelope().isClipped())
         drawClipMark (g, bounds);
 }
 
 juce::String CWaveThumbnail::getTooltip()
 {
-    if (cell == nullptr || ! cell->isLoaded)
+    if (cell == nullptr || ! cell->isLoaded())
         return {};
-    return cell->envelope.isClipped() ? cell->displayName + "\nclipped" : cell->displayName;
+    return cell->envelope().isClipped() ? cell->displayName() + "\nclipped" : cell->displayName();
 }

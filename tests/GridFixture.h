@@ -76,7 +76,7 @@ protected:
     juce::String pathAt (int layer, int roundRobin, int slot = 0)
     {
         const auto& d = data (layer, roundRobin, slot);
-        return d.isLoaded ? d.filePath : juce::String ("-");
+        return d.isLoaded() ? d.filePath() : juce::String ("-");
     }
 
     ScriptedDialogs dialogs;

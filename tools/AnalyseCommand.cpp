@@ -19,7 +19,7 @@ int AnalyseCommand::run (const juce::StringArray& args, Console& console)
         const auto file = CommandLine::fileArgument (path);
         auto loaded = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName())
                                           : juce::Result::fail ("no such file");
-        if (loaded.wasOk() && ! cell.isLoaded)
+        if (loaded.wasOk() && ! cell.isLoaded())
             loaded = juce::Result::fail (IntakeMessages::unreadable);
         if (loaded.failed())
         {
@@ -30,13 +30,13 @@ int AnalyseCommand::run (const juce::StringArray& args, Console& console)
 
         console.print (JsonBuilder::object()
                            .addString ("path", path)
-                           .addInt ("frames", cell.numFrames)
-                           .addInt ("channels", cell.numChannels)
-                           .addFloat ("pwr", cell.pwr)
-                           .addFloat ("rmsWeighted", cell.rmsWeighted)
-                           .addFloat ("peakWeighted", cell.peakWeighted)
-                           .addFloat ("peakAbs", cell.peakAbs)
-                           .addString ("readout", formatCellReadout (cell.pwr, 1.0f))
+                           .addInt ("frames", cell.numFrames())
+                           .addInt ("channels", cell.numChannels())
+                           .addFloat ("pwr", cell.pwr())
+                           .addFloat ("rmsWeighted", cell.rmsWeighted())
+                           .addFloat ("peakWeighted", cell.peakWeighted())
+                           .addFloat ("peakAbs", cell.peakAbs())
+                           .addString ("readout", formatCellReadout (cell.pwr(), 1.0f))
                            .toString());
     }
 

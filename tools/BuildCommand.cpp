@@ -83,7 +83,7 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
         auto& cell = *articulation.cell (LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
         auto loaded = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k])
                                                             : juce::Result::fail ("no such file");
-        if (loaded.wasOk() && ! cell.isLoaded)
+        if (loaded.wasOk() && ! cell.isLoaded())
             loaded = juce::Result::fail (IntakeMessages::unreadable);
         if (loaded.failed())
             return console.fail (files[k] + ": " + loaded.getErrorMessage());

@@ -122,10 +122,19 @@ CEditorPane::CEditorPane (InstrumentProject* projectToEdit, IEditorHost* editorH
     addAndMakeVisible (*artEditor);
 
     applyInstrumentType();
+    project->history.clear();
+    project->history.onChange = [this] { repaint (titleArea()); };
+
+    // The pane takes every command, wherever the keyboard focus is; its window listens to the
+    // key mappings (see MainComponent).
+    commandManager.registerAllCommandsForTarget (this);
+    commandManager.setFirstCommandTarget (this);
 }
 
 CEditorPane::~CEditorPane()
 {
+    project->history.onChange = nullptr;
+    commandManager.setFirstCommandTarget (nullptr);
     stopTimer();
     volumeKnob.removeListener (this);
     artEditor.reset();
@@ -200,6 +209,17 @@ juce::String CEditorPane::cellReadout() const
            + juce::String (project->currentType().cellBudget) + " AVAILABLE";
 }
 
+juce::String CEditorPane::projectTitle() const
+{
+    const auto name = projectFile == juce::File() ? juce::String ("Unsaved project") : projectFile.getFileName();
+    return project->history.hasUnsavedChanges() ? name + " *" : name;
+}
+
+juce::Rectangle<int> CEditorPane::titleArea() const
+{
+    return { getWidth() - 930, 70, 560, 26 };
+}
+
 void CEditorPane::paint (juce::Graphics& g)
 {
     const int w = getWidth();
@@ -229,6 +249,7 @@ void CEditorPane::paint (juce::Graphics& g)
 
     g.setFont (paneFont());
     g.setColour (colour ("BtnTextColourOff"));
+    g.drawText (projectTitle(), titleArea(), juce::Justification::centredLeft, true);
     g.drawText ("INSTRUMENT TYPE", w - 155, 100, 150, 40, juce::Justification::centred, true);
 
     g.setColour (colour ("ArtTextOn"));
@@ -252,12 +273,13 @@ void CEditorPane::sliderValueChanged (juce::Slider* slider)
 
 void CEditorPane::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == &instrumentNameBox)
-        project->instrumentName = instrumentNameBox.text;
-    else if (source == &libraryNameBox)
-        project->libraryName = libraryNameBox.text;
-    else
+    auto* name = source == &instrumentNameBox ? &project->instrumentName
+                 : source == &libraryNameBox  ? &project->libraryName
+                                              : nullptr;
+    if (name == nullptr)
         return;
+    const auto text = static_cast<CTextInputBox*> (source)->text;
+    project->history.perform (shownArticulation(), [&] { *name = text; });
     repaint();
 }
 
@@ -297,9 +319,11 @@ void CEditorPane::instrumentTypeChosen()
 {
     if (IUserDialogs::get().askYesNo ({}, "Instrument Would Be Cleared", host->getDialogOwner()))
     {
-        project->clearCustomImage();
-        project->instrumentName = InstrumentProject::defaultInstrumentName;
-        applyInstrumentType();
+        project->history.perform (shownArticulation(), [this] {
+            project->clearCustomImage();
+            project->instrumentName = InstrumentProject::defaultInstrumentName;
+            applyInstrumentType();
+        });
     }
     else
     {
@@ -314,6 +338,8 @@ void CEditorPane::newProject()
 
     project->resetProject();
     project->applyDefaultArticulation();
+    project->history.clear();
+    projectFile = juce::File();
     // The reset project is a Kick again; the selector says so instead of showing the old type.
     showReplacedProject();
 }
@@ -333,7 +359,7 @@ void CEditorPane::setImage()
     if (chosen == juce::File())
         return;
 
-    project->setCustomImageFromFile (chosen.getFullPathName());
+    project->history.perform (shownArticulation(), [&] { project->setCustomImageFromFile (chosen.getFullPathName()); });
     repaint();
     if (project->customImage.isNull())
         showError ("The picture could not be read:\n" + chosen.getFullPathName()
@@ -345,7 +371,7 @@ void CEditorPane::resetImageToDefault()
     if (! IUserDialogs::get().askYesNo ({}, "Reset Image To Default Instrument Image?", host->getDialogOwner()))
         return;
 
-    project->clearCustomImage();
+    project->history.perform (shownArticulation(), [this] { project->clearCustomImage(); });
     repaint();
 }
 
@@ -396,6 +422,11 @@ void CEditorPane::openProjectFile (const juce::File& file)
 {
     lastWorkPath = file.getFullPathName();
     const auto result = loadProjectFile (*project, file.getFullPathName());
+    if (result.wasOk())
+    {
+        project->history.clear();
+        projectFile = file;
+    }
     showReplacedProject();
     noteRecentFile (RecentKind::projects, file, result.wasOk());
 
@@ -450,6 +481,8 @@ void CEditorPane::openKitFile (const juce::File& file)
                 showError ("The instrument could not be converted.\n" + applied.getErrorMessage());
                 return;
             }
+            project->history.clear();
+            projectFile = juce::File(); // the converted instrument is a new, unsaved project
             lastWorkPath = file.getParentDirectory()
                                .getChildFile (juce::File::createLegalFileName (project->instrumentName) + ".zkprj")
                                .getFullPathName();
@@ -464,15 +497,118 @@ void CEditorPane::openKitFile (const juce::File& file)
 void CEditorPane::saveProject()
 {
     const auto chosen = chooseWorkFileToSave ("Select zelko instrument project file to save...", "*.zkprj");
-    if (chosen == juce::File())
-        return;
+    if (chosen != juce::File())
+        writeProject (chosen);
+}
 
-    const auto saved = saveProjectFile (*project, chosen.getFullPathName());
+void CEditorPane::saveProjectInPlace()
+{
+    if (projectFile == juce::File())
+        saveProject();
+    else
+        writeProject (projectFile);
+}
+
+void CEditorPane::writeProject (const juce::File& file)
+{
+    const auto saved = saveProjectFile (*project, file.getFullPathName());
+    if (saved.wasOk())
+    {
+        projectFile = file;
+        project->history.markSaved();
+    }
     repaint();
     if (saved.failed())
         showError ("The project could not be saved.\n" + saved.getErrorMessage());
     else
-        noteRecentFile (RecentKind::projects, chosen, true);
+        noteRecentFile (RecentKind::projects, file, true);
+}
+
+int CEditorPane::shownArticulation()
+{
+    return juce::jmax (0, artEditor->getTabs().getCurrentTabIndex());
+}
+
+void CEditorPane::undo()
+{
+    showStep (project->history.undo());
+}
+
+void CEditorPane::redo()
+{
+    showStep (project->history.redo());
+}
+
+void CEditorPane::showStep (int articulationShown)
+{
+    if (articulationShown < 0)
+        return;
+    showReplacedProject();
+    auto& tabs = artEditor->getTabs();
+    if (articulationShown < tabs.getNumTabs())
+        tabs.setCurrentTabIndex (articulationShown);
+}
+
+//==============================================================================
+void CEditorPane::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray ({ newProjectCommand, loadProjectCommand, saveProjectCommand, saveInstrumentCommand,
+                         loadInstrumentCommand, undoCommand, redoCommand });
+}
+
+void CEditorPane::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+    const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
+    switch (commandID)
+    {
+        case newProjectCommand:
+            result.setInfo ("New Project", "Starts a new project", "Project", 0);
+            result.addDefaultKeypress ('n', ctrl);
+            break;
+        case loadProjectCommand:
+            result.setInfo ("Load Project", "Loads a project", "Project", 0);
+            result.addDefaultKeypress ('o', ctrl);
+            break;
+        case saveProjectCommand:
+            result.setInfo ("Save Project", "Saves the project", "Project", 0);
+            result.addDefaultKeypress ('s', ctrl);
+            break;
+        case saveInstrumentCommand:
+            result.setInfo ("Save Instrument", "Saves the instrument for the module", "Instrument", 0);
+            result.addDefaultKeypress ('e', ctrl);
+            break;
+        case loadInstrumentCommand:
+            result.setInfo ("Load Instrumet", "Loads an instrument file", "Instrument", 0);
+            result.addDefaultKeypress ('i', ctrl);
+            break;
+        case undoCommand:
+            result.setInfo ("Undo", "Takes back the last change", "Edit", 0);
+            result.addDefaultKeypress ('z', ctrl);
+            break;
+        case redoCommand:
+            result.setInfo ("Redo", "Makes the change taken back again", "Edit", 0);
+            result.addDefaultKeypress ('z', ctrlShift);
+            result.addDefaultKeypress ('y', ctrl);
+            break;
+        default:
+            break;
+    }
+}
+
+bool CEditorPane::perform (const InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+        case newProjectCommand: newProject(); return true;
+        case loadProjectCommand: loadProject(); return true;
+        case saveProjectCommand: saveProjectInPlace(); return true;
+        case saveInstrumentCommand: saveInstrument(); return true;
+        case loadInstrumentCommand: loadInstrument(); return true;
+        case undoCommand: undo(); return true;
+        case redoCommand: redo(); return true;
+        default: return false;
+    }
 }
 
 //==============================================================================
@@ -534,6 +670,8 @@ void CEditorPane::openInstrumentFile (const juce::File& file)
         showError ("The instrument file could not be loaded.\n" + imported.getErrorMessage());
         return;
     }
+    project->history.clear();
+    projectFile = juce::File(); // the imported instrument is a new, unsaved project
     const auto& report = imported.value;
 
     showReplacedProject();

@@ -24,7 +24,8 @@ class CEditorPane final : public juce::Component,
                           public juce::Slider::Listener,
                           public juce::Timer,
                           public juce::ChangeListener,
-                          public juce::FileDragAndDropTarget
+                          public juce::FileDragAndDropTarget,
+                          public juce::ApplicationCommandTarget
 {
 public:
     /** @param host  gives the pane the audio settings, the listening volume and the colour
@@ -58,6 +59,14 @@ public:
     void saveInstrument();
     /** "Load Instrumet": reads an instrument file and, when it is accepted, replaces the project. */
     void loadInstrument();
+    /** Ctrl+S: saves to the project's file without a chooser when it has one, otherwise as
+        "Save Project" does. */
+    void saveProjectInPlace();
+    /** Takes back the last step of the history and shows the articulation where it happened;
+        nothing to undo does nothing. */
+    void undo();
+    /** Makes the step undone last again and shows its articulation; nothing to redo does nothing. */
+    void redo();
     void setImage();
     void resetImageToDefault();
     /** The type selector's change: asks before the instrument is cleared. */
@@ -90,6 +99,37 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     /** The top panel: the pane's own area, outside the sample browser and the articulation editor. */
     bool isInTopPanel (juce::Point<int> position) const;
+
+    //==========================================================================
+    // The keyboard commands, one table: Ctrl+N "New Project", Ctrl+O "Load Project", Ctrl+S save,
+    // Ctrl+E "Save Instrument", Ctrl+I "Load Instrumet", Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo.
+
+    enum CommandIDs
+    {
+        newProjectCommand = 0x2001,
+        loadProjectCommand,
+        saveProjectCommand,
+        saveInstrumentCommand,
+        loadInstrumentCommand,
+        undoCommand,
+        redoCommand
+    };
+
+    /** The command manager; the window the pane sits in listens to its key mappings. */
+    juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    //==========================================================================
+    /** The project's file: loaded from or saved to last; none for a new, imported or restored
+        project. */
+    const juce::File& getProjectFile() const noexcept { return projectFile; }
+    /** What the pane shows of the project: its file name or "Unsaved project", followed by
+        " *" while there are unsaved changes. */
+    juce::String projectTitle() const;
 
     //==========================================================================
     enum class RecentKind
@@ -146,6 +186,14 @@ private:
     void showProjectType();
     /** Shows a project that was replaced as a whole: its type, its tabs, its names and picture. */
     void showReplacedProject();
+    /** Writes the project to the file; on success it becomes the project's file and the saved state. */
+    void writeProject (const juce::File& file);
+    /** Shows the project after an undo or redo, on the tab of the step's articulation. */
+    void showStep (int articulationShown);
+    /** The articulation of the tab on show (0 without tabs), where a gesture happens. */
+    int shownArticulation();
+    /** Where the project title is drawn. */
+    juce::Rectangle<int> titleArea() const;
     /** Asks for a project or instrument file, starting at the last one (opening it makes it the
         last one). A default File when the user cancels. */
     juce::File chooseWorkFileToOpen (const juce::String& title, const juce::String& pattern);
@@ -192,6 +240,8 @@ private:
     juce::String lastWorkPath;
     juce::String colourSchemePath;
     juce::RecentlyOpenedFilesList recentProjects, recentInstruments;
+    juce::File projectFile;
+    juce::ApplicationCommandManager commandManager;
     CProgressPanel progressPanel { colourScheme };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CEditorPane)

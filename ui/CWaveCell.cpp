@@ -30,7 +30,7 @@ bool findEmptyCell (const ArticulationData& art, int& row, int& column, int numL
 {
     for (int r = row; r >= 0; --r)
         for (int c = column; c < numRoundRobins; ++c)
-            if (! art.cell (r, c)->isLoaded)
+            if (! art.cell (r, c)->isLoaded())
             {
                 row = r;
                 column = c;
@@ -39,7 +39,7 @@ bool findEmptyCell (const ArticulationData& art, int& row, int& column, int numL
 
     for (int r = numLayers - 1; r >= 0; --r)
         for (int c = 0; c < numRoundRobins; ++c)
-            if (! art.cell (r, c)->isLoaded)
+            if (! art.cell (r, c)->isLoaded())
             {
                 row = r;
                 column = c;
@@ -117,18 +117,18 @@ void CWaveCell::paint (juce::Graphics& g)
     g.setColour (data.isMisplaced() ? juce::Colour (misplacedOutlineColour) : colourScheme->getColour ("WaveCell_border"));
     g.drawRoundedRectangle (area, 2.0f, 2.0f);
 
-    if (data.isLoaded)
+    if (data.isLoaded())
     {
-        CWaveThumbnail::drawEnvelope (g, data.envelope, CWaveThumbnail::waveArea (getLocalBounds()),
+        CWaveThumbnail::drawEnvelope (g, data.envelope(), CWaveThumbnail::waveArea (getLocalBounds()),
                                       colourScheme->getColour ("WaveCell_waveFill"),
                                       colourScheme->getColour ("WaveCell_waveEdge"));
-        if (data.envelope.isClipped())
+        if (data.envelope().isClipped())
             CWaveThumbnail::drawClipMark (g, getLocalBounds());
     }
 
     g.setColour (colourScheme->getColour ("WaveCell_fileNameTxt"));
     g.setFont (juce::Font (20.0f, juce::Font::bold));
-    g.drawFittedText (data.displayName, 2, 20, w - 4, h - 40, juce::Justification::centred, 3);
+    g.drawFittedText (data.displayName(), 2, 20, w - 4, h - 40, juce::Justification::centred, 3);
 
     g.setFont (juce::Font (15.0f, juce::Font::bold));
     g.setColour (colourScheme->getColour ("WaveCell_cellNumberTxt"));
@@ -152,8 +152,10 @@ void CWaveCell::mouseDown (const juce::MouseEvent& e)
 
     if (IUserDialogs::get().askYesNo ({}, "Clear Cell?", ownerPane))
     {
-        getData().clearCell();
-        updateLayerGains (articulation());
+        project->history.perform (articulationIndex, [this] {
+            getData().clearCell();
+            updateLayerGains (articulation());
+        });
         repaintOwner();
     }
 }
@@ -189,12 +191,16 @@ void CWaveCell::filesDropped (const juce::StringArray& files, int, int)
     if (isCurrentlyBlockedByAnotherModalComponent())
         return;
 
+    // The whole drop is one step, whatever its questions and messages; an arrangement by
+    // loudness becomes its own step once it is applied.
+    project->history.beginGesture (articulationIndex);
     if (ownerPane != nullptr && (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() || containsFolder (files)))
         ownerPane->arrangeFiles (files);
     else if (files.size() > 1)
         placeFiles (files);
     else if (files.size() == 1)
         loadSingleFile (files[0]);
+    project->history.endGesture();
 }
 
 bool CWaveCell::isInterestedInDragSource (const SourceDetails&)
@@ -219,7 +225,9 @@ void CWaveCell::itemDropped (const SourceDetails& details)
     auto* source = details.sourceComponent.get();
     if (auto* sourceCell = dynamic_cast<CWaveCell*> (source))
     {
-        articulation().swapCells (layer, roundRobin, sourceCell->getLayer(), sourceCell->getRoundRobin());
+        project->history.perform (articulationIndex, [this, sourceCell] {
+            articulation().swapCells (layer, roundRobin, sourceCell->getLayer(), sourceCell->getRoundRobin());
+        });
         repaintOwner();
     }
     else if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (source) != nullptr)
@@ -239,11 +247,11 @@ void CWaveCell::timerCallback()
 juce::String CWaveCell::getTooltip()
 {
     const auto& data = getData();
-    if (! data.isLoaded)
+    if (! data.isLoaded())
         return {};
 
     auto text = formatCellReadout (data);
-    if (data.envelope.isClipped())
+    if (data.envelope().isClipped())
         text << "\nclipped";
     if (data.isMisplaced())
         text << "\nloudness belongs to layer " << (data.loudnessLayer + 1);
@@ -321,7 +329,7 @@ int CWaveCell::placeFilesFromHere (const juce::StringArray& files, juce::StringA
             return k; // no grid on screen to fill
 
         auto* target = art.cell (row, column);
-        if (target->isLoaded)
+        if (target->isLoaded())
         {
             if (! IUserDialogs::get().askYesNo ("File Load", "Overwrite already loaded cells?", ownerPane))
             {
@@ -332,7 +340,7 @@ int CWaveCell::placeFilesFromHere (const juce::StringArray& files, juce::StringA
                 }
                 target = art.cell (row, column);
             }
-            else if (reportedUsed.contains (target->filePath))
+            else if (reportedUsed.contains (target->filePath()))
             {
                 advancePosition (row, column, numLayers, numRoundRobins);
                 // Every cell holds a file this drop reported as used: nothing can be placed.

@@ -202,7 +202,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showMessage ("Error", allowed.getErrorMessage(), this);
             return;
         }
-        project->changeLayerCount (articulationIndex, n);
+        project->history.perform (articulationIndex, [&] { project->changeLayerCount (articulationIndex, n); });
         refreshVelocityBoxes();
         if (artEditor != nullptr)
             artEditor->rebuildTabs();
@@ -219,7 +219,7 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
             IUserDialogs::get().showMessage ("Error", allowed.getErrorMessage(), this);
             return;
         }
-        project->changeRoundRobinCount (articulationIndex, n);
+        project->history.perform (articulationIndex, [&] { project->changeRoundRobinCount (articulationIndex, n); });
         if (artEditor != nullptr)
             artEditor->rebuildTabs();
         return;
@@ -230,7 +230,8 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
         if (source == getVelocityBox (k))
         {
-            project->setLayerVelocity (articulationIndex, k, (int) velocityBoxes[(size_t) k]->value);
+            const int velocity = (int) velocityBoxes[(size_t) k]->value;
+            project->history.perform (articulationIndex, [&] { project->setLayerVelocity (articulationIndex, k, velocity); });
             refreshVelocityBoxes();
             return;
         }
@@ -268,9 +269,11 @@ void CWaveCellPane::clearAllCells()
         return;
 
     auto& art = getArticulation();
-    for (int i = 0; i < ArticulationData::maxLayers; ++i)
-        for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
-            art.cell (i, j)->clearCell();
+    project->history.perform (articulationIndex, [&] {
+        for (int i = 0; i < ArticulationData::maxLayers; ++i)
+            for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
+                art.cell (i, j)->clearCell();
+    });
 
     repaint();
 }
@@ -280,7 +283,9 @@ void CWaveCellPane::calcVelo()
     auto& art = getArticulation();
     juce::StringArray messages;
 
-    if (! validateAndCalcVelocities (art, messages))
+    bool valid = false;
+    project->history.perform (articulationIndex, [&] { valid = validateAndCalcVelocities (art, messages); });
+    if (! valid)
     {
         IUserDialogs::get().showMessage ("Error", joinMessages (messages), this);
         return;
@@ -293,7 +298,10 @@ void CWaveCellPane::calcVelo()
 void CWaveCellPane::sortByLoudness()
 {
     juce::StringArray notes;
-    if (SampleArrangement::sortArticulation (*project, articulationIndex, notes))
+    bool arranged = false;
+    project->history.perform (articulationIndex,
+                              [&] { arranged = SampleArrangement::sortArticulation (*project, articulationIndex, notes); });
+    if (arranged)
         showArrangement();
     showNotes (notes);
 }
@@ -346,7 +354,9 @@ void CWaveCellPane::arrangeFiles (const juce::StringArray& paths)
         [this, arrangement] (bool completed) {
             if (! completed)
                 return;
-            if (arrangement->applyTo (*project))
+            bool applied = false;
+            project->history.perform (articulationIndex, [&] { applied = arrangement->applyTo (*project); });
+            if (applied)
                 showArrangement();
             auto notes = arrangement->notes();
             if (project->channelLayout() == InstrumentProject::ChannelLayout::mixed)

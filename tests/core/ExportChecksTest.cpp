@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "device/ExportChecks.h"
+#include "CellFill.h"
 
 namespace
 {
@@ -9,9 +10,7 @@ const juce::String namesText = "You have to set unique Instrument / Library Name
 void markLoaded (InstrumentProject& p, int slot, int layer, int rr, bool stereo)
 {
     auto& c = *p.articulations[(size_t) slot]->cell (layer, rr);
-    c.isLoaded = true;
-    c.isStereo = stereo;
-    c.numChannels = stereo ? 2 : 1;
+    testsupport::fillCell (c, stereo ? std::vector<float> { 0.1f, 0.2f } : std::vector<float> { 0.1f }, stereo ? 2 : 1);
 }
 } // namespace
 

@@ -66,8 +66,8 @@ protected:
         {
             velocities.add (juce::String (a.velocities[(size_t) l]));
             for (int r = 0; r < a.roundRobinCount; ++r)
-                if (a.cell (l, r)->isLoaded)
-                    cells.add (juce::String (l) + "." + juce::String (r) + "=" + a.cell (l, r)->displayName);
+                if (a.cell (l, r)->isLoaded())
+                    cells.add (juce::String (l) + "." + juce::String (r) + "=" + a.cell (l, r)->displayName());
         }
         return velocities.joinIntoString (" ") + " | " + cells.joinIntoString (" ");
     }
@@ -101,11 +101,11 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     EXPECT_EQ (conversion->resampledCount(), 3);
 
     const auto& art = *project.articulations[0];
-    EXPECT_EQ (art.cell (1, 0)->filePath, midA.getFullPathName()) << "a 44.1 kHz sample stays where it is";
-    EXPECT_EQ (art.cell (0, 0)->filePath, samples.getChildFile ("soft.wav").getFullPathName());
-    EXPECT_EQ (art.cell (2, 0)->filePath, samples.getChildFile ("soft (2).wav").getFullPathName());
-    EXPECT_EQ (art.cell (0, 0)->numFrames, 1838) << "2000 frames at 48 kHz";
-    EXPECT_TRUE (art.cell (0, 0)->isStereo);
+    EXPECT_EQ (art.cell (1, 0)->filePath(), midA.getFullPathName()) << "a 44.1 kHz sample stays where it is";
+    EXPECT_EQ (art.cell (0, 0)->filePath(), samples.getChildFile ("soft.wav").getFullPathName());
+    EXPECT_EQ (art.cell (2, 0)->filePath(), samples.getChildFile ("soft (2).wav").getFullPathName());
+    EXPECT_EQ (art.cell (0, 0)->numFrames(), 1838) << "2000 frames at 48 kHz";
+    EXPECT_TRUE (art.cell (0, 0)->isStereo());
     // Levelled within the layer: the louder round robin is turned down, the softer up.
     EXPECT_LT (art.cell (1, 1)->gain, 1.0f);
     EXPECT_GT (art.cell (1, 0)->gain, 1.0f);
@@ -212,8 +212,8 @@ TEST_F (InstrumentConversionTest, KeepsTheCellBudgetLeavingFilesOutEvenly)
                "6 sample(s) left out to keep within the Kick's 64 cells: k06.wav, k17.wav, k29.wav, k40.wav, k52.wav, k63.wav");
     const auto& art = *project.articulations[0];
     EXPECT_EQ (art.layerCount, 64);
-    EXPECT_EQ (art.cell (0, 0)->displayName, "k00");
-    EXPECT_EQ (art.cell (63, 0)->displayName, "k69");
+    EXPECT_EQ (art.cell (0, 0)->displayName(), "k00");
+    EXPECT_EQ (art.cell (63, 0)->displayName(), "k69");
     EXPECT_EQ (art.velocities[5], 6);
     EXPECT_EQ (art.velocities[6], 8);
     EXPECT_EQ (art.velocities[63], 127);
@@ -227,8 +227,8 @@ TEST_F (InstrumentConversionTest, KeepsTheCellBudgetLeavingFilesOutEvenly)
     EXPECT_TRUE (again->warnings()[0].endsWith ("k06.wav, k17.wav, k29.wav, k40.wav, k52.wav, k63.wav"));
     EXPECT_EQ (art.layerCount, 32); // 64 files: 2 round robins
     EXPECT_EQ (art.roundRobinCount, 2);
-    EXPECT_EQ (art.cell (0, 0)->displayName, "k00");
-    EXPECT_EQ (art.cell (31, 1)->displayName, "k69");
+    EXPECT_EQ (art.cell (0, 0)->displayName(), "k00");
+    EXPECT_EQ (art.cell (31, 1)->displayName(), "k69");
     EXPECT_EQ (art.velocities[31], 127);
 }
 
@@ -256,9 +256,9 @@ TEST_F (InstrumentConversionTest, ArrangesByLoudnessIntoTheChosenTypeAndArticula
     EXPECT_EQ (gridOf (1).fromFirstOccurrenceOf (" | ", false, false), "0.0=h1 1.0=h3 2.0=h0 3.0=h2");
     EXPECT_EQ (project.articulations[1]->velocities[3], 127);
     EXPECT_EQ (project.articulations[0]->layerCount, 1);
-    EXPECT_FALSE (project.articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_FALSE (project.articulations[0]->cell (0, 0)->isLoaded());
     // Without a samples folder a resampled sample has no file yet, only its name.
-    EXPECT_EQ (project.articulations[1]->cell (2, 0)->filePath, "");
+    EXPECT_EQ (project.articulations[1]->cell (2, 0)->filePath(), "");
 
     // A choke articulation takes one layer: the source's layers become round robins.
     options.arrange = false;

@@ -97,31 +97,31 @@ TEST (InstrumentFileReader, RoundTripRestoresTheProject)
     {
         const auto& original = *fx.source->articulations[0]->cell (from[k].first, from[k].second);
         const auto& back = *center.cell (to[k].first, to[k].second);
-        ASSERT_TRUE (back.isLoaded) << k;
-        EXPECT_EQ (back.displayName, "ZKB wave " + juce::String (k + 1));
-        EXPECT_TRUE (back.isStereo);
-        EXPECT_TRUE (back.filePath.isEmpty());
-        ASSERT_EQ (back.numSamples, original.numSamples);
-        for (int i = 0; i < original.numSamples; ++i)
-            ASSERT_EQ (back.samples[i], quantised (original.samples[i])) << k << " " << i;
-        EXPECT_GT (back.pwr, 0.0f); // analysed
-        const auto expected = WaveEnvelope::of (back.samples.get(), back.numFrames, 2);
-        ASSERT_EQ (back.envelope.getNumColumns(), expected.getNumColumns()) << k;
+        ASSERT_TRUE (back.isLoaded()) << k;
+        EXPECT_EQ (back.displayName(), "ZKB wave " + juce::String (k + 1));
+        EXPECT_TRUE (back.isStereo());
+        EXPECT_TRUE (back.filePath().isEmpty());
+        ASSERT_EQ (back.numSamples(), original.numSamples());
+        for (int i = 0; i < original.numSamples(); ++i)
+            ASSERT_EQ (back.samples()[i], quantised (original.samples()[i])) << k << " " << i;
+        EXPECT_GT (back.pwr(), 0.0f); // analysed
+        const auto expected = WaveEnvelope::of (back.samples(), back.numFrames(), 2);
+        ASSERT_EQ (back.envelope().getNumColumns(), expected.getNumColumns()) << k;
         for (int c = 0; c < expected.getNumColumns(); ++c)
-            ASSERT_TRUE (back.envelope.lowAt (c) == expected.lowAt (c) && back.envelope.highAt (c) == expected.highAt (c))
+            ASSERT_TRUE (back.envelope().lowAt (c) == expected.lowAt (c) && back.envelope().highAt (c) == expected.highAt (c))
                 << k << " " << c;
     }
-    EXPECT_FALSE (center.cell (0, 2)->isLoaded);
+    EXPECT_FALSE (center.cell (0, 2)->isLoaded());
 
     // Side had no samples: one empty layer at 127, one round robin
     const auto& side = *target->articulations[1];
     EXPECT_EQ (side.layerCount, 1);
     EXPECT_EQ (side.roundRobinCount, 1);
     EXPECT_EQ (side.velocities[0], 127);
-    EXPECT_FALSE (side.cell (0, 0)->isLoaded);
+    EXPECT_FALSE (side.cell (0, 0)->isLoaded());
 
     // Rimclick: numbered after Center's waves
-    EXPECT_EQ (target->articulations[2]->cell (0, 0)->displayName, "ZKB wave 7");
+    EXPECT_EQ (target->articulations[2]->cell (0, 0)->displayName(), "ZKB wave 7");
     EXPECT_EQ (target->countLoadedCells(), 7);
 }
 
@@ -181,15 +181,15 @@ TEST (InstrumentFileReader, TypeWordsAndMissingKeys)
         { "a picture that is not PNG", [] (KeyValueStorage& s) { s.setBlob ("garbage", 7); },
           [] (const InstrumentProject& p) { EXPECT_FALSE (p.customImage.isValid()); } },
         { "missing volumes", [] (KeyValueStorage& s) { s.floatArrays.erase ("INST0pool0svol"); },
-          [] (const InstrumentProject& p) { EXPECT_EQ (p.articulations[0]->cell (0, 0)->isLoaded, true); } },
+          [] (const InstrumentProject& p) { EXPECT_EQ (p.articulations[0]->cell (0, 0)->isLoaded(), true); } },
         { "a sample index beyond the waves leaves its cell empty but uses a number",
           [] (KeyValueStorage& s) {
               int32_t idx[16] = { 0, 99 };
               s.setIntArray ("INST0artic0veloLay0smpidx", idx, 16);
           },
           [] (const InstrumentProject& p) {
-              EXPECT_FALSE (p.articulations[0]->cell (0, 1)->isLoaded);
-              EXPECT_EQ (p.articulations[0]->cell (1, 0)->displayName, "ZKB wave 3");
+              EXPECT_FALSE (p.articulations[0]->cell (0, 1)->isLoaded());
+              EXPECT_EQ (p.articulations[0]->cell (1, 0)->displayName(), "ZKB wave 3");
           } },
         { "a wave named twice fills both cells",
           [] (KeyValueStorage& s) {
@@ -199,12 +199,12 @@ TEST (InstrumentFileReader, TypeWordsAndMissingKeys)
           [] (const InstrumentProject& p) {
               const auto& a = *p.articulations[0]->cell (0, 0);
               const auto& b = *p.articulations[0]->cell (0, 1);
-              ASSERT_TRUE (a.isLoaded && b.isLoaded);
-              ASSERT_EQ (a.numSamples, 2 * 3200); // the second wave: 3200 stereo frames
-              ASSERT_EQ (b.numSamples, a.numSamples);
-              EXPECT_NE (a.samples.get(), b.samples.get());
-              EXPECT_EQ (std::memcmp (a.samples.get(), b.samples.get(), sizeof (float) * (size_t) a.numSamples), 0);
-              EXPECT_EQ (a.pwr, b.pwr);
+              ASSERT_TRUE (a.isLoaded() && b.isLoaded());
+              ASSERT_EQ (a.numSamples(), 2 * 3200); // the second wave: 3200 stereo frames
+              ASSERT_EQ (b.numSamples(), a.numSamples());
+              EXPECT_NE (a.samples(), b.samples());
+              EXPECT_EQ (std::memcmp (a.samples(), b.samples(), sizeof (float) * (size_t) a.numSamples()), 0);
+              EXPECT_EQ (a.pwr(), b.pwr());
           } },
     };
     for (const auto& c : cases)
@@ -276,7 +276,7 @@ TEST (InstrumentFileReader, RefusedFilesLeaveTheProjectAlone)
         EXPECT_EQ (project->instrumentName, "Untouched");
         EXPECT_EQ (project->instrumentType, "Tom");
         EXPECT_EQ (project->articulationCount, 3);
-        EXPECT_TRUE (project->articulations[0]->cell (0, 0)->isLoaded);
+        EXPECT_TRUE (project->articulations[0]->cell (0, 0)->isLoaded());
     }
 
     // 17 articulations are a readable instrument that the project cannot hold

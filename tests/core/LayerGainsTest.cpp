@@ -22,7 +22,7 @@ void fillGrid (ArticulationData& art, const PwrGrid& grid)
             if (grid[i][j] == 0.0f)
                 continue;
             testsupport::fillCell (cell, { 0.1f, -0.1f }, 1);
-            cell.pwr = grid[i][j];
+            testsupport::setPwr (cell, grid[i][j]);
         }
 }
 
@@ -79,7 +79,7 @@ TEST (LayerGains, MisplacedSamplesAndTheLayerTheirLoudnessBelongsTo)
             {
                 const auto* cell = art.cell (i, j);
                 EXPECT_EQ (loudnessLayerOf (art, i, j), cell->loudnessLayer) << c.what << " " << i << " " << j;
-                EXPECT_EQ (cell->isMisplaced(), cell->isLoaded && cell->loudnessLayer != i) << c.what;
+                EXPECT_EQ (cell->isMisplaced(), cell->isLoaded() && cell->loudnessLayer != i) << c.what;
             }
     }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "analysis/LoudnessAnalysis.h"
-#include "model/WaveCellData.h"
+#include "CellFill.h"
 #include <vector>
 
 // Expected figures come from tests/reference/loudness_reference.py, an independent plain-Python
@@ -142,31 +142,6 @@ TEST (LoudnessAnalysis, EmptyWindowZeroesPwrAndPeakButKeepsTheRest)
     expectFigures (f, 0.0f, 0.2f, 0.7f, 0.0f);
 }
 
-TEST (LoudnessAnalysis, CellFormReadsAndWritesTheCell)
-{
-    WaveCellData cell;
-    const auto data = interleave (tone (10000, 1.999f, 0.015f), tone (10000, 1.9f, 0.125f));
-    cell.samples.malloc (data.size());
-    std::copy (data.begin(), data.end(), cell.samples.get());
-    cell.sampleRate = 44100.0f;
-    cell.numChannels = 2;
-    cell.isStereo = true;
-    cell.numFrames = 10000;
-    cell.numSamples = 20000;
-
-    analyseLoudness (cell);
-    EXPECT_EQ (cell.pwr, 0x1.ef61dap-2f);
-    EXPECT_EQ (cell.rmsWeighted, 0x1.359d28p-2f);
-    EXPECT_EQ (cell.peakWeighted, 0x1.ccb5e6p-2f);
-    EXPECT_EQ (cell.peakAbs, 0x1.e5d57ap-2f);
-
-    cell.numFrames = 0; // nothing to analyse
-    analyseLoudness (cell);
-    EXPECT_EQ (cell.pwr, 0.0f);
-    EXPECT_EQ (cell.peakAbs, 0.0f);
-    EXPECT_EQ (cell.rmsWeighted, 0x1.359d28p-2f);
-}
-
 TEST (LoudnessAnalysis, Readouts)
 {
     struct Case { float pwr, gain; const char* expected; };
@@ -188,7 +163,9 @@ TEST (LoudnessAnalysis, Readouts)
         EXPECT_EQ (formatCellReadout (c.pwr, c.gain), juce::String (c.expected)) << c.pwr << " " << c.gain;
 
     WaveCellData cell;
-    cell.pwr = 0.1234f;
+    LoudnessFigures loudness;
+    loudness.pwr = 0.1234f;
+    cell.setSample (testsupport::makeSample ({ 0.5f }, 1, {}, loudness));
     cell.gain = 0.5f;
     EXPECT_EQ (formatCellReadout (cell), "PWR: 123 (+6.0db)");
 }

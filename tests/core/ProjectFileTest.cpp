@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "CellFill.h"
 #include "InstrumentTestSupport.h"
 #include "device/InstrumentFileReader.h"
 #include "intake/SampleIntake.h"
@@ -46,8 +47,7 @@ protected:
     static void markLoaded (ArticulationData& art, int layer, int rr, const juce::String& path)
     {
         auto& c = *art.cell (layer, rr);
-        c.isLoaded = true;
-        c.filePath = path;
+        testsupport::fillCell (c, { 0.0f }, 1, path);
     }
 
     TempFolder tmp;
@@ -104,7 +104,7 @@ TEST_F (ProjectFileTest, SaveWritesTheDocumentInTheLibraryTextFormat)
 
     // Saving leaves nothing else behind and changes nothing in the project.
     EXPECT_EQ (kits.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
-    EXPECT_EQ (a0.cell (1, 1)->filePath, "/opt/zelko-drums/hard 2.wav");
+    EXPECT_EQ (a0.cell (1, 1)->filePath(), "/opt/zelko-drums/hard 2.wav");
 }
 
 TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
@@ -167,19 +167,19 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
         {
             const auto& c = *a.cell (places[i][0], places[i][1]);
             const auto& original = *art.cell (places[i][0], places[i][1]);
-            ASSERT_TRUE (c.isLoaded) << i;
-            EXPECT_EQ (c.numSamples, original.numSamples);
-            EXPECT_EQ (std::memcmp (c.samples.get(), original.samples.get(), sizeof (float) * (size_t) c.numSamples), 0);
-            EXPECT_GT (c.pwr, 0.0f);
+            ASSERT_TRUE (c.isLoaded()) << i;
+            EXPECT_EQ (c.numSamples(), original.numSamples());
+            EXPECT_EQ (std::memcmp (c.samples(), original.samples(), sizeof (float) * (size_t) c.numSamples()), 0);
+            EXPECT_GT (c.pwr(), 0.0f);
             EXPECT_GT (c.layerMedianPwr, 0.0f) << "gains are recomputed after the load";
             // The envelope was computed with the decode, the same as at the drop.
-            ASSERT_EQ (c.envelope.getNumColumns(), WaveEnvelope::maxColumns) << i;
+            ASSERT_EQ (c.envelope().getNumColumns(), WaveEnvelope::maxColumns) << i;
             for (int k = 0; k < WaveEnvelope::maxColumns; ++k)
-                ASSERT_TRUE (c.envelope.lowAt (k) == original.envelope.lowAt (k)
-                             && c.envelope.highAt (k) == original.envelope.highAt (k)) << i << " " << k;
+                ASSERT_TRUE (c.envelope().lowAt (k) == original.envelope().lowAt (k)
+                             && c.envelope().highAt (k) == original.envelope().highAt (k)) << i << " " << k;
         }
-        EXPECT_EQ (a.cell (0, 0)->filePath, base.getChildFile ("proj/kick soft.wav").getFullPathName());
-        EXPECT_EQ (a.cell (2, 0)->filePath, outside.getFullPathName());
+        EXPECT_EQ (a.cell (0, 0)->filePath(), base.getChildFile ("proj/kick soft.wav").getFullPathName());
+        EXPECT_EQ (a.cell (2, 0)->filePath(), outside.getFullPathName());
         // Two samples in one layer: each is levelled to their mean.
         EXPECT_NE (a.cell (0, 0)->gain, 1.0f);
     };
@@ -228,12 +228,12 @@ TEST_F (ProjectFileTest, ReadsHandWrittenFilesByTheirRules)
           {
               EXPECT_EQ (p.articulationCount, 3);
               EXPECT_EQ (p.articulations[0]->name, "A");
-              EXPECT_TRUE (p.articulations[0]->cell (0, 0)->isLoaded);
+              EXPECT_TRUE (p.articulations[0]->cell (0, 0)->isLoaded());
               for (int s : { 1, 2 })
               {
                   EXPECT_EQ ((int) p.articulations[(size_t) s]->layerCount, 1);
                   EXPECT_EQ ((int) p.articulations[(size_t) s]->roundRobinCount, 1);
-                  EXPECT_FALSE (p.articulations[(size_t) s]->cell (0, 0)->isLoaded);
+                  EXPECT_FALSE (p.articulations[(size_t) s]->cell (0, 0)->isLoaded());
               }
               EXPECT_EQ (p.articulations[2]->name, "before 2") << "names of unread slots are kept";
           } },
@@ -260,9 +260,9 @@ TEST_F (ProjectFileTest, ReadsHandWrittenFilesByTheirRules)
               EXPECT_EQ (a.velocities[0], 10);
               EXPECT_EQ (a.velocities[1], 84);
               EXPECT_EQ (a.velocities[2], 120);
-              EXPECT_TRUE (a.cell (0, 0)->isLoaded);
-              EXPECT_FALSE (a.cell (1, 0)->isLoaded);
-              EXPECT_TRUE (a.cell (2, 0)->isLoaded);
+              EXPECT_TRUE (a.cell (0, 0)->isLoaded());
+              EXPECT_FALSE (a.cell (1, 0)->isLoaded());
+              EXPECT_TRUE (a.cell (2, 0)->isLoaded());
           } },
         { "no vertical_layers: zero layers, velocities as reset",
           R"(<ZelkoInstPrj articulations_count="1"><ArticulationIdx_0 horizontal_layers="2"/></ZelkoInstPrj>)",
@@ -291,7 +291,7 @@ TEST_F (ProjectFileTest, ReadsHandWrittenFilesByTheirRules)
               EXPECT_EQ (p.articulationCount, 16);
               EXPECT_EQ ((int) p.articulations[0]->layerCount, 128);
               EXPECT_EQ ((int) p.articulations[0]->roundRobinCount, 128);
-              EXPECT_TRUE (p.articulations[0]->cell (127, 127)->isLoaded);
+              EXPECT_TRUE (p.articulations[0]->cell (127, 127)->isLoaded());
               EXPECT_EQ (p.countLoadedCells(), 1);
           } },
         { "negative counts are zero",
@@ -311,7 +311,7 @@ TEST_F (ProjectFileTest, ReadsHandWrittenFilesByTheirRules)
               EXPECT_EQ (p.instrumentName, "") << "present but empty replaces the default";
               EXPECT_EQ (p.articulations[0]->name, "yes");
               EXPECT_EQ (p.articulations[0]->velocities[0], 77);
-              EXPECT_TRUE (p.articulations[0]->cell (0, 0)->isLoaded);
+              EXPECT_TRUE (p.articulations[0]->cell (0, 0)->isLoaded());
           } },
     };
 
@@ -346,10 +346,10 @@ TEST_F (ProjectFileTest, ReportsTheSamplesItCouldNotPlace)
     const auto result = loadProjectFile (project, file.getFullPathName());
     ASSERT_TRUE (result.wasOk());
     const auto& a = *project.articulations[0];
-    EXPECT_TRUE (a.cell (0, 0)->isLoaded);
-    EXPECT_TRUE (a.cell (0, 4)->isLoaded);
+    EXPECT_TRUE (a.cell (0, 0)->isLoaded());
+    EXPECT_TRUE (a.cell (0, 4)->isLoaded());
     for (int k : { 1, 2, 3 })
-        EXPECT_FALSE (a.cell (0, k)->isLoaded) << k;
+        EXPECT_FALSE (a.cell (0, k)->isLoaded()) << k;
 
     ASSERT_EQ (result.value.unplaced.size(), 3u);
     const struct { const char* name; int rr; const char* reason; } expected[] = {
@@ -401,7 +401,7 @@ TEST_F (ProjectFileTest, KickBudgetKeepsTheFirst64InReadingOrder)
     ASSERT_TRUE (result.wasOk());
     EXPECT_EQ (project.countLoadedCells(), 64);
     for (int k = 0; k < 10; ++k)
-        EXPECT_EQ (project.articulations[1]->cell (0, k)->isLoaded, k < 4) << k;
+        EXPECT_EQ (project.articulations[1]->cell (0, k)->isLoaded(), k < 4) << k;
 
     ASSERT_EQ (result.value.unplaced.size(), 6u);
     for (int i = 0; i < 6; ++i)
@@ -469,7 +469,7 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
         EXPECT_EQ (project.articulationCount, 1);
         EXPECT_EQ ((int) project.articulations[0]->layerCount, 6);
         EXPECT_EQ ((int) project.articulations[0]->roundRobinCount, 4);
-        EXPECT_TRUE (project.articulations[0]->cell (2, 1)->isLoaded);
+        EXPECT_TRUE (project.articulations[0]->cell (2, 1)->isLoaded());
     }
     EXPECT_EQ (loadProjectFile (project, "").getErrorMessage(), "No project file was given.");
     EXPECT_EQ (project.instrumentName, "Keep Me");
@@ -491,7 +491,7 @@ TEST_F (ProjectFileTest, FailedSaveKeepsTheOldFile)
     auto error = saveProjectFile (project, file.getFullPathName()).getErrorMessage();
     EXPECT_TRUE (error.contains ("kit_waves")) << error;
     EXPECT_EQ (readText (file), "old contents");
-    EXPECT_EQ (project.articulations[0]->cell (0, 0)->filePath, "");
+    EXPECT_EQ (project.articulations[0]->cell (0, 0)->filePath(), "");
 
     // The target is a folder with files in it, or its folder does not exist.
     const auto folderTarget = proj.getChildFile ("folder.zkprj");
@@ -531,7 +531,7 @@ TEST_F (ProjectFileTest, FailedSaveKeepsTheOldFile)
     }
     EXPECT_TRUE (error.contains ("kit_waves")) << error;
     EXPECT_EQ (readText (file), "old contents");
-    EXPECT_EQ (project.articulations[0]->cell (0, 0)->filePath, "");
+    EXPECT_EQ (project.articulations[0]->cell (0, 0)->filePath(), "");
     EXPECT_EQ (testsupport::fileNamesIn (proj.getChildFile ("kit_waves")), juce::StringArray());
 }
 
@@ -569,10 +569,10 @@ TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExact
     ASSERT_EQ (saveProjectFile (project, file.getFullPathName()).getErrorMessage(), "");
 
     const auto waves = proj.getChildFile ("kit_waves");
-    EXPECT_EQ (art.cell (0, 0)->filePath, waves.getChildFile ("ZKB wave 1.wav").getFullPathName());
-    EXPECT_EQ (art.cell (1, 3)->filePath, waves.getChildFile ("ZKB wave 3.wav").getFullPathName());
-    EXPECT_EQ (art.cell (5, 0)->filePath, waves.getChildFile ("ZKB wave 1 (2).wav").getFullPathName());
-    EXPECT_EQ (art.cell (6, 0)->filePath, "");
+    EXPECT_EQ (art.cell (0, 0)->filePath(), waves.getChildFile ("ZKB wave 1.wav").getFullPathName());
+    EXPECT_EQ (art.cell (1, 3)->filePath(), waves.getChildFile ("ZKB wave 3.wav").getFullPathName());
+    EXPECT_EQ (art.cell (5, 0)->filePath(), waves.getChildFile ("ZKB wave 1 (2).wav").getFullPathName());
+    EXPECT_EQ (art.cell (6, 0)->filePath(), "");
     EXPECT_EQ (waves.getNumberOfChildFiles (juce::File::findFiles), 3);
     const auto text = readText (file);
     EXPECT_TRUE (text.contains ("wave_3=\"kit_waves/ZKB wave 3.wav\""));
@@ -601,12 +601,12 @@ TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExact
     for (const auto& [where, values] : expected)
     {
         const auto& c = *loaded.articulations[0]->cell (where.first, where.second);
-        ASSERT_TRUE (c.isLoaded);
-        ASSERT_EQ (c.numSamples, (int) values->size());
-        EXPECT_EQ (std::memcmp (c.samples.get(), values->data(), sizeof (float) * values->size()), 0)
+        ASSERT_TRUE (c.isLoaded());
+        ASSERT_EQ (c.numSamples(), (int) values->size());
+        EXPECT_EQ (std::memcmp (c.samples(), values->data(), sizeof (float) * values->size()), 0)
             << "at " << where.first << ", " << where.second;
     }
-    EXPECT_FALSE (loaded.articulations[0]->cell (6, 0)->isLoaded);
+    EXPECT_FALSE (loaded.articulations[0]->cell (6, 0)->isLoaded());
 
     // Saved again, nothing is rewritten: the cells now have their files.
     const auto before = waves.getChildFile ("ZKB wave 1.wav").getLastModificationTime();
@@ -632,8 +632,8 @@ TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
     std::vector<std::vector<float>> before;
     imported.forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
                                {
-                                   if (c.isLoaded)
-                                       before.emplace_back (c.samples.get(), c.samples.get() + c.numSamples);
+                                   if (c.isLoaded())
+                                       before.emplace_back (c.samples(), c.samples() + c.numSamples());
                                });
     ASSERT_EQ (before.size(), 5u);
 
@@ -651,15 +651,15 @@ TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
     loaded.forEachCellInUse ([&] (int a, int i, int j, const WaveCellData& c)
                              {
                                  const auto& was = *imported.articulations[(size_t) a]->cell (i, j);
-                                 ASSERT_EQ (c.isLoaded, was.isLoaded) << a << " " << i << " " << j;
-                                 if (! c.isLoaded)
+                                 ASSERT_EQ (c.isLoaded(), was.isLoaded()) << a << " " << i << " " << j;
+                                 if (! c.isLoaded())
                                      return;
                                  ASSERT_LT (n, before.size());
-                                 ASSERT_TRUE (c.isStereo);
-                                 ASSERT_EQ ((size_t) c.numSamples, before[n].size());
-                                 EXPECT_EQ (std::memcmp (c.samples.get(), before[n].data(), sizeof (float) * before[n].size()), 0)
+                                 ASSERT_TRUE (c.isStereo());
+                                 ASSERT_EQ ((size_t) c.numSamples(), before[n].size());
+                                 EXPECT_EQ (std::memcmp (c.samples(), before[n].data(), sizeof (float) * before[n].size()), 0)
                                      << a << " " << i << " " << j;
-                                 EXPECT_EQ (c.displayName, was.displayName);
+                                 EXPECT_EQ (c.displayName(), was.displayName());
                                  ++n;
                              });
     EXPECT_EQ (n, 5u);
@@ -729,7 +729,7 @@ TEST_F (ProjectFileTest, WavesWrittenOneByOneWhileImportingMatchASaveOfTheWholeI
             oneByOne ? [&] (WaveCellData& cell)
                        {
                            EXPECT_EQ (writeImportedWave (imported, cell, target.getFullPathName(), image).getErrorMessage(), "");
-                           EXPECT_EQ (cell.samples, nullptr) << "written waves are let go of";
+                           EXPECT_EQ (cell.samples(), nullptr) << "written waves are let go of";
                            ++written;
                        }
                      : std::function<void (WaveCellData&)>());

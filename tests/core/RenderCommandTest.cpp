@@ -81,14 +81,14 @@ protected:
     {
         int64_t total = 0;
         for (const auto& h : hits)
-            total = std::max (total, h.frame + cellOf (h).numFrames);
+            total = std::max (total, h.frame + cellOf (h).numFrames());
         juce::AudioBuffer<float> mix (1, (int) total);
         mix.clear();
         for (size_t i = 0; i < hits.size(); ++i)
         {
             const auto& h = hits[i];
             const auto& cell = cellOf (h);
-            int64_t stop = h.frame + cell.numFrames;
+            int64_t stop = h.frame + cell.numFrames();
             for (size_t k = i + 1; k < hits.size(); ++k)
                 if (&cellOf (hits[k]) == &cell)
                 {
@@ -97,7 +97,7 @@ protected:
                 }
             const float factor = (float) h.volume * cell.gain;
             for (int64_t f = h.frame; f < stop; ++f)
-                mix.addSample (0, (int) f, cell.samples[(size_t) (f - h.frame)] * factor);
+                mix.addSample (0, (int) f, cell.samples()[(size_t) (f - h.frame)] * factor);
         }
         return mix;
     }

@@ -45,7 +45,7 @@ protected:
 
     static juce::String nameOf (const WaveCellData& cell)
     {
-        return cell.isLoaded ? juce::File (cell.filePath).getFileNameWithoutExtension() + (cell.filePath.isEmpty() ? "?" : "")
+        return cell.isLoaded() ? juce::File (cell.filePath()).getFileNameWithoutExtension() + (cell.filePath().isEmpty() ? "?" : "")
                              : juce::String ("-");
     }
 

@@ -39,9 +39,9 @@ struct CellSnapshot
     std::vector<float> samples;
 
     explicit CellSnapshot (const WaveCellData& c)
-        : filePath (c.filePath), displayName (c.displayName), numChannels (c.numChannels), numFrames (c.numFrames),
-          numSamples (c.numSamples), isLoaded (c.isLoaded), isPlaying (c.isPlaying), playPosition (c.playPosition),
-          pwr (c.pwr), gain (c.gain), samples (c.samples.get(), c.samples.get() + c.numSamples)
+        : filePath (c.filePath()), displayName (c.displayName()), numChannels (c.numChannels()), numFrames (c.numFrames()),
+          numSamples (c.numSamples()), isLoaded (c.isLoaded()), isPlaying (c.isPlaying), playPosition (c.playPosition),
+          pwr (c.pwr()), gain (c.gain), samples (c.samples(), c.samples() + c.numSamples())
     {
     }
 
@@ -90,24 +90,24 @@ TEST_F (SampleIntakeTest, AcceptsMonoAndStereoFilesOfEveryWidth)
 
         ASSERT_EQ (loadFileIntoCell (cell, path).getErrorMessage(), juce::String());
 
-        EXPECT_TRUE (cell.isLoaded);
-        EXPECT_EQ (cell.sampleRate, 44100.0f);
-        EXPECT_EQ (cell.numChannels, c.channels);
-        EXPECT_EQ (cell.isStereo, c.channels == 2);
-        EXPECT_EQ (cell.numFrames, 5003);
-        EXPECT_EQ (cell.numSamples, 5003 * c.channels);
-        EXPECT_EQ (cell.filePath, path);
-        EXPECT_EQ (cell.displayName, juce::File (path).getFileNameWithoutExtension());
+        EXPECT_TRUE (cell.isLoaded());
+        EXPECT_EQ (cell.sampleRate(), 44100.0f);
+        EXPECT_EQ (cell.numChannels(), c.channels);
+        EXPECT_EQ (cell.isStereo(), c.channels == 2);
+        EXPECT_EQ (cell.numFrames(), 5003);
+        EXPECT_EQ (cell.numSamples(), 5003 * c.channels);
+        EXPECT_EQ (cell.filePath(), path);
+        EXPECT_EQ (cell.displayName(), juce::File (path).getFileNameWithoutExtension());
         EXPECT_GT (owner.changes, changesBefore);
         for (size_t k = 0; k < data.size(); ++k)
-            ASSERT_NEAR (cell.samples[k], data[k], c.tolerance) << "value " << k; // interleaved as written
+            ASSERT_NEAR (cell.samples()[k], data[k], c.tolerance) << "value " << k; // interleaved as written
 
         // The figures were computed for what the cell now holds.
         LoudnessFigures f;
-        analyseLoudness (cell.samples.get(), cell.numFrames, cell.isStereo, 44100.0f, f);
-        EXPECT_EQ (cell.pwr, f.pwr);
-        EXPECT_EQ (cell.peakAbs, f.peakAbs);
-        EXPECT_GT (cell.pwr, 0.0f);
+        analyseLoudness (cell.samples(), cell.numFrames(), cell.isStereo(), 44100.0f, f);
+        EXPECT_EQ (cell.pwr(), f.pwr);
+        EXPECT_EQ (cell.peakAbs(), f.peakAbs);
+        EXPECT_GT (cell.pwr(), 0.0f);
     }
 }
 
@@ -193,14 +193,14 @@ TEST_F (SampleIntakeTest, ANewSampleReplacesTheOldOneAndStopsIt)
     EXPECT_EQ (cell.playVolume, 0.5f);
     EXPECT_EQ (cell.gain, 1.0f);
     EXPECT_EQ (cell.layerMedianPwr, 0.0f);
-    EXPECT_EQ (cell.numFrames, 2000);
-    EXPECT_FALSE (cell.isStereo);
-    EXPECT_EQ (cell.displayName, "b");
+    EXPECT_EQ (cell.numFrames(), 2000);
+    EXPECT_FALSE (cell.isStereo());
+    EXPECT_EQ (cell.displayName(), "b");
 
     // readAudioFile takes the audio but leaves the names to its caller.
     EXPECT_TRUE (readAudioFile (cell, writeFile ("c.wav", makeHit (1000, 2, 0.5f, 3), 2)).wasOk());
-    EXPECT_EQ (cell.numFrames, 1000);
-    EXPECT_EQ (cell.filePath, b);
+    EXPECT_EQ (cell.numFrames(), 1000);
+    EXPECT_EQ (cell.filePath(), b);
 }
 
 TEST_F (SampleIntakeTest, LongFilesAreCutToTwentySeconds)
@@ -211,10 +211,10 @@ TEST_F (SampleIntakeTest, LongFilesAreCutToTwentySeconds)
         data[k] = (float) ((k * 7919) % 2001) / 1000.0f - 1.0f;
     ASSERT_EQ (loadFileIntoCell (cell, writeFile ("long.wav", data, 2, 44100.0, 16)).getErrorMessage(), juce::String());
 
-    EXPECT_EQ (cell.numFrames, 882000);
-    EXPECT_EQ (cell.numSamples, 1764000);
+    EXPECT_EQ (cell.numFrames(), 882000);
+    EXPECT_EQ (cell.numSamples(), 1764000);
     for (size_t k : { (size_t) 0, (size_t) 1, (size_t) 1000001, (size_t) 1763998, (size_t) 1763999 })
-        EXPECT_NEAR (cell.samples[k], data[k], 1.0f / 30000.0f) << k;
+        EXPECT_NEAR (cell.samples()[k], data[k], 1.0f / 30000.0f) << k;
 }
 
 TEST_F (SampleIntakeTest, FloatValuesBeyondFullScaleAreKept)
@@ -222,8 +222,8 @@ TEST_F (SampleIntakeTest, FloatValuesBeyondFullScaleAreKept)
     const std::vector<float> data { 0.5f, 1.5f, -2.0f, 3.25f, -1.0f };
     ASSERT_EQ (loadFileIntoCell (cell, writeFile ("hot.wav", data, 1, 44100.0, 32)).getErrorMessage(), juce::String());
     for (size_t k = 0; k < data.size(); ++k)
-        EXPECT_EQ (cell.samples[k], data[k]);
-    EXPECT_EQ (cell.peakAbs, 3.25f);
+        EXPECT_EQ (cell.samples()[k], data[k]);
+    EXPECT_EQ (cell.peakAbs(), 3.25f);
 }
 
 TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
@@ -244,10 +244,10 @@ TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
     data[20] = data[22] = data[24] = 1.0f; // left channel, frames 10 ... 12
     const auto clipped = writeFile ("clipped.wav", data, 2, 44100.0, 16);
     ASSERT_EQ (loadFileIntoCell (cell, clipped).getErrorMessage(), juce::String());
-    EXPECT_EQ (cell.samples[20], 32767.0f / 32768.0f);
-    EXPECT_TRUE (cell.envelope.isClipped());
-    EXPECT_EQ (cell.envelope.getNumColumns(), 1024);
-    EXPECT_TRUE (sameLevels (cell.envelope, WaveEnvelope::of (cell.samples.get(), 3000, 2)));
+    EXPECT_EQ (cell.samples()[20], 32767.0f / 32768.0f);
+    EXPECT_TRUE (cell.envelope().isClipped());
+    EXPECT_EQ (cell.envelope().getNumColumns(), 1024);
+    EXPECT_TRUE (sameLevels (cell.envelope(), WaveEnvelope::of (cell.samples(), 3000, 2)));
 
     // Decoded ahead of placing (project loads decode on other threads): the envelope comes
     // with the decoded sample and moves into the cell with it.
@@ -257,23 +257,23 @@ TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
     EXPECT_FALSE (decoded.envelope.isClipped());
     const auto copy = decoded.envelope;
     ASSERT_EQ (placeDecodedSample (cell, "plain.wav", decoded).getErrorMessage(), juce::String());
-    EXPECT_TRUE (sameLevels (cell.envelope, copy));
+    EXPECT_TRUE (sameLevels (cell.envelope(), copy));
     EXPECT_TRUE (decoded.envelope.isEmpty());
 
     // Imported waves get theirs from the copied data.
     const std::vector<float> wave { 0.25f, -0.5f, 1.0f, 1.0f, 1.0f, 0.0f };
     loadWaveData (cell, wave.data(), false, (int) wave.size(), 0);
-    EXPECT_TRUE (sameLevels (cell.envelope, WaveEnvelope::of (wave.data(), 6, 1)));
-    EXPECT_TRUE (cell.envelope.isClipped());
+    EXPECT_TRUE (sameLevels (cell.envelope(), WaveEnvelope::of (wave.data(), 6, 1)));
+    EXPECT_TRUE (cell.envelope().isClipped());
     loadWaveData (cell, nullptr, false, 6, 0);
-    EXPECT_TRUE (cell.envelope.isEmpty());
+    EXPECT_TRUE (cell.envelope().isEmpty());
 
     // A refused file leaves the envelope with the sample it belongs to; emptying drops it.
     ASSERT_EQ (loadFileIntoCell (cell, clipped).getErrorMessage(), juce::String());
     EXPECT_NE (loadFileIntoCell (cell, writeFile ("rate.wav", data, 2, 48000.0)).getErrorMessage(), juce::String());
-    EXPECT_TRUE (cell.envelope.isClipped());
+    EXPECT_TRUE (cell.envelope().isClipped());
     cell.clearCell();
-    EXPECT_TRUE (cell.envelope.isEmpty());
+    EXPECT_TRUE (cell.envelope().isEmpty());
 }
 
 TEST_F (SampleIntakeTest, DisplayNames)
@@ -293,7 +293,7 @@ TEST_F (SampleIntakeTest, DisplayNames)
     const auto path = tmp.file ("drums").getChildFile ("Kick Hard.take2.wav");
     ASSERT_TRUE (writeAudioFile (path, makeHit (500, 1, 0.5f, 1), 1));
     ASSERT_EQ (loadFileIntoCell (cell, path.getFullPathName()).getErrorMessage(), juce::String());
-    EXPECT_EQ (cell.displayName, "Kick Hard.take2");
+    EXPECT_EQ (cell.displayName(), "Kick Hard.take2");
 }
 
 TEST_F (SampleIntakeTest, TheBudgetRefusesEmptyCellsOnly)
@@ -316,24 +316,24 @@ TEST_F (SampleIntakeTest, TheBudgetRefusesEmptyCellsOnly)
     const auto file = writeFile ("new.wav", makeHit (1000, 1, 0.5f, 9), 1);
     auto& empty = *art.cell (0, 8);
     EXPECT_EQ (loadFileIntoCell (empty, file).getErrorMessage(), "No More Free Cells For This Instrument Type");
-    EXPECT_FALSE (empty.isLoaded);
+    EXPECT_FALSE (empty.isLoaded());
 
     EXPECT_EQ (loadWaveData (empty, wave.data(), false, 200, 99).getErrorMessage(), "No More Free Cells For This Instrument Type");
-    EXPECT_FALSE (empty.isLoaded);
-    EXPECT_TRUE (empty.displayName.isEmpty());
+    EXPECT_FALSE (empty.isLoaded());
+    EXPECT_TRUE (empty.displayName().isEmpty());
 
     auto& occupied = *art.cell (3, 4);
     EXPECT_EQ (loadFileIntoCell (occupied, file).getErrorMessage(), juce::String());
-    EXPECT_EQ (occupied.filePath, file);
-    EXPECT_EQ (occupied.numFrames, 1000);
+    EXPECT_EQ (occupied.filePath(), file);
+    EXPECT_EQ (occupied.numFrames(), 1000);
     EXPECT_EQ (loadWaveData (occupied, wave.data(), false, 100, 7).getErrorMessage(), juce::String());
-    EXPECT_EQ (occupied.displayName, "ZKB wave 8");
+    EXPECT_EQ (occupied.displayName(), "ZKB wave 8");
     EXPECT_EQ (project.countLoadedCells(), 64);
 
     // Below the budget an empty cell is filled.
     art.cell (0, 0)->clearCell();
     EXPECT_EQ (loadFileIntoCell (empty, file).getErrorMessage(), juce::String());
-    EXPECT_TRUE (empty.isLoaded);
+    EXPECT_TRUE (empty.isLoaded());
 }
 
 TEST_F (SampleIntakeTest, ImportedWaves)
@@ -342,31 +342,31 @@ TEST_F (SampleIntakeTest, ImportedWaves)
     // (tests/reference/loudness_reference.py, case dcHalf).
     std::vector<float> wave (44100, 0.5f);
     loadWaveData (cell, wave.data(), true, 44100, 2);
-    EXPECT_TRUE (cell.isLoaded);
-    EXPECT_TRUE (cell.isStereo);
-    EXPECT_EQ (cell.numChannels, 2);
-    EXPECT_EQ (cell.numSamples, 44100);
-    EXPECT_EQ (cell.numFrames, 22050);
-    EXPECT_EQ (cell.sampleRate, 44100.0f);
-    EXPECT_EQ (cell.displayName, "ZKB wave 3");
-    EXPECT_TRUE (cell.filePath.isEmpty());
-    EXPECT_EQ (cell.pwr, 0x1.4e416ep-2f);
-    EXPECT_EQ (cell.peakAbs, 0.5f);
+    EXPECT_TRUE (cell.isLoaded());
+    EXPECT_TRUE (cell.isStereo());
+    EXPECT_EQ (cell.numChannels(), 2);
+    EXPECT_EQ (cell.numSamples(), 44100);
+    EXPECT_EQ (cell.numFrames(), 22050);
+    EXPECT_EQ (cell.sampleRate(), 44100.0f);
+    EXPECT_EQ (cell.displayName(), "ZKB wave 3");
+    EXPECT_TRUE (cell.filePath().isEmpty());
+    EXPECT_EQ (cell.pwr(), 0x1.4e416ep-2f);
+    EXPECT_EQ (cell.peakAbs(), 0.5f);
     wave[0] = 0.0f; // a copy was taken
-    EXPECT_EQ (cell.samples[0], 0.5f);
+    EXPECT_EQ (cell.samples()[0], 0.5f);
 
     loadWaveData (cell, wave.data(), false, 7, 0);
-    EXPECT_EQ (cell.numFrames, 7);
-    EXPECT_EQ (cell.displayName, "ZKB wave 1");
+    EXPECT_EQ (cell.numFrames(), 7);
+    EXPECT_EQ (cell.displayName(), "ZKB wave 1");
 
     const int changesBefore = owner.changes;
     loadWaveData (cell, nullptr, true, 9, 4);
-    EXPECT_FALSE (cell.isLoaded);
-    EXPECT_EQ (cell.samples.get(), nullptr);
-    EXPECT_EQ (cell.numSamples, 9);
-    EXPECT_EQ (cell.numFrames, 4);
-    EXPECT_TRUE (cell.displayName.isEmpty());
-    EXPECT_EQ (cell.pwr, 0.0f);
+    EXPECT_FALSE (cell.isLoaded());
+    EXPECT_EQ (cell.samples(), nullptr);
+    EXPECT_EQ (cell.numSamples(), 0); // nothing of the size asked for stays behind
+    EXPECT_EQ (cell.numFrames(), 0);
+    EXPECT_TRUE (cell.displayName().isEmpty());
+    EXPECT_EQ (cell.pwr(), 0.0f);
     EXPECT_GT (owner.changes, changesBefore);
 }
 
@@ -376,29 +376,29 @@ TEST_F (SampleIntakeTest, PreviewPlaysAndRestartsWithoutReadingAgain)
     auto& preview = *project.previewCell;
 
     EXPECT_EQ (previewFile (project, tmp.get().getFullPathName()).getErrorMessage(), juce::String());
-    EXPECT_FALSE (preview.isLoaded);
+    EXPECT_FALSE (preview.isLoaded());
     EXPECT_FALSE (preview.isPlaying);
 
     const auto path = writeFile ("hit.wav", makeHit (4000, 2, 0.5f, 5), 2);
     EXPECT_EQ (previewFile (project, path).getErrorMessage(), juce::String());
-    EXPECT_TRUE (preview.isLoaded);
+    EXPECT_TRUE (preview.isLoaded());
     EXPECT_TRUE (preview.isPlaying);
     EXPECT_EQ (preview.playPosition, 0);
     EXPECT_EQ (preview.playVolume, 1.0f);
 
     // Second click: the file is gone from disk, yet the preview restarts from the start.
     preview.playPosition = 1234;
-    const float* held = preview.samples.get();
+    const float* held = preview.samples();
     ASSERT_TRUE (juce::File (path).deleteFile());
     EXPECT_EQ (previewFile (project, path).getErrorMessage(), juce::String());
     EXPECT_TRUE (preview.isPlaying);
     EXPECT_EQ (preview.playPosition, 0);
-    EXPECT_EQ (preview.samples.get(), held);
+    EXPECT_EQ (preview.samples(), held);
 
     const auto other = writeFile ("other.wav", makeHit (1000, 1, 0.5f, 6), 1);
     EXPECT_EQ (previewFile (project, other).getErrorMessage(), juce::String());
-    EXPECT_EQ (preview.filePath, other);
-    EXPECT_EQ (preview.numFrames, 1000);
+    EXPECT_EQ (preview.filePath(), other);
+    EXPECT_EQ (preview.numFrames(), 1000);
 
     const auto rate = writeFile ("rate.wav", makeHit (1000, 1, 0.5f, 6), 1, 96000.0);
     EXPECT_EQ (previewFile (project, rate).getErrorMessage(), "only 44100hz sample rate files are supported");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "analysis/VelocityCalculation.h"
+#include "CellFill.h"
 #include "model/ArticulationData.h"
 #include <vector>
 
@@ -18,8 +19,7 @@ protected:
         for (size_t j = 0; j < pwrs.size(); ++j)
         {
             auto* c = art.cell (layer, (int) j);
-            c->isLoaded = true;
-            c->pwr = pwrs[j];
+            testsupport::setPwr (*c, pwrs[j]);
         }
     }
 
@@ -54,8 +54,7 @@ TEST_F (VelocityCalculationTest, LayerMedians)
         a.roundRobinCount = 6;
         for (size_t j = 0; j < c.pwrs.size(); ++j)
         {
-            a.cell (0, (int) j)->isLoaded = true;
-            a.cell (0, (int) j)->pwr = c.pwrs[j];
+            testsupport::setPwr (*a.cell (0, (int) j), c.pwrs[j]);
         }
         EXPECT_FLOAT_EQ (layerMedianPwrOf (a, 0), c.median) << c.pwrs.size() << " values";
     }
@@ -64,7 +63,7 @@ TEST_F (VelocityCalculationTest, LayerMedians)
     art.layerCount = 1;
     art.roundRobinCount = 3;
     fillLayer (0, { 0.1f, 0.2f, 0.3f, 5.0f });
-    art.cell (0, 1)->isLoaded = false;
+    art.cell (0, 1)->clearCell();
     EXPECT_FLOAT_EQ (layerMedianPwrOf (art, 0), 0.2f);
 }
 
@@ -74,9 +73,9 @@ TEST_F (VelocityCalculationTest, LayerGainsBringEveryCellToItsLayerMedian)
     art.roundRobinCount = 4;
     fillLayer (0, { 0.1f, 0.4f, 0.2f, 0.3f });
     fillLayer (1, { 0.0f, 0.5f, 0.5f });
-    art.cell (1, 2)->isLoaded = false;      // layer 1: loaded PWRs 0 and 0.5 -> median 0.25
+    art.cell (1, 2)->clearCell();      // layer 1: loaded PWRs 0 and 0.5 -> median 0.25
     art.cell (1, 2)->gain = 0.7f;           // unloaded: untouched
-    art.cell (0, 4)->isLoaded = true;       // outside the round robins in use: untouched
+    testsupport::setPwr (*art.cell (0, 4), 0.0f);       // outside the round robins in use: untouched
     art.cell (0, 4)->gain = 0.7f;
     art.velocities[0] = 63;
     art.velocities[1] = 127;
@@ -88,7 +87,7 @@ TEST_F (VelocityCalculationTest, LayerGainsBringEveryCellToItsLayerMedian)
     {
         const auto* c = art.cell (0, j);
         EXPECT_EQ (c->layerMedianPwr, 0.25f);
-        EXPECT_FLOAT_EQ (c->pwrDeviation, c->pwr - 0.25f);
+        EXPECT_FLOAT_EQ (c->pwrDeviation, c->pwr() - 0.25f);
         EXPECT_FLOAT_EQ (c->gain, expectedGains[j]) << j;
     }
     EXPECT_EQ (art.cell (1, 0)->gain, 1.0f); // silent cell
@@ -153,7 +152,7 @@ TEST_F (VelocityCalculationTest, ValidationReportsTheFirstProblem)
     EXPECT_EQ (messages, juce::StringArray ("Velocity layer #2 is empty."));
 
     messages.clear();
-    art.cell (1, 2)->isLoaded = true; // outside the round robins in use: still empty
+    testsupport::setPwr (*art.cell (1, 2), 0.0f); // outside the round robins in use: still empty
     EXPECT_FALSE (validateLayers (art, messages));
     fillLayer (1, { 0.0f, 0.2f });
     messages.clear();
@@ -181,8 +180,7 @@ TEST_F (VelocityCalculationTest, VelocitiesFromTheSquareRootOfTheMedians)
         a.roundRobinCount = 1;
         for (size_t i = 0; i < c.medians.size(); ++i)
         {
-            a.cell ((int) i, 0)->isLoaded = true;
-            a.cell ((int) i, 0)->pwr = c.medians[i];
+            testsupport::setPwr (*a.cell ((int) i, 0), c.medians[i]);
         }
         a.velocities[(size_t) a.layerCount] = 99; // layers above the count are zeroed
 
@@ -222,8 +220,7 @@ TEST_F (VelocityCalculationTest, FailuresLeaveTheArticulationAlone)
         a.roundRobinCount = 1;
         for (size_t i = 0; i < c.medians.size(); ++i)
         {
-            a.cell ((int) i, 0)->isLoaded = true;
-            a.cell ((int) i, 0)->pwr = c.medians[i];
+            testsupport::setPwr (*a.cell ((int) i, 0), c.medians[i]);
         }
         a.layerCount = c.layerCount;
         for (size_t i = 0; i < 128; ++i)

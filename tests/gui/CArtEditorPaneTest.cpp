@@ -74,9 +74,9 @@ TEST_F (CArtEditorPaneTest, ACountChangeRecomputesTheGainsOfEveryTabbedArticulat
 
     for (int slot : { 0, 1 })
     {
-        const float median = (data (0, 0, slot).pwr + data (0, 1, slot).pwr) * 0.5f;
-        EXPECT_FLOAT_EQ (data (0, 0, slot).gain, median / data (0, 0, slot).pwr) << slot;
-        EXPECT_FLOAT_EQ (data (0, 1, slot).gain, median / data (0, 1, slot).pwr) << slot;
+        const float median = (data (0, 0, slot).pwr() + data (0, 1, slot).pwr()) * 0.5f;
+        EXPECT_FLOAT_EQ (data (0, 0, slot).gain, median / data (0, 0, slot).pwr()) << slot;
+        EXPECT_FLOAT_EQ (data (0, 1, slot).gain, median / data (0, 1, slot).pwr()) << slot;
     }
 }
 

@@ -140,25 +140,25 @@ TEST (CBrowserPane, ClickPlaysTheFileAndClickingAgainRestartsItWithoutReading)
     auto& cell = *w.project.previewCell;
 
     mouse.clickCentre (w.row ("kick.wav"));
-    EXPECT_TRUE (cell.isLoaded);
+    EXPECT_TRUE (cell.isLoaded());
     EXPECT_TRUE (cell.isPlaying);
-    EXPECT_EQ (cell.filePath, tmp.file ("kick.wav").getFullPathName());
-    EXPECT_EQ (cell.numFrames, 4410);
+    EXPECT_EQ (cell.filePath(), tmp.file ("kick.wav").getFullPathName());
+    EXPECT_EQ (cell.numFrames(), 4410);
     EXPECT_EQ (w.selectedNames().joinIntoString ("|"), "kick.wav");
 
     // Half-way through, the file vanishes from disk: a second click still restarts the
     // sample already held, from its first frame.
     {
-        const juce::ScopedLock sl (cell.lock);
+        const WaveCellData::ScopedLock sl (cell.lock);
         cell.playPosition = 2000;
         cell.isPlaying = false;
     }
     ASSERT_TRUE (tmp.file ("kick.wav").deleteFile());
     mouse.clickCentre (w.row ("kick.wav"));
-    EXPECT_TRUE (cell.isLoaded);
+    EXPECT_TRUE (cell.isLoaded());
     EXPECT_TRUE (cell.isPlaying);
     EXPECT_EQ (cell.playPosition, 0);
-    EXPECT_EQ (cell.numFrames, 4410);
+    EXPECT_EQ (cell.numFrames(), 4410);
     EXPECT_TRUE (dialogs.shown.empty());
 
     // A file the cell refuses: an "Error" box with the reason; the row is still selected.
@@ -167,7 +167,7 @@ TEST (CBrowserPane, ClickPlaysTheFileAndClickingAgainRestartsItWithoutReading)
     EXPECT_EQ (dialogs.shown[0].kind, "message");
     EXPECT_EQ (dialogs.shown[0].title, "Error");
     EXPECT_EQ (dialogs.shown[0].text, "only 44100hz sample rate files are supported");
-    EXPECT_FALSE (cell.isLoaded);
+    EXPECT_FALSE (cell.isLoaded());
     EXPECT_EQ (w.selectedNames().joinIntoString ("|"), "loud.wav");
 }
 
@@ -198,7 +198,7 @@ TEST (CBrowserPane, PreviewShowsTheWaveformOfTheFileLastPlayed)
     EXPECT_TRUE (preview.getTooltip().isEmpty());
 
     mouse.clickCentre (w.row ("kick.wav"));
-    ASSERT_TRUE (w.project.previewCell->isLoaded);
+    ASSERT_TRUE (w.project.previewCell->isLoaded());
     // The hit's loud start fills the middle row at the left, its quiet tail does not.
     EXPECT_GT (wavePixelsInTheMiddle(), 20);
     EXPECT_EQ (preview.getTooltip(), "kick");
@@ -222,7 +222,7 @@ TEST (CBrowserPane, AFolderPlaysNothingAndOpensOnDoubleClick)
     const auto centre = folderRow.getLocalBounds().getCentre();
 
     mouse.click (folderRow, centre);
-    EXPECT_FALSE (w.project.previewCell->isLoaded);
+    EXPECT_FALSE (w.project.previewCell->isLoaded());
     EXPECT_TRUE (dialogs.shown.empty());
     EXPECT_EQ (w.browser().getRoot(), tmp.get());
 
@@ -402,8 +402,8 @@ TEST (CBrowserPane, DraggedPathsWithSpacesLoadWholeIntoTheWaveCells)
     mouse.release (target, target.getLocalBounds().getCentre());
 
     const auto& slot = *w.project.articulations[0];
-    EXPECT_EQ (slot.cell (5, 0)->filePath, tmp.file ("Snare hit 1.wav").getFullPathName());
-    EXPECT_EQ (slot.cell (5, 1)->filePath, tmp.file ("Snare hit 2.wav").getFullPathName());
-    EXPECT_TRUE (slot.cell (5, 1)->isLoaded);
-    EXPECT_EQ (slot.cell (5, 1)->displayName, "Snare hit 2");
+    EXPECT_EQ (slot.cell (5, 0)->filePath(), tmp.file ("Snare hit 1.wav").getFullPathName());
+    EXPECT_EQ (slot.cell (5, 1)->filePath(), tmp.file ("Snare hit 2.wav").getFullPathName());
+    EXPECT_TRUE (slot.cell (5, 1)->isLoaded());
+    EXPECT_EQ (slot.cell (5, 1)->displayName(), "Snare hit 2");
 }

@@ -205,7 +205,7 @@ TEST_F (EditorPaneTest, TypeChangeAnsweredNoLeavesEverything)
     EXPECT_EQ (project().articulationCount, 1);
     EXPECT_EQ (project().instrumentName, "Deep Kick");
     EXPECT_EQ (project().customImagePath, picture.getFullPathName());
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
     EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
 
     // "Yes": the Snare's six empty articulations, the default instrument name and picture.
@@ -217,7 +217,7 @@ TEST_F (EditorPaneTest, TypeChangeAnsweredNoLeavesEverything)
     EXPECT_EQ (project().instrumentName, "Custom Instrument Name");
     EXPECT_EQ (project().libraryName, "Studio");
     EXPECT_TRUE (project().customImagePath.isEmpty());
-    EXPECT_FALSE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_FALSE (project().articulations[0]->cell (0, 0)->isLoaded());
     EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 0 OF 300 AVAILABLE");
 }
 
@@ -237,8 +237,8 @@ TEST_F (EditorPaneTest, TypeChangeLeavesNothingOfTheOldInstrumentInAnySlot)
     EXPECT_EQ (dialogs.shown.back().text, "Instrument Would Be Cleared");
     EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
     EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 0 OF 64 AVAILABLE");
-    EXPECT_FALSE (side.cell (0, 0)->isLoaded);
-    EXPECT_FALSE (side.cell (1, 1)->isLoaded);
+    EXPECT_FALSE (side.cell (0, 0)->isLoaded());
+    EXPECT_FALSE (side.cell (1, 1)->isLoaded());
     EXPECT_EQ ((int) side.layerCount, 1);
 }
 
@@ -259,7 +259,7 @@ TEST_F (EditorPaneTest, NewProjectGivesOneArticulationOfSixByFour)
     EXPECT_EQ (art.layerCount.load(), 6);
     EXPECT_EQ (art.roundRobinCount.load(), 4);
     EXPECT_EQ (pane().getArtEditor().getCellPane (0).getNumCellComponents(), 24);
-    EXPECT_FALSE (art.cell (0, 0)->isLoaded);
+    EXPECT_FALSE (art.cell (0, 0)->isLoaded());
     EXPECT_EQ (project().instrumentName, "Custom Instrument Name");
     EXPECT_EQ (project().libraryName, "User");
     EXPECT_EQ (pane().getTypeSelector().getText(), "Kick");
@@ -469,7 +469,7 @@ TEST_F (EditorPaneTest, ExportAndImportRoundTripThroughTheFlows)
         fillCell (0, i / 2, i % 2, 1, 0.2f + 0.2f * (float) i);
     nameInstrument ("Floor Tom", "Studio");
     const auto& source = *project().articulations[0]->cell (1, 1);
-    const std::vector<float> original (source.samples.get(), source.samples.get() + source.numSamples);
+    const std::vector<float> original (source.samples(), source.samples() + source.numSamples());
 
     dialogs.choices = { folder.file ("tom") };
     click ("Save Instrument");
@@ -502,16 +502,16 @@ TEST_F (EditorPaneTest, ExportAndImportRoundTripThroughTheFlows)
     EXPECT_EQ (back.velocities[1], 127); // the top layer always reaches 127
     EXPECT_EQ (pane().cellReadout(), "WAVE CELLS USED: 4 OF 200 AVAILABLE");
     const auto& cell = *back.cell (1, 1);
-    ASSERT_TRUE (cell.isLoaded);
-    EXPECT_EQ (cell.displayName, "ZKB wave 4");
-    ASSERT_EQ (cell.numFrames, 2205);
+    ASSERT_TRUE (cell.isLoaded());
+    EXPECT_EQ (cell.displayName(), "ZKB wave 4");
+    ASSERT_EQ (cell.numFrames(), 2205);
     // The file keeps 24 bits of the instrument's samples, scaled to the instrument's peak.
     float ratioMin = 1e9f, ratioMax = -1e9f;
-    for (int i = 0; i < cell.numFrames; ++i)
+    for (int i = 0; i < cell.numFrames(); ++i)
     {
         if (std::abs (original[(size_t) i]) < 0.01f)
             continue;
-        const float ratio = cell.samples[i * cell.numChannels] / original[(size_t) i];
+        const float ratio = cell.samples()[i * cell.numChannels()] / original[(size_t) i];
         ratioMin = juce::jmin (ratioMin, ratio);
         ratioMax = juce::jmax (ratioMax, ratio);
     }
@@ -538,7 +538,7 @@ TEST_F (EditorPaneTest, RefusedInstrumentFileKeepsTheProjectAndSaysWhy)
     EXPECT_TRUE (dialogs.shown.back().text.isNotEmpty());
     EXPECT_EQ (project().instrumentName, "Deep Kick");
     EXPECT_EQ (project().libraryName, "Studio");
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
     EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
 }
 
@@ -559,7 +559,7 @@ TEST_F (EditorPaneTest, DamagedChecksumImportsWithAWarning)
     dialogs.choices = { file };
     click ("Load Instrumet");
     EXPECT_EQ (project().instrumentName, "Deep Kick");
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
     ASSERT_EQ (dialogs.shown.back().kind, "message");
     EXPECT_TRUE (dialogs.shown.back().text.contains ("damaged")) << dialogs.shown.back().text;
 }
@@ -615,7 +615,7 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
     EXPECT_EQ (project().instrumentName, "Brass Snare");
     EXPECT_EQ (pane().getTypeSelector().getText(), "Snare");
     EXPECT_EQ (tabNames().size(), 6);
-    EXPECT_TRUE (project().articulations[1]->cell (0, 1)->isLoaded);
+    EXPECT_TRUE (project().articulations[1]->cell (0, 1)->isLoaded());
 
     // A sample that went missing: loaded without it, and the user is told which.
     ASSERT_TRUE (folder.file ("hit_1_0_1_1.wav").deleteFile());
@@ -624,7 +624,7 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
     ASSERT_EQ (dialogs.shown.back().kind, "message");
     EXPECT_EQ (dialogs.shown.back().title, "Error");
     EXPECT_TRUE (dialogs.shown.back().text.contains ("hit_1_0_1_1.wav")) << dialogs.shown.back().text;
-    EXPECT_FALSE (project().articulations[1]->cell (0, 1)->isLoaded);
+    EXPECT_FALSE (project().articulations[1]->cell (0, 1)->isLoaded());
 
     // A file that is not a project leaves everything as it was.
     const auto notProject = folder.file ("notes.zkprj");
@@ -692,7 +692,7 @@ TEST_F (EditorPaneTest, LoadProjectConvertsAnInstrumentOfADrumKitIntoANewUnsaved
     pane().getProgressPanel().getCancelButton().onClick();
     EXPECT_TRUE (pumpUntil ([this] { return ! pane().getProgressPanel().isRunning(); }));
     EXPECT_EQ (project().instrumentName, "Old Kick");
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
 
     dialogs.choices = { kitFile };
     dialogs.picks = { 1 };
@@ -707,11 +707,11 @@ TEST_F (EditorPaneTest, LoadProjectConvertsAnInstrumentOfADrumKitIntoANewUnsaved
     EXPECT_EQ (project().instrumentName, "Snare");
     EXPECT_EQ (project().libraryName, "Garage");
     const auto& cell = *project().articulations[0]->cell (0, 0);
-    EXPECT_TRUE (cell.isLoaded);
-    EXPECT_EQ (cell.sampleRate, 44100.0f);
-    EXPECT_TRUE (cell.isStereo);
-    EXPECT_EQ (cell.filePath, juce::String());
-    EXPECT_EQ (cell.displayName, "s1");
+    EXPECT_TRUE (cell.isLoaded());
+    EXPECT_EQ (cell.sampleRate(), 44100.0f);
+    EXPECT_TRUE (cell.isStereo());
+    EXPECT_EQ (cell.filePath(), juce::String());
+    EXPECT_EQ (cell.displayName(), "s1");
     EXPECT_EQ (project().countLoadedCells(), 1);
     EXPECT_EQ (pane().getLastWorkPath(), folder.file ("kit/Snare.zkprj").getFullPathName());
     EXPECT_FALSE (folder.file ("kit/Snare.zkprj").exists());
@@ -904,7 +904,7 @@ TEST_F (EditorPaneTest, LoadCommandsOfferTheirLastTenFilesNewestFirst)
     pane().recentFileChosen (Kind::projects, 3); // kit 7
     EXPECT_EQ (dialogs.shown.size(), shownBefore);
     EXPECT_EQ (project().instrumentName, "Kick 7");
-    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded);
+    EXPECT_TRUE (project().articulations[0]->cell (0, 0)->isLoaded());
     EXPECT_EQ (pane().getLastWorkPath(), saved[7].getFullPathName());
     EXPECT_EQ (pane().getRecentFiles (Kind::projects)[0], saved[7].getFullPathName());
     EXPECT_EQ (pane().getRecentFiles (Kind::projects).size(), 9);
@@ -998,4 +998,78 @@ TEST_F (EditorPaneTest, OpensAProjectOrInstrumentFileDroppedOnTheTopPanel)
     EXPECT_EQ (dialogs.shown.back().text,
                "Only projects (.zkprj) and instrument files (.zkb) can be opened, not\n" + sample.getFullPathName());
     EXPECT_EQ (project().countLoadedCells(), 0);
+}
+
+//==============================================================================
+TEST_F (EditorPaneTest, KeyboardCommandsRunTheButtonFlowsAndUndoRedo)
+{
+    main->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    main->setVisible (true);
+    auto* peer = main->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
+    const auto ctrlShift = juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
+    // A key press as the window system delivers it: to the focused component, or the window.
+    const auto press = [&] (int key, juce::ModifierKeys mods) { peer->handleKeyPress (juce::KeyPress (key, mods, 0)); };
+
+    fillCell (0, 0, 0);
+    fillCell (0, 1, 1);
+    project().history.clear();
+    const auto filled = ProjectSnapshot::capture (project());
+    EXPECT_EQ (pane().projectTitle(), "Unsaved project");
+
+    press ('z', ctrl); // nothing to undo
+    EXPECT_EQ (ProjectSnapshot::capture (project()), filled);
+
+    dialogs.answers = { true };
+    clickAndWait (pane().getArtEditor().getCellPane (0).getClearAllButton());
+    const auto cleared = ProjectSnapshot::capture (project());
+    ASSERT_NE (cleared, filled);
+    EXPECT_EQ (pane().projectTitle(), "Unsaved project *");
+
+    press ('z', ctrl);
+    EXPECT_EQ (ProjectSnapshot::capture (project()), filled);
+    EXPECT_EQ (pane().getArtEditor().getTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (pane().projectTitle(), "Unsaved project");
+    press ('y', ctrl);
+    EXPECT_EQ (ProjectSnapshot::capture (project()), cleared);
+    press ('z', ctrl);
+    press ('z', ctrlShift);
+    EXPECT_EQ (ProjectSnapshot::capture (project()), cleared);
+
+    // Ctrl+S: the first time as "Save Project", with its chooser; then in place, without one.
+    const auto kit = folder.file ("kit.zkprj");
+    dialogs.choices = { kit };
+    press ('s', ctrl);
+    EXPECT_EQ (dialogs.shown.back().title, "Select zelko instrument project file to save...");
+    ASSERT_TRUE (kit.existsAsFile());
+    EXPECT_EQ (pane().projectTitle(), "kit.zkprj");
+    press ('z', ctrl);
+    EXPECT_EQ (pane().projectTitle(), "kit.zkprj *");
+    const auto shownBefore = dialogs.shown.size();
+    ASSERT_TRUE (kit.deleteFile());
+    press ('s', ctrl);
+    EXPECT_EQ (dialogs.shown.size(), shownBefore);
+    EXPECT_TRUE (kit.existsAsFile());
+    EXPECT_EQ (pane().projectTitle(), "kit.zkprj");
+
+    // The others run their buttons' flows, questions included (answered "No" or cancelled here).
+    struct Case { int key; const char* kind; const char* title; };
+    const Case cases[] = {
+        { 'n', "question", "" },
+        { 'o', "open", "Select zelko instrument project file to load..." },
+        { 'e', "message", "Zelko Instrument Export Error" },
+        { 'i', "open", "Select zelko instrument file to load..." },
+    };
+    for (const auto& c : cases)
+    {
+        const auto count = dialogs.shown.size();
+        press (c.key, ctrl);
+        ASSERT_EQ (dialogs.shown.size(), count + 1) << (char) c.key;
+        EXPECT_EQ (dialogs.shown.back().kind, c.kind) << (char) c.key;
+        EXPECT_EQ (dialogs.shown.back().title, c.title) << (char) c.key;
+    }
+    EXPECT_EQ (dialogs.shown[dialogs.shown.size() - 4].text, "Reset Instrument?");
+    EXPECT_EQ (ProjectSnapshot::capture (project()), filled) << "nothing was answered with yes";
+    main->removeFromDesktop();
 }

@@ -227,7 +227,7 @@ TEST_F (CWaveCellPaneTest, ClearAllEmptiesHiddenCellsTooAfterAsking)
     art().velocities[0] = 33;
 
     pane().clearAllCells(); // scripted "No"
-    EXPECT_TRUE (data (0, 0).isLoaded);
+    EXPECT_TRUE (data (0, 0).isLoaded());
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].text, "Clear All Articulation Cells?");
     EXPECT_EQ (dialogs.shown[0].title, "");
@@ -235,8 +235,8 @@ TEST_F (CWaveCellPaneTest, ClearAllEmptiesHiddenCellsTooAfterAsking)
     dialogs.answers = { true };
     pane().getClearAllButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_FALSE (data (0, 0).isLoaded);
-    EXPECT_FALSE (data (40, 90).isLoaded);
+    EXPECT_FALSE (data (0, 0).isLoaded());
+    EXPECT_FALSE (data (40, 90).isLoaded());
     EXPECT_EQ (art().layerCount, 2);
     EXPECT_EQ (art().velocities[0], 33);
 }
@@ -272,7 +272,7 @@ TEST_F (CWaveCellPaneTest, CalcVeloReportsTheFirstProblemOrSetsTheVelocities)
 
     // A silent top layer: the box says why nothing happened.
     ASSERT_TRUE (loadFileIntoCell (data (1, 1), makeFile ("silence.wav", 0.0f)).wasOk());
-    ASSERT_EQ (data (1, 1).pwr, 0.0f);
+    ASSERT_EQ (data (1, 1).pwr(), 0.0f);
     pane().getCalcVeloButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_EQ (dialogs.shown.size(), 3u);
@@ -339,7 +339,7 @@ protected:
         {
             juce::StringArray row;
             for (int j = 0; j < art().roundRobinsInUse(); ++j)
-                row.add (data (i, j).isLoaded ? juce::File (data (i, j).filePath).getFileNameWithoutExtension() : "-");
+                row.add (data (i, j).isLoaded() ? juce::File (data (i, j).filePath()).getFileNameWithoutExtension() : "-");
             rows.add (row.joinIntoString (" "));
         }
         return rows.joinIntoString (" | ");
@@ -364,8 +364,8 @@ protected:
         juce::StringArray out;
         for (int i = 0; i < 128; ++i)
             for (int j = 0; j < 128; ++j)
-                if (data (i, j).isLoaded)
-                    out.add (juce::String (i) + "," + juce::String (j) + "=" + data (i, j).filePath);
+                if (data (i, j).isLoaded())
+                    out.add (juce::String (i) + "," + juce::String (j) + "=" + data (i, j).filePath());
         return out;
     }
 };
@@ -523,7 +523,7 @@ TEST_F (ArrangeByLoudnessTest, UsedElsewhereAndMixedChannelsAreNamedTheRestArran
     drop (paths, true);
     waitForArrangement();
     EXPECT_EQ (grid(), "h1 | h0 | h0");
-    EXPECT_EQ (data (2, 0).filePath, paths[3]);
+    EXPECT_EQ (data (2, 0).filePath(), paths[3]);
     ASSERT_EQ (dialogs.messages().size(), 1);
     EXPECT_EQ (dialogs.messages()[0],
                "h2.wav is already used in this instrument!\n"
@@ -553,6 +553,6 @@ TEST_F (ArrangeByLoudnessTest, SameOrderAndVelocitiesAsTheCommandLineBuild)
     {
         EXPECT_EQ (b.velocities[(size_t) i], art().velocities[(size_t) i]) << "layer " << i;
         for (int j = 0; j < b.roundRobinsInUse(); ++j)
-            EXPECT_EQ (b.cell (i, j)->filePath, data (i, j).filePath) << i << "," << j;
+            EXPECT_EQ (b.cell (i, j)->filePath(), data (i, j).filePath()) << i << "," << j;
     }
 }

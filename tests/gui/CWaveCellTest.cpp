@@ -205,7 +205,7 @@ TEST_F (CWaveCellTest, OneFileReplacesWithoutAskingUnlessItIsUsedElsewhere)
     drop ({ second }, 1, 1);
     EXPECT_EQ (pathAt (1, 1), second);
     EXPECT_TRUE (dialogs.shown.empty());
-    EXPECT_EQ (data (1, 1).displayName, "second");
+    EXPECT_EQ (data (1, 1).displayName(), "second");
 
     drop ({ second }, 0, 0);
     EXPECT_EQ (pathAt (0, 0), "-");
@@ -232,10 +232,10 @@ TEST_F (CWaveCellTest, ADropRecomputesTheLayerGains)
     drop ({ makeFile ("soft.wav", 0.1f) }, 0, 0);
     drop ({ makeFile ("loud.wav", 0.8f) }, 0, 1);
 
-    const float median = (data (0, 0).pwr + data (0, 1).pwr) * 0.5f;
+    const float median = (data (0, 0).pwr() + data (0, 1).pwr()) * 0.5f;
     EXPECT_FLOAT_EQ (data (0, 0).layerMedianPwr, median);
-    EXPECT_FLOAT_EQ (data (0, 0).gain, median / data (0, 0).pwr);
-    EXPECT_FLOAT_EQ (data (0, 1).gain, median / data (0, 1).pwr);
+    EXPECT_FLOAT_EQ (data (0, 0).gain, median / data (0, 0).pwr());
+    EXPECT_FLOAT_EQ (data (0, 1).gain, median / data (0, 1).pwr());
 }
 
 TEST_F (CWaveCellTest, DraggingACellOntoAnotherSwapsThemWithoutRecomputingGains)
@@ -338,14 +338,14 @@ TEST_F (CWaveCellTest, RightClickAsksBeforeEmptyingTheCell)
 
     dialogs.answers = { false };
     target.mouseDown (click (target, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_TRUE (data (2, 0).isLoaded);
+    EXPECT_TRUE (data (2, 0).isLoaded());
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].text, "Clear Cell?");
     EXPECT_EQ (dialogs.shown[0].title, "");
 
     dialogs.answers = { true };
     target.mouseDown (click (target, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_FALSE (data (2, 0).isLoaded);
+    EXPECT_FALSE (data (2, 0).isLoaded());
     EXPECT_FALSE (data (2, 0).isPlaying);
     EXPECT_FLOAT_EQ (data (2, 1).gain, 1.0f); // the layer's gains follow the clear
 
@@ -458,7 +458,16 @@ TEST_F (CWaveCellTest, WaveformIsDrawnBehindTheTextsOnAFixedScale)
 
     // The same cell and sample without its envelope: the images differ only in the waveform
     // area, and every pixel of a text is where it was, where the texts belong.
-    data (1, 0).envelope.clear();
+    {
+        auto& d = data (1, 0);
+        juce::HeapBlock<float> copy ((size_t) d.numSamples());
+        std::copy (d.samples(), d.samples() + d.numSamples(), copy.get());
+        WaveEnvelope none;
+        auto contents = d.getContents();
+        contents.sample = SampleData::create (copy, d.numChannels(), d.numFrames(), d.sampleRate(),
+                                              d.getSample()->getLoudness(), none, d.filePath(), d.displayName());
+        d.setContents (contents);
+    }
     const auto withoutWave = snapshotOf (cell (1, 0));
     const auto waveArea = CWaveThumbnail::waveArea (cell (1, 0).getLocalBounds());
     int differing = 0;

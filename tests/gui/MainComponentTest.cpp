@@ -203,7 +203,7 @@ TEST_F (MixFixture, SampleContinuesAcrossBlocksAndStopsAfterItsLastFrame)
     for (size_t k = 300; k < played.size(); ++k)
         ASSERT_EQ (played[k], 0.0f) << k;
 
-    const juce::ScopedLock sl (c.lock);
+    const WaveCellData::ScopedLock sl (c.lock);
     EXPECT_FALSE (c.isPlaying);
     EXPECT_EQ (c.playPosition, 300);
 }
@@ -277,7 +277,7 @@ TEST_F (MixFixture, PlayingAnEmptyCellIsSilentAndStaysMarked)
     auto& c = *slot0.cell (1, 1);
     c.play (1.0f);
     EXPECT_EQ (renderStereo (16).getMagnitude (0, 16), 0.0f);
-    const juce::ScopedLock sl (c.lock);
+    const WaveCellData::ScopedLock sl (c.lock);
     EXPECT_TRUE (c.isPlaying);
 }
 
@@ -500,7 +500,7 @@ TEST_F (MidiFixture, ACellBusyOnTheMessageThreadStartsInTheNextBlockWithoutWaiti
     std::atomic<bool> locked { false }, release { false };
     std::thread holder ([&]
     {
-        const juce::ScopedLock sl (cell.lock); // as a sample being swapped in
+        const WaveCellData::ScopedLock sl (cell.lock); // as a sample being swapped in
         locked = true;
         for (int i = 0; i < 500 && ! release; ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (10));

@@ -185,7 +185,7 @@ int main (int argc, char** argv)
                     const bool stereo = r.nextBool();
                     const auto data = noise (r, 200 + r.nextInt (3000), stereo ? 2 : 1);
                     loadWaveData (cell, data.data(), stereo, (int) data.size(), n.loads);
-                    const juce::ScopedLock sl (cell.lock);
+                    const WaveCellData::ScopedLock sl (cell.lock);
                     cell.gain = 0.5f + r.nextFloat();
                     ++n.loads;
                     break;
