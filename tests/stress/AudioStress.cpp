@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace
@@ -81,7 +82,7 @@ juce::File writeSmallProject (const juce::File& folder, juce::Random& r)
 struct Counters
 {
     int plays = 0, stops = 0, loads = 0, clears = 0, swaps = 0, counts = 0, types = 0, previews = 0, volumes = 0,
-        projectLoads = 0, instrumentTrips = 0, velocities = 0, tabs = 0, roundRobins = 0, notesShown = 0;
+        projectLoads = 0, instrumentTrips = 0, velocities = 0, tabs = 0, roundRobins = 0, notesShown = 0, undoRedos = 0;
 };
 } // namespace
 
@@ -166,8 +167,20 @@ int main (int argc, char** argv)
         bool instrumentTripFailed = false;
         while (juce::Time::getMillisecondCounterHiRes() < end)
         {
-            auto& slot = *project.articulations[(size_t) r.nextInt (8)];
+            const int slotIndex = r.nextInt (8);
+            auto& slot = *project.articulations[(size_t) slotIndex];
             auto& cell = *slot.cell (r.nextInt (6), r.nextInt (6)); // inside and just outside the counts
+            auto& history = project.history;
+            // Some edits are recorded as undo steps (recording compares the whole project
+            // before and after, which is slow under the sanitizer), the others made directly.
+            const bool recorded = r.nextInt (8) == 0;
+            const auto edit = [&] (const std::function<void()>& change)
+            {
+                if (recorded)
+                    history.perform (slotIndex, change);
+                else
+                    change();
+            };
 
             switch (r.nextInt (24))
             {
@@ -184,26 +197,38 @@ int main (int argc, char** argv)
                     // Decoded outside the lock and swapped in under it, as an instrument import does.
                     const bool stereo = r.nextBool();
                     const auto data = noise (r, 200 + r.nextInt (3000), stereo ? 2 : 1);
-                    loadWaveData (cell, data.data(), stereo, (int) data.size(), n.loads);
-                    const WaveCellData::ScopedLock sl (cell.lock);
-                    cell.gain = 0.5f + r.nextFloat();
+                    const float gain = 0.5f + r.nextFloat();
+                    edit ([&] {
+                        loadWaveData (cell, data.data(), stereo, (int) data.size(), n.loads);
+                        const WaveCellData::ScopedLock sl (cell.lock);
+                        cell.gain = gain;
+                    });
                     ++n.loads;
                     break;
                 }
                 case 9:
-                    cell.clearCell();
+                    edit ([&] { cell.clearCell(); });
                     ++n.clears;
                     break;
                 case 10: case 11: case 12:
-                    slot.swapCells (r.nextInt (6), r.nextInt (6), r.nextInt (6), r.nextInt (6));
+                {
+                    const int from = r.nextInt (36), to = r.nextInt (36);
+                    edit ([&] { slot.swapCells (from / 6, from % 6, to / 6, to % 6); });
                     ++n.swaps;
+                }
                     break;
                 case 13: case 14:
-                    if (r.nextBool())
-                        slot.setLayerCount (r.nextInt (7));
-                    else
-                        slot.setRoundRobinCount (r.nextInt (7));
+                {
+                    const bool layers = r.nextBool();
+                    const int count = r.nextInt (7);
+                    edit ([&] {
+                        if (layers)
+                            slot.setLayerCount (count);
+                        else
+                            slot.setRoundRobinCount (count);
+                    });
                     ++n.counts;
+                }
                     break;
                 case 15:
                     // Choosing a type empties every cell of the used slots, so it runs about once a second.
@@ -256,8 +281,8 @@ int main (int argc, char** argv)
                 case 20:
                 {
                     // A layer's upper velocity and with it the edge volumes the notes play at.
-                    const int slotIndex = r.nextInt (8);
-                    project.setLayerVelocity (slotIndex, r.nextInt (6), 1 + r.nextInt (127));
+                    const int layer = r.nextInt (6), velocity = 1 + r.nextInt (127);
+                    edit ([&] { project.setLayerVelocity (slotIndex, layer, velocity); });
                     ++n.velocities;
                     break;
                 }
@@ -276,6 +301,11 @@ int main (int argc, char** argv)
                     break;
                 case 23:
                     n.notesShown += main.showPlayedNotes();
+                    break;
+                case 18: case 19:
+                    // Steps taken back and made again put earlier samples back while they play.
+                    if (r.nextInt (3) > 0 ? history.undo() >= 0 : history.redo() >= 0)
+                        ++n.undoRedos;
                     break;
                 case 16: case 17:
                     // Alternating files, so every preview reads and swaps in a new sample.
@@ -299,12 +329,12 @@ int main (int argc, char** argv)
         folder.deleteRecursively();
 
         std::printf ("%.1f s: %ld audio blocks; %d plays, %d stops, %d loads, %d clears, %d swaps, "
-                     "%d count changes, %d velocity changes, %d type changes, %d previews, %d volume changes, "
+                     "%d count changes, %d velocity changes, %d steps undone or redone, %d type changes, %d previews, %d volume changes, "
                      "%d project loads (decoding on the message thread and %d worker thread(s)), "
                      "%d instrument exports, imports and saves; "
                      "%ld MIDI messages sent, %d tab changes, %d RR changes, %d played notes flashed\n",
                      seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.velocities,
-                     n.types, n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(),
+                     n.undoRedos, n.types, n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(),
                      n.instrumentTrips, notesSent.load(), n.tabs, n.roundRobins, n.notesShown);
 
         if (badOutput)
@@ -320,6 +350,11 @@ int main (int argc, char** argv)
         if (projectLoadFailed || n.projectLoads == 0)
         {
             std::printf ("FAILED: the project loads did not run as planned\n");
+            exitCode = 1;
+        }
+        if (n.undoRedos == 0)
+        {
+            std::printf ("FAILED: no step was undone or redone\n");
             exitCode = 1;
         }
         if (n.notesShown == 0)
