@@ -2,7 +2,6 @@
 
 #include "app/EditorPreferences.h"
 #include "model/LivePlayer.h"
-#include "settings/WindowSize.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/CAuditionPane.h"
 #include "ui/CEditorPane.h"
@@ -49,11 +48,8 @@ MainComponent::MainComponent (std::unique_ptr<juce::AudioIODeviceType> onlyDevic
 
     addAndMakeVisible (shadeOverlay); // added last, so it lies above both panes
 
-    editorPane->getArtEditor().rebuildTabs();
-
-    setSize (WindowSize::defaultWidth, WindowSize::defaultHeight);
-
-    // Also opens the audio device, once, with the stored device state when there is one.
+    // Also opens the audio device, once, with the stored device state when there is one, and
+    // gives the component its size (the default one when none is stored).
     loadPreferences (*this);
     editorPane->getVolumeKnob().setValue (listeningVolumeDb, juce::dontSendNotification);
     parentHierarchyChanged(); // on its own it is its own window

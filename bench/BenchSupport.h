@@ -1,6 +1,9 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fstream>
+#include <functional>
+#include <juce_events/juce_events.h>
 #include <string>
 
 namespace benchsupport
@@ -14,5 +17,19 @@ inline long residentKilobytes()
         if (line.rfind ("VmRSS:", 0) == 0)
             return std::stol (line.substr (6));
     return -1;
+}
+
+/** The body of a benchmark program's main(): runs the benchmarks the command line names with
+    JUCE's message side initialised (image cache, components); `prepare` runs after the flags
+    are read and before the first benchmark, e.g. to build a shared fixture outside the timing. */
+inline int runBenchmarksWithJuce (int argc, char** argv, const std::function<void()>& prepare = {})
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    benchmark::Initialize (&argc, argv);
+    if (prepare != nullptr)
+        prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 } // namespace benchsupport

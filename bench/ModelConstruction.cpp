@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 #include "BenchSupport.h"
 #include "model/InstrumentProject.h"
-#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -29,9 +28,5 @@ BENCHMARK (BM_ConstructProject)->Unit (benchmark::kMillisecond)->Iterations (20)
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit; // the type pictures are decoded through the image cache
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarksWithJuce (argc, argv);
 }

@@ -6,6 +6,7 @@
 // of every thread (cpu_ms), which a machine busy with other work disturbs far less.
 // The peer, in the same run: reading the same files with JUCE's WAV reader into float buffers
 // on one thread, that time divided by the number of processors.
+#include "BenchSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "intake/SampleIntake.h"
@@ -230,10 +231,5 @@ BENCHMARK (BM_PeerJuceReaderKeepingAllPerCore)->Unit (benchmark::kMillisecond)->
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    juce::DeletedAtShutdown::deleteAll();
-    return 0;
+    return benchsupport::runBenchmarksWithJuce (argc, argv);
 }

@@ -73,9 +73,5 @@ BENCHMARK (EagerTextFieldBoxes)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarksWithJuce (argc, argv);
 }

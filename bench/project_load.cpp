@@ -1,6 +1,7 @@
 // Loading a project of 300 stereo 2-second 24-bit samples, next to JUCE's WAV reader reading
 // the same files on their own.
 #include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "project/ProjectFile.h"
 
@@ -127,10 +128,5 @@ BENCHMARK (BM_LoadProjectFile)->Unit (benchmark::kMillisecond)->MinTime (2.0)->U
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarksWithJuce (argc, argv, [] { fixture(); });
 }

@@ -6,6 +6,7 @@
 // timed as well, as a process on one processor. The x_realtime counters are seconds of music
 // per second of work.
 #include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 #include "CliRun.h"
 #include "TestSupport.h"
 #include "intake/SampleIntake.h"
@@ -194,10 +195,5 @@ BENCHMARK (BM_WholeRenderCommandOnOneProcessor)->Unit (benchmark::kMillisecond)-
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarksWithJuce (argc, argv, [] { fixture(); });
 }

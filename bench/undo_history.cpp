@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include "BenchSupport.h"
 #include "model/InstrumentProject.h"
-#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -112,9 +111,5 @@ BENCHMARK (BM_HistoryOf100ClearAllCells)->Unit (benchmark::kMillisecond)->Iterat
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit; // the type pictures are decoded through the image cache
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarksWithJuce (argc, argv);
 }

@@ -61,6 +61,18 @@ void CWaveThumbnail::drawClipMark (juce::Graphics& g, juce::Rectangle<int> cellB
     g.fillPath (mark);
 }
 
+void CWaveThumbnail::drawSample (juce::Graphics& g, const WaveCellData& cell, juce::Rectangle<int> cellBounds,
+                                 const CColourScheme* scheme)
+{
+    if (! cell.isLoaded())
+        return;
+
+    drawEnvelope (g, cell.envelope(), waveArea (cellBounds), CColourScheme::colourOf (scheme, "WaveCell_waveFill"),
+                  CColourScheme::colourOf (scheme, "WaveCell_waveEdge"));
+    if (cell.envelope().isClipped())
+        drawClipMark (g, cellBounds);
+}
+
 void CWaveThumbnail::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds();
@@ -69,13 +81,8 @@ void CWaveThumbnail::paint (juce::Graphics& g)
     g.setColour (CColourScheme::colourOf (colourScheme, "WaveCell_border"));
     g.drawRoundedRectangle (bounds.toFloat(), 2.0f, 2.0f);
 
-    if (cell == nullptr || ! cell->isLoaded())
-        return;
-
-    drawEnvelope (g, cell->envelope(), waveArea (bounds), CColourScheme::colourOf (colourScheme, "WaveCell_waveFill"),
-                  CColourScheme::colourOf (colourScheme, "WaveCell_waveEdge"));
-    if (cell->envelope().isClipped())
-        drawClipMark (g, bounds);
+    if (cell != nullptr)
+        drawSample (g, *cell, bounds, colourScheme);
 }
 
 juce::String CWaveThumbnail::getTooltip()

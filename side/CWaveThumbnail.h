@@ -9,7 +9,7 @@ class WaveEnvelope;
 /** A sample's waveform as the wave cells draw it, here for the sample browser's preview: the
     envelope of the cell it shows, on the cells' fill, with the red mark of a clipped sample.
     It shows whatever that cell holds when it paints; its owner repaints it after a change.
-    The drawing helpers are shared with the wave cells. */
+    Its drawing of a sample (drawSample) is shared with the wave cells. */
 class CWaveThumbnail final : public juce::Component,
                              public juce::TooltipClient
 {
@@ -23,6 +23,19 @@ public:
     CWaveThumbnail (CColourScheme* colourScheme, const WaveCellData* cell);
     ~CWaveThumbnail() override;
 
+    /** A cell's sample as a cell draws it within `cellBounds`: its envelope in the waveform
+        area and, for a clipped sample, the clip mark; nothing for an empty cell. */
+    static void drawSample (juce::Graphics& g, const WaveCellData& cell, juce::Rectangle<int> cellBounds,
+                            const CColourScheme* colourScheme);
+
+    /** The waveform area of a cell of these bounds: inside its 2-pixel border. */
+    static juce::Rectangle<int> waveArea (juce::Rectangle<int> cellBounds) noexcept { return cellBounds.reduced (2); }
+
+    void paint (juce::Graphics& g) override;
+    /** The file's name, and "clipped" for a clipped sample; empty when nothing is shown. */
+    juce::String getTooltip() override;
+
+private:
     /** The envelope across the area: for each pixel column the lowest and highest level of the
         envelope columns it covers, around the area's middle on the fixed scale (full scale
         reaches the area's edges), at least one pixel high. The column's outer pixels in `edge`,
@@ -33,14 +46,6 @@ public:
     /** The clipped mark: a small red triangle in the top-left corner of the cell's bounds. */
     static void drawClipMark (juce::Graphics& g, juce::Rectangle<int> cellBounds);
 
-    /** The waveform area of a cell of these bounds: inside its 2-pixel border. */
-    static juce::Rectangle<int> waveArea (juce::Rectangle<int> cellBounds) noexcept { return cellBounds.reduced (2); }
-
-    void paint (juce::Graphics& g) override;
-    /** The file's name, and "clipped" for a clipped sample; empty when nothing is shown. */
-    juce::String getTooltip() override;
-
-private:
     CColourScheme* colourScheme;
     const WaveCellData* cell;
 

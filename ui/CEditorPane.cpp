@@ -550,65 +550,77 @@ void CEditorPane::showStep (int articulationShown)
 }
 
 //==============================================================================
+namespace
+{
+/** One keyboard command: what the command manager shows of it, its keys and what it runs. */
+struct EditorCommand
+{
+    struct Key
+    {
+        int code, modifiers;
+    };
+
+    juce::CommandID id;
+    const char* name;
+    const char* description;
+    const char* category;
+    Key keys[2]; // the second only where its code is not 0
+    void (CEditorPane::*run)();
+};
+
+constexpr int ctrl = juce::ModifierKeys::commandModifier;
+constexpr int ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
+
+constexpr EditorCommand editorCommands[] = {
+    { CEditorPane::newProjectCommand, "New Project", "Starts a new project", "Project",
+      { { 'n', ctrl } }, &CEditorPane::newProject },
+    { CEditorPane::loadProjectCommand, "Load Project", "Loads a project", "Project",
+      { { 'o', ctrl } }, &CEditorPane::loadProject },
+    { CEditorPane::saveProjectCommand, "Save Project", "Saves the project", "Project",
+      { { 's', ctrl } }, &CEditorPane::saveProjectInPlace },
+    { CEditorPane::saveInstrumentCommand, "Save Instrument", "Saves the instrument for the module", "Instrument",
+      { { 'e', ctrl } }, &CEditorPane::saveInstrument },
+    { CEditorPane::loadInstrumentCommand, "Load Instrumet", "Loads an instrument file", "Instrument",
+      { { 'i', ctrl } }, &CEditorPane::loadInstrument },
+    { CEditorPane::undoCommand, "Undo", "Takes back the last change", "Edit",
+      { { 'z', ctrl } }, &CEditorPane::undo },
+    { CEditorPane::redoCommand, "Redo", "Makes the change taken back again", "Edit",
+      { { 'z', ctrlShift }, { 'y', ctrl } }, &CEditorPane::redo },
+};
+
+const EditorCommand* findCommand (juce::CommandID id)
+{
+    for (const auto& command : editorCommands)
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
+} // namespace
+
 void CEditorPane::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray ({ newProjectCommand, loadProjectCommand, saveProjectCommand, saveInstrumentCommand,
-                         loadInstrumentCommand, undoCommand, redoCommand });
+    for (const auto& command : editorCommands)
+        commands.add (command.id);
 }
 
 void CEditorPane::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    const auto ctrl = juce::ModifierKeys::commandModifier;
-    const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
-    switch (commandID)
+    if (const auto* command = findCommand (commandID))
     {
-        case newProjectCommand:
-            result.setInfo ("New Project", "Starts a new project", "Project", 0);
-            result.addDefaultKeypress ('n', ctrl);
-            break;
-        case loadProjectCommand:
-            result.setInfo ("Load Project", "Loads a project", "Project", 0);
-            result.addDefaultKeypress ('o', ctrl);
-            break;
-        case saveProjectCommand:
-            result.setInfo ("Save Project", "Saves the project", "Project", 0);
-            result.addDefaultKeypress ('s', ctrl);
-            break;
-        case saveInstrumentCommand:
-            result.setInfo ("Save Instrument", "Saves the instrument for the module", "Instrument", 0);
-            result.addDefaultKeypress ('e', ctrl);
-            break;
-        case loadInstrumentCommand:
-            result.setInfo ("Load Instrumet", "Loads an instrument file", "Instrument", 0);
-            result.addDefaultKeypress ('i', ctrl);
-            break;
-        case undoCommand:
-            result.setInfo ("Undo", "Takes back the last change", "Edit", 0);
-            result.addDefaultKeypress ('z', ctrl);
-            break;
-        case redoCommand:
-            result.setInfo ("Redo", "Makes the change taken back again", "Edit", 0);
-            result.addDefaultKeypress ('z', ctrlShift);
-            result.addDefaultKeypress ('y', ctrl);
-            break;
-        default:
-            break;
+        result.setInfo (command->name, command->description, command->category, 0);
+        for (const auto& key : command->keys)
+            if (key.code != 0)
+                result.addDefaultKeypress (key.code, key.modifiers);
     }
 }
 
 bool CEditorPane::perform (const InvocationInfo& info)
 {
-    switch (info.commandID)
-    {
-        case newProjectCommand: newProject(); return true;
-        case loadProjectCommand: loadProject(); return true;
-        case saveProjectCommand: saveProjectInPlace(); return true;
-        case saveInstrumentCommand: saveInstrument(); return true;
-        case loadInstrumentCommand: loadInstrument(); return true;
-        case undoCommand: undo(); return true;
-        case redoCommand: redo(); return true;
-        default: return false;
-    }
+    const auto* command = findCommand (info.commandID);
+    if (command == nullptr)
+        return false;
+    (this->*(command->run)) ();
+    return true;
 }
 
 //==============================================================================

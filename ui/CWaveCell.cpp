@@ -117,14 +117,7 @@ void CWaveCell::paint (juce::Graphics& g)
     g.setColour (data.isMisplaced() ? juce::Colour (misplacedOutlineColour) : colourScheme->getColour ("WaveCell_border"));
     g.drawRoundedRectangle (area, 2.0f, 2.0f);
 
-    if (data.isLoaded())
-    {
-        CWaveThumbnail::drawEnvelope (g, data.envelope(), CWaveThumbnail::waveArea (getLocalBounds()),
-                                      colourScheme->getColour ("WaveCell_waveFill"),
-                                      colourScheme->getColour ("WaveCell_waveEdge"));
-        if (data.envelope().isClipped())
-            CWaveThumbnail::drawClipMark (g, getLocalBounds());
-    }
+    CWaveThumbnail::drawSample (g, data, getLocalBounds(), colourScheme);
 
     g.setColour (colourScheme->getColour ("WaveCell_fileNameTxt"));
     g.setFont (juce::Font (20.0f, juce::Font::bold));

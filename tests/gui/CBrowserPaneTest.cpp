@@ -111,6 +111,23 @@ void writeHit (const juce::File& f, double rate = 44100.0)
 {
     ASSERT_TRUE (testsupport::writeAudioFile (f, testsupport::makeHit (4410, 1, 0.8f, 7), 1, rate));
 }
+
+/** The browser open on a folder of two hits: "kick.wav", and "loud.wav" at 48 kHz, which the
+    cells refuse. */
+struct KickAndLoudBrowser
+{
+    KickAndLoudBrowser()
+    {
+        writeHit (tmp.file ("kick.wav"));
+        writeHit (tmp.file ("loud.wav"), 48000.0);
+        w.open (tmp.get(), 2);
+    }
+
+    TempFolder tmp;
+    testsupport::ScriptedDialogs dialogs;
+    BrowserWindow w;
+    MouseDriver mouse { w };
+};
 } // namespace
 
 TEST (CBrowserPane, ListsWavAndAiffInEitherCaseButNotAif)
@@ -129,14 +146,8 @@ TEST (CBrowserPane, ListsWavAndAiffInEitherCaseButNotAif)
 
 TEST (CBrowserPane, ClickPlaysTheFileAndClickingAgainRestartsItWithoutReading)
 {
-    TempFolder tmp;
-    writeHit (tmp.file ("kick.wav"));
-    writeHit (tmp.file ("loud.wav"), 48000.0);
-    testsupport::ScriptedDialogs dialogs;
-
-    BrowserWindow w;
-    w.open (tmp.get(), 2);
-    MouseDriver mouse (w);
+    KickAndLoudBrowser setup;
+    auto& [tmp, dialogs, w, mouse] = setup;
     auto& cell = *w.project.previewCell;
 
     mouse.clickCentre (w.row ("kick.wav"));
@@ -173,14 +184,8 @@ TEST (CBrowserPane, ClickPlaysTheFileAndClickingAgainRestartsItWithoutReading)
 
 TEST (CBrowserPane, PreviewShowsTheWaveformOfTheFileLastPlayed)
 {
-    TempFolder tmp;
-    writeHit (tmp.file ("kick.wav"));
-    writeHit (tmp.file ("loud.wav"), 48000.0);
-    testsupport::ScriptedDialogs dialogs;
-
-    BrowserWindow w;
-    w.open (tmp.get(), 2);
-    MouseDriver mouse (w);
+    KickAndLoudBrowser setup;
+    auto& [tmp, dialogs, w, mouse] = setup;
     auto& preview = w.pane.getPreview();
     const auto waveColour = w.scheme.getColour ("WaveCell_waveFill");
 

@@ -1,6 +1,7 @@
 #include "look/CColourScheme.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -72,25 +73,9 @@ const KeyColour waveDefaults[] = {
 
 constexpr size_t builtInKeys = std::size (publishedDefaults) + std::size (waveDefaults);
 
-// The published keys in code-point order (sorted once by a separate script): the order of the
-// scheme files written before the waveform keys were added.
-const char* const keysInFileOrder[] = {
-    "ArtEditroBkg", "ArtTabBehindTab", "ArtTabButtonClr", "ArtTabOutline",
-    "ArtTextOff", "ArtTextOn", "AuditionPaneBkg", "AuditionPaneBkgBtm",
-    "AuditionPane_layerLine", "Btn2Colour", "Btn2OnColour", "Btn2OutlineClr",
-    "Btn2TextColourOff", "Btn2TextColourOn", "BtnColour", "BtnOnColour",
-    "BtnOutlineClr", "BtnTextColourOff", "BtnTextColourOn", "CmbBox_arrowColour",
-    "CmbBox_bkgColour", "CmbBox_buttonColour", "CmbBox_focusedOutlineColour", "CmbBox_outlineColour",
-    "CmbBox_textColour", "Digit_highlight", "EditorBkg", "Knob_innerRing",
-    "Knob_ledActive", "Knob_ledInative", "Knob_valueText", "MainBkg",
-    "ScrollBar", "SeparationLine", "SeparationLine2", "SliderOff",
-    "SliderOn", "SliderThumb", "VeloBoxBkg", "VeloBox_border",
-    "VeloBox_text", "WaveCell_border", "WaveCell_cellNumberTxt", "WaveCell_fileNameTxt",
-    "WaveCell_highligth", "WaveCell_normal", "WaveCell_pwrTxt", "WaveCellsPaneBkg",
-};
-
-// All built-in keys in code-point order (sorted by the same script): the waveform keys come
-// after "WaveCell_pwrTxt" ('w' after 'p') and before "WaveCellsPaneBkg" ('_' before 's').
+// All built-in keys in code-point order (sorted once by a separate script): the waveform keys
+// come after "WaveCell_pwrTxt" ('w' after 'p') and before "WaveCellsPaneBkg" ('_' before 's').
+// Without them it is the order of the scheme files written before the waveform keys were added.
 const char* const allKeysInFileOrder[] = {
     "ArtEditroBkg", "ArtTabBehindTab", "ArtTabButtonClr", "ArtTabOutline",
     "ArtTextOff", "ArtTextOn", "AuditionPaneBkg", "AuditionPaneBkgBtm",
@@ -203,11 +188,15 @@ TEST (CColourScheme, FileWrittenBeforeTheWaveformKeysLoadsWithTheirDefaultsAndSa
     const juce::String tail = "</PadsmithColourScheme_r_g_b_a>\r\n";
     juce::String oldText = head, expected = head;
     juce::uint32 argb = 0xff100000u;
-    for (const char* key : keysInFileOrder)
+    for (const char* key : allKeysInFileOrder)
     {
-        if (juce::String (key) == "WaveCellsPaneBkg") // the new keys go right before it
-            for (const auto& entry : waveDefaults)
-                expected += schemeLine (entry.key, entry.argb);
+        const auto wave = std::find_if (std::begin (waveDefaults), std::end (waveDefaults),
+                                        [key] (const KeyColour& entry) { return juce::String (entry.key) == key; });
+        if (wave != std::end (waveDefaults)) // a new key, added with its default
+        {
+            expected += schemeLine (key, wave->argb);
+            continue;
+        }
         oldText += schemeLine (key, argb);
         expected += schemeLine (key, argb);
         argb += 0x010203u;
