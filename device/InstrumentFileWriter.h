@@ -21,8 +21,8 @@ juce::File instrumentFileFor (const juce::File& exportPath);
 
 /** Exports the project. The file is written under a temporary name in the target folder and
     renamed into place only when complete, so an existing instrument is never left half
-    written; no other file is made. The samples are read from the cells (under their locks)
-    twice: once for the head's figures, once while the sample data area is written. Fails,
-    saying why, when the project cannot be exported or any file operation fails. */
+    written; no other file is made. The samples are read from the cells twice: once for the
+    head's figures, once while the sample data area is written. Fails, saying why, when the
+    project cannot be exported or any file operation fails. */
 juce::Result exportInstrument (InstrumentProject& project, const juce::File& exportPath, const InstrumentTypeInfo& type);
 } // namespace InstrumentFileWriter
