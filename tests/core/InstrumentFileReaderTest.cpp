@@ -338,9 +338,13 @@ TEST (InstrumentFileReader, DamagedBytesFailCleanly)
         auto inst = std::make_unique<DeviceInstrument>();
         const auto result = read (fx.variant (juce::MemoryBlock (fx.bytes.getData(), cut)), *inst);
         if (cut < size - 23)
+        {
             EXPECT_TRUE (result.failed()) << cut;
+        }
         else if (result.wasOk())
+        {
             EXPECT_NE (result.value.trailer, ChecksumTrailer::Status::matches) << cut;
+        }
     }
 
     // single flipped bytes: each either refuses the file or is caught by the trailer
