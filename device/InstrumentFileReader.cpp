@@ -194,16 +194,21 @@ bool readBlocks (juce::InputStream& in, std::mutex& streamLock, const DeviceWave
     return true;
 }
 
-/** Decodes checked blocks (countValues gave w.sampleCount) into `out` and analyses them. */
-void decodeChecked (const DeviceWave& w, const int32_t* blocks, DecodedSample& out)
+/** Decodes the blocks of a checked wave, read again, into `out` and analyses them; false when
+    they no longer hold the w.sampleCount values the check found (the file changed meanwhile). */
+bool decodeChecked (const DeviceWave& w, const int32_t* blocks, DecodedSample& out)
 {
+    const int numBlocks = w.compressedBytes / WaveBlockCodec::blockBytes;
     const int64_t total = w.sampleCount;
+    if (WaveBlockCodec::countValues (blocks, numBlocks) != total)
+        return false;
     out.samples.malloc ((size_t) juce::jmax ((int64_t) 1, total));
-    WaveBlockCodec::decodeBlocks (blocks, w.compressedBytes / WaveBlockCodec::blockBytes, out.samples.get());
+    WaveBlockCodec::decodeBlocks (blocks, numBlocks, out.samples.get());
     out.sampleRate = (float) moduleSampleRate;
     out.numChannels = w.channelCount == 2 ? 2 : 1;
     out.numFrames = (int) (total / out.numChannels);
     analyseDecodedSample (out);
+    return true;
 }
 
 /** Reads, checks and (as `decoding` says) decodes the waves. */
@@ -338,8 +343,7 @@ juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceI
 namespace
 {
 /** readInstrument, with the file itself when there is one (its checksum is then computed on a
-    thread of its own while the waves are read), and optionally decoding the waves into
-    `decoded` rather than into the records. */
+    thread of its own while the waves are read), decoding the waves as `decoding` says. */
 ValueOrError<ReadReport> readFrom (juce::InputStream& in, const juce::File* file, DeviceInstrument& instrument,
                                    WaveDecoding decoding, bool checkTrailer)
 {
@@ -524,9 +528,9 @@ ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juc
         {
             const auto* w = usable (places[(size_t) place]);
             auto& data = blocks[(size_t) thread];
-            readFailed[slotOf (place)] = w != nullptr && ! (in.openedOk() && readBlocks (in, streamLock, *w, data));
-            if (w != nullptr && ! readFailed[slotOf (place)])
-                decodeChecked (*w, data.data(), slots[slotOf (place)]);
+            readFailed[slotOf (place)] = w != nullptr
+                                         && ! (in.openedOk() && readBlocks (in, streamLock, *w, data)
+                                               && decodeChecked (*w, data.data(), slots[slotOf (place)]));
         },
         workers, window);
 

@@ -168,7 +168,13 @@ void putArticulation (KeyValueStorage& s, const DeviceArticulation& d, int index
 //==============================================================================
 namespace
 {
-/** convertProject, also giving the cell of every wave. */
+/** Fills the device instrument from the project for the given type entry: microphones,
+    names, articulations with their layers and waves, zones and release times, and gives the
+    cell of every wave. The waves are encoded here, on every core, for all the figures the head
+    needs; their compressed data is not kept (the export makes it again while it writes the
+    file). Fails, saying why, when the project cannot become a module instrument (more loaded
+    cells than the type's budget, a layer of more than 16 samples, an articulation the type has
+    no zone for, a full wave table). */
 juce::Result convertWithSources (InstrumentProject& project, const InstrumentTypeInfo& type,
                                  DeviceInstrument& instrument, std::vector<WaveSource>& sources)
 {
@@ -266,12 +272,6 @@ private:
     BackgroundDigest digest;
 };
 } // namespace
-
-juce::Result convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument)
-{
-    std::vector<WaveSource> sources;
-    return convertWithSources (project, type, instrument, sources);
-}
 
 juce::Result fillStorage (const DeviceInstrument& instrument, KeyValueStorage& s)
 {

@@ -11,15 +11,6 @@ namespace InstrumentFileWriter
 /** The most 8-bit characters of a name in the head: as many as its storage can read back. */
 constexpr int maxNameBytes = KeyValueStorage::maxTextChars;
 
-/** Fills the device instrument from the project for the given type entry: microphones,
-    names, articulations with their layers and waves, zones and release times. The waves are
-    encoded here, on every core, for all the figures the head needs; their compressed data is
-    not kept (the export makes it again while it writes the file).
-    Fails, saying why, when the project cannot become a module instrument (more loaded cells
-    than the type's budget, a layer of more than 16 samples, an articulation the type has no
-    zone for, a full wave table). */
-juce::Result convertProject (InstrumentProject& project, const InstrumentTypeInfo& type, DeviceInstrument& instrument);
-
 /** Puts every key of the instrument's head into the storage. The waves' preload counts must
     be known (they are set while the sample data area is written). Fails, saying why, when the
     head cannot describe the instrument. */
@@ -30,8 +21,8 @@ juce::File instrumentFileFor (const juce::File& exportPath);
 
 /** Exports the project. The file is written under a temporary name in the target folder and
     renamed into place only when complete, so an existing instrument is never left half
-    written; no other file is made. The samples are read from the cells (under their locks)
-    twice: once for the head's figures, once while the sample data area is written. Fails,
-    saying why, when the project cannot be exported or any file operation fails. */
+    written; no other file is made. The samples are read from the cells twice: once for the
+    head's figures, once while the sample data area is written. Fails, saying why, when the
+    project cannot be exported or any file operation fails. */
 juce::Result exportInstrument (InstrumentProject& project, const juce::File& exportPath, const InstrumentTypeInfo& type);
 } // namespace InstrumentFileWriter

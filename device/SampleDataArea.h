@@ -36,7 +36,7 @@ using BlockPlan = std::vector<uint32_t>;
 bool encodeInto (DeviceWave& wave, const float* samples, int numSamples, int numChannels, float volume,
                  EncodeScratch& scratch, BlockPlan& plan);
 
-/** The same from a loaded cell's samples, read under the cell's lock; false for an empty cell. */
+/** The same from a loaded cell's samples (immutable, so read without its lock); false for an empty cell. */
 bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScratch& scratch, BlockPlan& plan);
 
 /** The compressed blocks of the samples as `plan` (made by encodeInto from the same samples)
@@ -47,9 +47,6 @@ int packBlocks (const float* samples, int numSamples, const BlockPlan& plan, Enc
 /** Encodes interleaved samples into the first free wave slot, keeping the compressed data.
     Returns the wave index, or -1 when the table is full or the arguments make no sense. */
 int encodeWave (DeviceInstrument& instrument, const float* samples, int numSamples, int numChannels, float volume);
-
-/** Encodes a loaded cell's samples (read under the cell's lock); -1 for a cell without data. */
-int encodeWave (DeviceInstrument& instrument, WaveCellData& cell, float volume);
 
 /** What decodeWave made of a wave's compressed data. */
 enum class Decoding

@@ -17,7 +17,7 @@
 # a regression input in fuzz/regressions/<name>/. Exits non-zero when there is any finding.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$here/build-fuzz"
+source "$here/scripts/fuzz-build.sh"
 seconds=3600
 workers=1
 
@@ -40,10 +40,7 @@ shift $((OPTIND - 1))
 if [ $# -gt 0 ]; then
     harnesses=("$@")
 else
-    harnesses=()
-    for source in "$here"/fuzz/*.cpp; do
-        harnesses+=("$(basename "$source" .cpp)")
-    done
+    mapfile -t harnesses < <(fuzz_harnesses)
 fi
 for name in "${harnesses[@]}"; do
     if [ ! -f "$here/fuzz/$name.cpp" ]; then
@@ -52,25 +49,14 @@ for name in "${harnesses[@]}"; do
     fi
 done
 
-export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja \
-    -DPADSMITH_FUZZ=ON -DPADSMITH_APP=OFF -DPADSMITH_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-rm -rf "$build/corpus"
-targets=(fuzz_corpus)
-for name in "${harnesses[@]}"; do
-    targets+=("fuzz_$name")
-done
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+fuzz_build "${harnesses[@]}"
 
 rows=()
 total_findings=0
 for name in "${harnesses[@]}"; do
     work="$build/campaign/$name"
-    mkdir -p "$work/corpus" "$work/findings"
-    cp -r "$build/corpus/$name/." "$work/corpus/"
-    if [ -d "$here/fuzz/regressions/$name" ]; then
-        cp -r "$here/fuzz/regressions/$name/." "$work/corpus/"
-    fi
+    mkdir -p "$work/findings"
+    fuzz_seed "$name" "$work/corpus"
     before="$(find "$work/findings" -type f | wc -l)"
 
     echo "-- $name: ${seconds}s with $workers worker(s); log in $work/log.txt"

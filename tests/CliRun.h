@@ -35,13 +35,20 @@ inline CliRun runProgram (const TempFolder& temp, const char* program, const juc
     const auto outFile = temp.get().getNonexistentChildFile ("cli_out", ".txt");
     const auto errFile = temp.get().getNonexistentChildFile ("cli_err", ".txt");
 
+    // what posix_spawn takes: the strings' characters, then a null
+    const auto pointersTo = [] (std::vector<std::string>& strings)
+    {
+        std::vector<char*> pointers;
+        for (auto& s : strings)
+            pointers.push_back (s.data());
+        pointers.push_back (nullptr);
+        return pointers;
+    };
+
     std::vector<std::string> argStrings { program };
     for (const auto& a : args)
         argStrings.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& a : argStrings)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
+    const auto argv = pointersTo (argStrings);
 
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e)
@@ -53,10 +60,7 @@ inline CliRun runProgram (const TempFolder& temp, const char* program, const juc
     }
     for (const auto& e : environment)
         envStrings.push_back (e.toStdString());
-    std::vector<char*> envp;
-    for (auto& e : envStrings)
-        envp.push_back (e.data());
-    envp.push_back (nullptr);
+    const auto envp = pointersTo (envStrings);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);

@@ -69,13 +69,17 @@ ValueOrError<int> CommandLine::intValue (const char* name, int min, int max, int
 {
     if (! has (name))
         return absent;
-    const auto text = value (name).trim();
-    const bool digitsOnly = text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 9;
-    const int number = digitsOnly ? text.getIntValue() : -1;
-    if (! digitsOnly || number < min || number > max)
+    const int number = plainNumber (value (name));
+    if (number < 0 || number < min || number > max)
         return ValueOrError<int>::failure (juce::String (name) + " must be a whole number from " + juce::String (min)
                                            + " to " + juce::String (max) + " (not \"" + value (name) + "\")");
     return number;
+}
+
+int CommandLine::plainNumber (const juce::String& text)
+{
+    const auto t = text.trim();
+    return t.isNotEmpty() && t.length() <= 9 && t.containsOnly ("0123456789") ? t.getIntValue() : -1;
 }
 
 juce::File CommandLine::fileArgument (const juce::String& path)

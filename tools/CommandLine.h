@@ -31,6 +31,10 @@ public:
         saying what is wrong with it, on any other text. */
     ValueOrError<int> intValue (const char* name, int min, int max, int absent) const;
 
+    /** The number a text (blanks around it aside) gives when it is written only with digits,
+        at most 9 of them; -1 for any other text. */
+    static int plainNumber (const juce::String& text);
+
     /** A path as typed: FilePaths::resolve against the current working directory. */
     static juce::File fileArgument (const juce::String& path);
 

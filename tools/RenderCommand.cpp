@@ -1,9 +1,11 @@
 #include "tools/RenderCommand.h"
 #include "base/AtomicFileWriter.h"
+#include "base/MidiVelocity.h"
 #include "device/InstrumentFileReader.h"
 #include "midi/StandardMidiFile.h"
 #include "model/HitRenderer.h"
 #include "project/ProjectFile.h"
+#include "project/WorkFileNames.h"
 #include "tools/CliProject.h"
 #include "tools/CommandLine.h"
 #include <cmath>
@@ -21,36 +23,35 @@ int64_t frameAt (double seconds)
     return (int64_t) std::llround (seconds * outputRate);
 }
 
-/** Loads a project file, or an instrument file (by its ".zkb" extension), as the editor does.
-    Empty on success, otherwise the one line that says why not. */
-juce::String loadInput (InstrumentProject& project, const juce::File& file, Console& console)
+/** Loads a project file, or an instrument file (by its extension), as the editor does; fails
+    with the one line that says why not. */
+juce::Result loadInput (InstrumentProject& project, const juce::File& file, Console& console)
 {
-    if (file.hasFileExtension ("zkb"))
+    const auto failure = [&file] (const juce::String& why) { return juce::Result::fail (file.getFullPathName() + ": " + why); };
+    if (workfiles::isInstrumentFile (file))
     {
         const auto imported = InstrumentFileReader::importInstrument (project, file);
         if (imported.failed())
-            return file.getFullPathName() + ": " + imported.getErrorMessage();
+            return failure (imported.getErrorMessage());
         const auto& report = imported.value;
         if (report.trailer != ChecksumTrailer::Status::matches)
             console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));
         if (! report.leftOut.isEmpty())
-            return file.getFullPathName() + ": " + juce::String (report.leftOut.size())
-                   + " waves found no cell, the first: " + report.leftOut[0];
-        return {};
+            return failure (juce::String (report.leftOut.size()) + " waves found no cell, the first: " + report.leftOut[0]);
+        return juce::Result::ok();
     }
 
     const auto loaded = loadProjectFile (project, file.getFullPathName());
     if (loaded.failed())
-        return file.getFullPathName() + ": " + loaded.getErrorMessage();
+        return failure (loaded.getErrorMessage());
     const auto& unplaced = loaded.value.unplaced;
     if (! unplaced.empty())
     {
         const auto& first = unplaced.front();
-        return file.getFullPathName() + ": " + juce::String ((int) unplaced.size())
-               + (unplaced.size() == 1 ? " sample is" : " samples are") + " missing, the first: " + first.path
-               + ": " + first.reason;
+        return failure (juce::String ((int) unplaced.size()) + (unplaced.size() == 1 ? " sample is" : " samples are")
+                        + " missing, the first: " + first.path + ": " + first.reason);
     }
-    return {};
+    return juce::Result::ok();
 }
 
 /** The articulation in use named (any letter case) or numbered (from 0) by the text; -1 for none. */
@@ -72,13 +73,6 @@ juce::String articulationList (const InstrumentProject& project)
     for (int i = 0; i < juce::jlimit (0, InstrumentProject::maxArticulations, (int) project.articulationCount); ++i)
         names.add (juce::String (i) + " \"" + project.articulations[(size_t) i]->name + "\"");
     return names.joinIntoString (", ");
-}
-
-/** A whole number written only with digits; -1 when it is not one. */
-int plainNumber (const juce::String& text)
-{
-    const auto t = text.trim();
-    return t.isNotEmpty() && t.length() <= 9 && t.containsOnly ("0123456789") ? t.getIntValue() : -1;
 }
 
 /** The output as a WAV file image: stereo, 44.1 kHz, 32-bit float. */
@@ -144,8 +138,8 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
     if (line.has ("--velocities"))
         for (const auto& v : juce::StringArray::fromTokens (line.value ("--velocities"), ",", {}))
         {
-            const int velocity = plainNumber (v);
-            if (velocity < 1 || velocity > 127)
+            const int velocity = CommandLine::plainNumber (v);
+            if (velocity < 1 || velocity > topVelocity)
                 return console.fail ("velocity \"" + v.trim() + "\" is not a whole number from 1 to 127");
             velocities.push_back (velocity);
         }
@@ -160,9 +154,9 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
     }
 
     CliProject project;
-    const auto loadProblem = loadInput (*project, input, console);
-    if (loadProblem.isNotEmpty())
-        return console.fail (loadProblem);
+    const auto loaded = loadInput (*project, input, console);
+    if (loaded.failed())
+        return console.fail (loaded.getErrorMessage());
     if (project->articulationCount < 1)
         return console.fail (input.getFullPathName() + ": the instrument has no articulation");
 
@@ -179,7 +173,7 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
     if (line.has ("--map"))
         for (const auto& entry : juce::StringArray::fromTokens (line.value ("--map"), ",", {}))
         {
-            const int note = plainNumber (entry.upToFirstOccurrenceOf ("=", false, false));
+            const int note = CommandLine::plainNumber (entry.upToFirstOccurrenceOf ("=", false, false));
             const auto name = entry.fromFirstOccurrenceOf ("=", false, false);
             if (! entry.containsChar ('=') || note < 0 || note > 127)
                 return console.usage ("--map takes NOTE=ARTICULATION pairs with notes from 0 to 127 (not \"" + entry.trim() + "\")",

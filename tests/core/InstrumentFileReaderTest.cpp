@@ -3,6 +3,7 @@
 #include "device/InstrumentFileReader.h"
 #include "format/WaveBlockCodec.h"
 #include <cmath>
+#include <utility>
 
 using namespace instrumenttest;
 
@@ -337,9 +338,13 @@ TEST (InstrumentFileReader, DamagedBytesFailCleanly)
         auto inst = std::make_unique<DeviceInstrument>();
         const auto result = read (fx.variant (juce::MemoryBlock (fx.bytes.getData(), cut)), *inst);
         if (cut < size - 23)
+        {
             EXPECT_TRUE (result.failed()) << cut;
+        }
         else if (result.wasOk())
+        {
             EXPECT_NE (result.value.trailer, ChecksumTrailer::Status::matches) << cut;
+        }
     }
 
     // single flipped bytes: each either refuses the file or is caught by the trailer
@@ -415,4 +420,36 @@ TEST (InstrumentFileReader, WavesThatFindNoCellAreListed)
     imported = InstrumentFileReader::importInstrument (project, fx.file);
     ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
     EXPECT_TRUE (imported.value.leftOut.isEmpty());
+}
+
+// The import checks the whole file, then reads each wave again to decode it. A file that changes
+// in between must not put the changed bytes into cells unchecked: those waves are left out.
+TEST (InstrumentFileReader, AWaveThatChangedSinceTheCheckIsLeftOut)
+{
+    testsupport::TempFolder tmp;
+    const auto file = writeCrowdedKick (tmp.get()); // 66 waves, more than are decoded ahead
+    const auto dataEnd = readHead (file)->dataEnd;
+    const auto areaEnd = file.getSize() - ChecksumTrailer::trailerBytes;
+
+    InstrumentProject project (nullptr);
+    bool overwritten = false;
+    const auto imported = InstrumentFileReader::importInstrument (
+        project, file, false,
+        [&] (WaveCellData&)
+        {
+            if (std::exchange (overwritten, true))
+                return;
+            // in place, so that the import's open stream sees it
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk() && out.setPosition (dataEnd));
+            const std::vector<char> junk ((size_t) (areaEnd - dataEnd), (char) 0xff);
+            ASSERT_TRUE (out.write (junk.data(), junk.size()));
+        });
+    ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
+    const auto& leftOut = imported.value.leftOut;
+    ASSERT_FALSE (leftOut.isEmpty());
+    EXPECT_TRUE (leftOut[leftOut.size() - 1].startsWith ("ZKB wave 66 (")) << leftOut.joinIntoString ("\n");
+    for (const auto& line : leftOut)
+        EXPECT_TRUE (line.endsWith ("): the file could not be read again")) << line;
+    EXPECT_EQ (project.countLoadedCells(), 66 - leftOut.size());
 }

@@ -2,6 +2,7 @@
 // a mix the test computes itself from the cells' samples, the rule's volumes and the gains.
 
 #include "CliRun.h"
+#include "InstrumentTestSupport.h"
 #include "TestSupport.h"
 #include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
@@ -28,13 +29,10 @@ protected:
         "Snare Side" one layer of one sample; "Snare Rimclick" is empty. */
     void SetUp() override
     {
-        InstrumentProject project (nullptr);
-        project.setInstrumentType (project.catalogue[1]);
-        project.instrumentName = "Test Snare";
-        project.libraryName = "Tests";
+        const auto made = instrumenttest::makeProject (1);
+        auto& project = *made;
+        instrumenttest::shape (project, 0, 2, 2);
         auto& center = *project.articulations[0];
-        center.setLayerCount (2);
-        center.setRoundRobinCount (2);
         const float peaks[2][2] = { { 0.2f, 0.3f }, { 0.6f, 0.8f } };
         for (int l = 0; l < 2; ++l)
             for (int r = 0; r < 2; ++r)
