@@ -32,15 +32,6 @@ LA::Size sizeFor (const ArticulationData& art, int count, bool choke)
     return LA::chooseSize (count, choke ? 1 : 0, 0);
 }
 
-int loadedWithin (const ArticulationData& art, int layers, int roundRobins)
-{
-    int n = 0;
-    for (int i = 0; i < layers; ++i)
-        for (int j = 0; j < roundRobins; ++j)
-            n += art.cell (i, j)->isLoaded() ? 1 : 0;
-    return n;
-}
-
 void addNote (juce::StringArray& notes, const juce::String& heading, const juce::StringArray& names,
               const juce::String& separator)
 {
@@ -131,7 +122,7 @@ bool SampleArrangement::applyTo (InstrumentProject& project)
     addNote (messages, "These files were refused:", refused, "\n");
 
     // The cells this articulation may fill: the budget, less what the other articulations hold.
-    const int heldHere = loadedWithin (art, art.layersInUse(), art.roundRobinsInUse());
+    const int heldHere = art.countLoadedCells (art.layerCount, art.roundRobinCount);
     int room = project.currentType().cellBudget - (project.countLoadedCells() - heldHere);
     if (choke)
         room = juce::jmin (room, ArticulationData::maxRoundRobins);
@@ -276,5 +267,5 @@ juce::StringArray SampleArrangement::filesInFolder (const juce::File& folder, co
 
 int SampleArrangement::samplesHeld (const ArticulationData& articulation)
 {
-    return loadedWithin (articulation, ArticulationData::maxLayers, ArticulationData::maxRoundRobins);
+    return articulation.countLoadedCells (ArticulationData::maxLayers, ArticulationData::maxRoundRobins);
 }

@@ -24,6 +24,18 @@ ArticulationData::ArticulationData (IWaveCellChangeCallback* callback, int slotI
 
 ArticulationData::~ArticulationData() = default;
 
+int ArticulationData::countLoadedCells (int layers, int roundRobins) const noexcept
+{
+    layers = juce::jlimit (0, maxLayers, layers);
+    roundRobins = juce::jlimit (0, maxRoundRobins, roundRobins);
+    int count = 0;
+    for (int i = 0; i < layers; ++i)
+        for (int j = 0; j < roundRobins; ++j)
+            if (cell (i, j)->isLoaded())
+                ++count;
+    return count;
+}
+
 void ArticulationData::resetArticulation()
 {
     layerCount = 1;

@@ -38,6 +38,9 @@ public:
     /** roundRobinCount held within the grid: the columns in use. */
     int roundRobinsInUse() const noexcept { return juce::jlimit (0, maxRoundRobins, (int) roundRobinCount); }
 
+    /** Loaded cells among the first `layers` rows and `roundRobins` columns (clamped to the grid). */
+    int countLoadedCells (int layers, int roundRobins) const noexcept;
+
     /** The cell at [layer][roundRobin]; no bounds check beyond the capacity. */
     WaveCellData* cell (int layer, int roundRobin) const noexcept
     {

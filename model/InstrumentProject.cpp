@@ -133,23 +133,11 @@ const InstrumentTypeInfo* InstrumentProject::typeNamed (const juce::String& type
     return nullptr;
 }
 
-int InstrumentProject::countLoadedCellsWithin (const ArticulationData& articulation, int layers, int roundRobins)
-{
-    layers = juce::jlimit (0, ArticulationData::maxLayers, layers);
-    roundRobins = juce::jlimit (0, ArticulationData::maxRoundRobins, roundRobins);
-    int count = 0;
-    for (int i = 0; i < layers; ++i)
-        for (int j = 0; j < roundRobins; ++j)
-            if (articulation.cell (i, j)->isLoaded())
-                ++count;
-    return count;
-}
-
 int InstrumentProject::countLoadedCells() const
 {
     int count = 0;
     for (const auto& art : articulations)
-        count += countLoadedCellsWithin (*art, art->layerCount, art->roundRobinCount);
+        count += art->countLoadedCells (art->layerCount, art->roundRobinCount);
     return count;
 }
 
@@ -165,8 +153,8 @@ juce::Result InstrumentProject::checkCountChange (int articulationIndex, int lay
 
     const auto& art = *articulations[(size_t) articulationIndex];
     const int inUse = countLoadedCells();
-    const int afterChange = inUse - countLoadedCellsWithin (art, art.layerCount, art.roundRobinCount)
-                            + countLoadedCellsWithin (art, layers, roundRobins);
+    const int afterChange = inUse - art.countLoadedCells (art.layerCount, art.roundRobinCount)
+                            + art.countLoadedCells (layers, roundRobins);
     const auto& type = currentType();
     if (afterChange <= inUse || afterChange <= type.cellBudget)
         return juce::Result::ok();

@@ -132,9 +132,6 @@ public:
 private:
     std::unique_ptr<LivePlayer> livePlayer;
 
-    /** Loaded cells of one slot inside the given counts (clamped to the grid). */
-    static int countLoadedCellsWithin (const ArticulationData& articulation, int layers, int roundRobins);
-
     /** Mixes one cell that is known to be locked. Returns false when it no longer plays. */
     static bool mixCell (WaveCellData& cell, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 
