@@ -1,3 +1,4 @@
+#include "BudgetOwner.h"
 #include "TestSupport.h"
 #include "convert/InstrumentConversion.h"
 #include "project/ProjectFile.h"
@@ -5,16 +6,8 @@
 
 namespace
 {
+using testsupport::BudgetOwner;
 using testsupport::TempFolder;
-
-/** A project owner that keeps the type's cell budget, as the editor and the tool do. */
-class BudgetOwner final : public IWaveCellChangeCallback
-{
-public:
-    void waveCellChanged() override {}
-    bool isCellBudgetExhausted() override { return project != nullptr && project->isCellBudgetUsedUp(); }
-    InstrumentProject* project = nullptr;
-};
 
 class InstrumentConversionTest : public ::testing::Test
 {

@@ -1,3 +1,4 @@
+#include "BudgetOwner.h"
 #include "CellFill.h"
 #include "TestSupport.h"
 #include "intake/SampleArrangement.h"
@@ -6,16 +7,8 @@
 
 namespace
 {
+using testsupport::BudgetOwner;
 using testsupport::TempFolder;
-
-/** Keeps the type's cell budget, as the editor's main component does. */
-class BudgetOwner final : public IWaveCellChangeCallback
-{
-public:
-    void waveCellChanged() override {}
-    bool isCellBudgetExhausted() override { return project != nullptr && project->isCellBudgetUsedUp(); }
-    InstrumentProject* project = nullptr;
-};
 
 class SampleArrangementTest : public ::testing::Test
 {
