@@ -1,5 +1,6 @@
 // Undo and redo of "Clear All Cells" on a Snare holding its whole budget of 300 samples in one
-// articulation, and the memory a history of 100 such steps keeps beyond the samples.
+// articulation, recording a small gesture on that Snare, and the memory a history of 100 such
+// steps keeps beyond the samples.
 #include <benchmark/benchmark.h>
 #include "BenchSupport.h"
 #include "model/InstrumentProject.h"
@@ -71,6 +72,19 @@ void BM_RedoClearAllCells (benchmark::State& state)
     }
 }
 
+/** Recording one small gesture (renaming the articulation) on the full Snare; with the
+    argument 1 after "Clear All Cells", so that the history alone keeps the samples. */
+void BM_RecordRename (benchmark::State& state)
+{
+    auto project = fullSnare();
+    if (state.range (0) != 0)
+        clearAll (*project);
+    int n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (project->history.perform (0, [&] { project->articulations[0]->name = juce::String (++n); }));
+    state.counters["steps"] = project->history.getNumUndoSteps();
+}
+
 /** 100 steps: "Clear All Cells", then the same samples put back (shared, so no sample is
     added), alternating. Reports the growth of resident memory and what the history counts as
     its own. */
@@ -107,6 +121,7 @@ void BM_HistoryOf100ClearAllCells (benchmark::State& state)
 
 BENCHMARK (BM_UndoClearAllCells)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RedoClearAllCells)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RecordRename)->Unit (benchmark::kMillisecond)->ArgName ("afterClearAll")->Arg (0)->Arg (1);
 BENCHMARK (BM_HistoryOf100ClearAllCells)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)

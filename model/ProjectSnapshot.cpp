@@ -3,24 +3,48 @@
 
 namespace
 {
-bool sameContents (const WaveCellData::Contents& a, const WaveCellData::Contents& b) noexcept
+const WaveCellData::Contents noContents;
+
+/** Calls fn (layer, roundRobin, contents) for every position of the grid, in grid order, with
+    the contents the state gives it (default contents where it lists none); stops when fn
+    returns false. */
+template <typename Fn>
+void forEachPosition (const ProjectSnapshot::Articulation& state, Fn&& fn)
 {
-    // Exact comparison on purpose: a state put back must be the very same, bit for bit.
-    return a.sample == b.sample && a.gain == b.gain && a.layerMedianPwr == b.layerMedianPwr
-           && a.pwrDeviation == b.pwrDeviation && a.loudnessLayer == b.loudnessLayer;
+    auto next = state.cells.begin();
+    for (int i = 0; i < ArticulationData::maxLayers; ++i)
+        for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
+        {
+            const bool listed = next != state.cells.end() && next->first == WaveCellData::packPosition (i, j);
+            if (! fn (i, j, listed ? (next++)->second : noContents))
+                return;
+        }
 }
 } // namespace
 
 bool ProjectSnapshot::Articulation::operator== (const Articulation& other) const noexcept
 {
-    if (layerCount != other.layerCount || roundRobinCount != other.roundRobinCount || name != other.name
-        || velocities != other.velocities || lowEdgeVolume != other.lowEdgeVolume
-        || highEdgeVolume != other.highEdgeVolume || cells.size() != other.cells.size())
+    // Exact comparison on purpose: a state put back must be the very same, bit for bit.
+    return layerCount == other.layerCount && roundRobinCount == other.roundRobinCount && name == other.name
+           && velocities == other.velocities && lowEdgeVolume == other.lowEdgeVolume
+           && highEdgeVolume == other.highEdgeVolume && cells == other.cells;
+}
+
+bool ProjectSnapshot::Articulation::describes (const ArticulationData& articulation) const noexcept
+{
+    if (layerCount != articulation.layerCount.load (std::memory_order_relaxed)
+        || roundRobinCount != articulation.roundRobinCount.load (std::memory_order_relaxed) || name != articulation.name)
         return false;
-    for (size_t k = 0; k < cells.size(); ++k)
-        if (cells[k].first != other.cells[k].first || ! sameContents (cells[k].second, other.cells[k].second))
+    for (size_t i = 0; i < (size_t) ArticulationData::maxLayers; ++i)
+        if (velocities[i] != articulation.velocities[i].load (std::memory_order_relaxed)
+            || lowEdgeVolume[i] != articulation.lowEdgeVolume[i].load (std::memory_order_relaxed)
+            || highEdgeVolume[i] != articulation.highEdgeVolume[i].load (std::memory_order_relaxed))
             return false;
-    return true;
+
+    bool same = true;
+    forEachPosition (*this, [&] (int i, int j, const WaveCellData::Contents& wanted)
+                     { return same = articulation.cell (i, j)->holds (wanted); });
+    return same;
 }
 
 size_t ProjectSnapshot::Articulation::bytes() const noexcept
@@ -50,27 +74,28 @@ ProjectSnapshot::Articulation ProjectSnapshot::captureArticulation (const Articu
 
     for (int i = 0; i < ArticulationData::maxLayers; ++i)
         for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
-        {
-            const auto* cell = articulation.cell (i, j);
-            if (! cell->isLoaded() && cell->gain == 1.0f && cell->layerMedianPwr == 0.0f && cell->pwrDeviation == 0.0f
-                && cell->loudnessLayer == -1)
-                continue; // the common case, decided without touching the reference count
-            state.cells.emplace_back (WaveCellData::packPosition (i, j), cell->getContents());
-        }
+            if (const auto* cell = articulation.cell (i, j); ! cell->holds (noContents))
+                state.cells.emplace_back (WaveCellData::packPosition (i, j), cell->getContents());
     state.cells.shrink_to_fit();
     return state;
+}
+
+ProjectSnapshot::Header ProjectSnapshot::captureHeader (const InstrumentProject& project)
+{
+    Header header;
+    header.instrumentType = project.instrumentType;
+    header.instrumentName = project.instrumentName;
+    header.libraryName = project.libraryName;
+    header.customImagePath = project.customImagePath;
+    header.customImage = project.customImage;
+    header.articulationCount = project.articulationCount;
+    return header;
 }
 
 ProjectSnapshot ProjectSnapshot::capture (const InstrumentProject& project)
 {
     ProjectSnapshot snapshot;
-    snapshot.header.instrumentType = project.instrumentType;
-    snapshot.header.instrumentName = project.instrumentName;
-    snapshot.header.libraryName = project.libraryName;
-    snapshot.header.customImagePath = project.customImagePath;
-    snapshot.header.customImage = project.customImage;
-    snapshot.header.articulationCount = project.articulationCount;
-
+    snapshot.header = captureHeader (project);
     snapshot.articulations.reserve ((size_t) InstrumentProject::maxArticulations);
     for (const auto& a : project.articulations)
         snapshot.articulations.push_back (captureArticulation (*a));
@@ -90,22 +115,15 @@ bool ProjectSnapshot::restoreArticulation (ArticulationData& articulation, const
     }
 
     bool changed = false;
-    const WaveCellData::Contents empty;
-    auto next = state.cells.begin();
-    for (int i = 0; i < ArticulationData::maxLayers; ++i)
-        for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
-        {
-            const int position = WaveCellData::packPosition (i, j);
-            const bool listed = next != state.cells.end() && next->first == position;
-            const auto& wanted = listed ? (next++)->second : empty;
-            auto& cell = *articulation.cell (i, j);
-            if (cell.getSample() == wanted.sample.get() && cell.gain == wanted.gain
-                && cell.layerMedianPwr == wanted.layerMedianPwr && cell.pwrDeviation == wanted.pwrDeviation
-                && cell.loudnessLayer == wanted.loudnessLayer)
-                continue;
-            cell.setContents (wanted);
-            changed = true;
-        }
+    forEachPosition (state, [&] (int i, int j, const WaveCellData::Contents& wanted)
+                     {
+                         if (auto& cell = *articulation.cell (i, j); ! cell.holds (wanted))
+                         {
+                             cell.setContents (wanted);
+                             changed = true;
+                         }
+                         return true;
+                     });
     return changed;
 }
 
@@ -117,14 +135,4 @@ void ProjectSnapshot::restoreHeader (InstrumentProject& project, const Header& h
     project.customImagePath = header.customImagePath;
     project.customImage = header.customImage;
     project.articulationCount = header.articulationCount;
-}
-
-void ProjectSnapshot::restoreInto (InstrumentProject& project) const
-{
-    restoreHeader (project, header);
-    bool changed = false;
-    for (size_t a = 0; a < articulations.size() && a < project.articulations.size(); ++a)
-        changed = restoreArticulation (*project.articulations[a], articulations[a]) || changed;
-    if (changed)
-        project.articulations[0]->cell (0, 0)->notifyChanged();
 }

@@ -27,6 +27,9 @@ public:
 
         bool operator== (const Articulation& other) const noexcept;
         bool operator!= (const Articulation& other) const noexcept { return ! operator== (other); }
+        /** Whether the slot is exactly in this state now (as comparing it with a new capture,
+            without making one). */
+        bool describes (const ArticulationData& articulation) const noexcept;
         /** Memory held, not counting the samples. */
         size_t bytes() const noexcept;
     };
@@ -44,11 +47,9 @@ public:
 
     /** The project as it is now. */
     static ProjectSnapshot capture (const InstrumentProject& project);
+    static Header captureHeader (const InstrumentProject& project);
     static Articulation captureArticulation (const ArticulationData& articulation);
 
-    /** Makes the project exactly the snapshot: every slot, the names, the type and the picture.
-        Cells that take other audio stop; the owner is told once that cells changed. */
-    void restoreInto (InstrumentProject& project) const;
     /** Makes one slot exactly as captured (cells that take other audio stop); true when any of
         its cells changed. Does not notify. */
     static bool restoreArticulation (ArticulationData& articulation, const Articulation& state);

@@ -1,6 +1,6 @@
 #include "model/UndoHistory.h"
 #include "model/InstrumentProject.h"
-#include <unordered_set>
+#include <unordered_map>
 
 struct UndoHistory::Step
 {
@@ -49,13 +49,13 @@ bool UndoHistory::endGesture()
     auto step = std::make_unique<Step>();
     step->articulationShown = gestureArticulation;
     step->before = start->header;
-    step->after = ProjectSnapshot::capture (project).header;
+    step->after = ProjectSnapshot::captureHeader (project);
     for (int a = 0; a < (int) project.articulations.size(); ++a)
     {
-        auto now = ProjectSnapshot::captureArticulation (*project.articulations[(size_t) a]);
+        const auto& articulation = *project.articulations[(size_t) a];
         auto& then = start->articulations[(size_t) a];
-        if (now != then)
-            step->slots.push_back ({ a, std::move (then), std::move (now) });
+        if (! then.describes (articulation))
+            step->slots.push_back ({ a, std::move (then), ProjectSnapshot::captureArticulation (articulation) });
     }
     if (step->slots.empty() && step->before == step->after)
         return false;
@@ -168,16 +168,11 @@ void UndoHistory::trim()
 
 size_t UndoHistory::measureRetainedBytes() const
 {
-    // Every cell counts, hidden ones (outside the counts) included: they keep their samples too.
-    std::unordered_set<const void*> inProject;
-    for (const auto& a : project.articulations)
-        for (int i = 0; i < ArticulationData::maxLayers; ++i)
-            for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
-                if (const auto* s = a->cell (i, j)->getSample())
-                    inProject.insert (s->audioIdentity());
-
+    // The audio the history holds, less what the project holds: every cell of it counts, hidden
+    // ones (outside the counts) included, as they keep their samples too. The walk over the
+    // project ends as soon as every audio of the history has been found in it.
     size_t total = 0;
-    std::unordered_set<const void*> counted;
+    std::unordered_map<const void*, size_t> notInProject;
     for (const auto& step : steps)
     {
         total += step->bytes();
@@ -185,8 +180,16 @@ size_t UndoHistory::measureRetainedBytes() const
             for (const auto* state : { &slot.before, &slot.after })
                 for (const auto& cell : state->cells)
                     if (const auto* s = cell.second.sample.get())
-                        if (inProject.count (s->audioIdentity()) == 0 && counted.insert (s->audioIdentity()).second)
-                            total += s->audioBytes();
+                        notInProject.emplace (s->audioIdentity(), s->audioBytes());
     }
+
+    for (const auto& a : project.articulations)
+        for (int i = 0; i < ArticulationData::maxLayers && ! notInProject.empty(); ++i)
+            for (int j = 0; j < ArticulationData::maxRoundRobins; ++j)
+                if (const auto* s = a->cell (i, j)->getSample())
+                    notInProject.erase (s->audioIdentity());
+
+    for (const auto& audio : notInProject)
+        total += audio.second;
     return total;
 }

@@ -71,14 +71,25 @@ public:
         float pwrDeviation = 0.0f;
         int32_t loudnessLayer = -1;
 
-        bool isDefault() const noexcept
+        /** The very same sample object and exactly the same values: a state put back must be
+            the very same. */
+        bool operator== (const Contents& other) const noexcept
         {
-            return sample == nullptr && gain == 1.0f && layerMedianPwr == 0.0f && pwrDeviation == 0.0f
-                   && loudnessLayer == -1;
+            return sample == other.sample && gain == other.gain && layerMedianPwr == other.layerMedianPwr
+                   && pwrDeviation == other.pwrDeviation && loudnessLayer == other.loudnessLayer;
         }
+        bool operator!= (const Contents& other) const noexcept { return ! operator== (other); }
     };
 
     Contents getContents() const { return { sample, gain, layerMedianPwr, pwrDeviation, loudnessLayer }; }
+    /** Whether the cell holds exactly these contents (as Contents::operator==), decided without
+        touching the sample's reference count. */
+    bool holds (const Contents& contents) const noexcept
+    {
+        return sample.get() == contents.sample.get() && gain == contents.gain
+               && layerMedianPwr == contents.layerMedianPwr && pwrDeviation == contents.pwrDeviation
+               && loudnessLayer == contents.loudnessLayer;
+    }
     /** Puts back contents taken with getContents (undo and redo), under the lock. Other audio
         stops the cell; the same audio keeps playing. Does not notify the owner. */
     void setContents (const Contents& contents);
