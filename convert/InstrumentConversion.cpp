@@ -236,9 +236,9 @@ juce::Result InstrumentConversion::applyTo (InstrumentProject& project, const ju
                 path = target.getFullPathName();
             }
         }
-        const auto placed = placeDecodedSample (cell, path, c.decoded);
-        jassert (placed.wasOk()); // the counts were kept within the budget
-        juce::ignoreUnused (placed);
+        const auto placing = placeDecodedSample (cell, path, c.decoded);
+        jassert (placing.wasOk()); // the counts were kept within the budget
+        juce::ignoreUnused (placing);
         if (path.isEmpty() && cell.isLoaded())
         {
             // Kept in memory only, but named after its source file.
