@@ -30,8 +30,8 @@ void sortCellsByLoudness (ArticulationData& articulation, const LoudnessArrangem
         const int from = rankOfFile[(size_t) file];
         if (from == rank)
             continue;
-        articulation.swapCells (LA::layerOf (rank, size), LA::roundRobinOf (rank, size),
-                                LA::layerOf (from, size), LA::roundRobinOf (from, size));
+        articulation.swapCells (LA::layerOf (rank, size), LA::roundRobinOf (rank, size), LA::layerOf (from, size),
+                                LA::roundRobinOf (from, size));
         const int displaced = fileAtRank[(size_t) rank];
         fileAtRank[(size_t) from] = displaced;
         rankOfFile[(size_t) displaced] = from;

@@ -74,7 +74,8 @@ bool calcVelocities (ArticulationData& articulation, juce::StringArray& messages
     {
         if (medians[(size_t) (i - 1)] >= medians[(size_t) i])
         {
-            messages.add ("Average PWR for Velocity layer #" + juce::String (i) + " is greater than upper velocity layer");
+            messages.add ("Average PWR for Velocity layer #" + juce::String (i)
+                          + " is greater than upper velocity layer");
             return false;
         }
     }

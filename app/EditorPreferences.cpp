@@ -34,6 +34,7 @@ void savePreferences (MainComponent& main)
     const auto file = Preferences::settingsFile (false);
     const auto previous = Preferences::readFrom (file).audioSettings;
     if (current.audioSettings != nullptr && previous != nullptr && previous->getChildByName ("MIDIINPUT") != nullptr)
-        Preferences::keepUnpluggedMidiInputs (*current.audioSettings, previous.get(), juce::MidiInput::getAvailableDevices());
+        Preferences::keepUnpluggedMidiInputs (*current.audioSettings, previous.get(),
+                                              juce::MidiInput::getAvailableDevices());
     current.writeTo (file);
 }

@@ -31,8 +31,7 @@ int main (int argc, char* argv[])
         case EditorCommandLine::Action::refuse:
             std::cerr << "padsmith: " << commandLine.problem.toRawUTF8() << std::endl;
             return EditorCommandLine::exitUsage;
-        case EditorCommandLine::Action::openWindow:
-            break;
+        case EditorCommandLine::Action::openWindow: break;
     }
 
     juce::JUCEApplicationBase::createInstance = &createApplication;

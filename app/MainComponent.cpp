@@ -211,8 +211,7 @@ void MainComponent::handleAsyncUpdate()
 int MainComponent::showPlayedNotes()
 {
     int shown = 0;
-    project->getLivePlayer().takePlayed ([this, &shown] (const LivePlayer::Played& played)
-    {
+    project->getLivePlayer().takePlayed ([this, &shown] (const LivePlayer::Played& played) {
         auto& pane = editorPane->getArtEditor().getCellPane (played.articulation);
         pane.flashCell (played.layer, played.roundRobin);
         pane.getAuditionPane().showPlayedVelocity (played.velocity);

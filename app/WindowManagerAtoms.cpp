@@ -5,7 +5,7 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 #endif
 
 namespace
@@ -36,7 +36,7 @@ const char* const atomNames[] = {
 
 void WindowManagerAtoms::createBeforeFirstWindow()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // The framework falls back to ":0.0" when $DISPLAY is empty; so does this.
     const auto* name = std::getenv ("DISPLAY");
     auto* display = XOpenDisplay (name != nullptr && *name != 0 ? name : ":0.0");
@@ -55,5 +55,5 @@ void WindowManagerAtoms::createBeforeFirstWindow()
     juce::Desktop::getInstance().getDisplays();
 
     XCloseDisplay (display);
-   #endif
+#endif
 }

@@ -12,11 +12,20 @@ padsmithApplication::padsmithApplication() = default;
 
 padsmithApplication::~padsmithApplication() = default;
 
-const juce::String padsmithApplication::getApplicationName() { return AppInfo::name; }
+const juce::String padsmithApplication::getApplicationName()
+{
+    return AppInfo::name;
+}
 
-const juce::String padsmithApplication::getApplicationVersion() { return AppInfo::version; }
+const juce::String padsmithApplication::getApplicationVersion()
+{
+    return AppInfo::version;
+}
 
-bool padsmithApplication::moreThanOneInstanceAllowed() { return true; }
+bool padsmithApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
 
 void padsmithApplication::initialise (const juce::String&)
 {
@@ -30,7 +39,8 @@ void padsmithApplication::initialise (const juce::String&)
     const auto file = EditorCommandLine::parse (getCommandLineParameterArray()).file;
     if (file != juce::File())
         juce::MessageManager::callAsync ([this, file] {
-            if (auto* main = mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr)
+            if (auto* main =
+                    mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr)
                 main->getEditorPane()->openWorkFile (file);
         });
 
@@ -83,9 +93,9 @@ void padsmithApplication::systemRequestedQuit()
 //==============================================================================
 padsmithApplication::MainWindow::MainWindow (const juce::String& title)
     : juce::DocumentWindow (title,
-                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons,
-                            true)
+                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (
+                                juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::allButtons, true)
 {
     setUsingNativeTitleBar (true);
     // The main component has already sized itself (default or stored size); the window follows it.

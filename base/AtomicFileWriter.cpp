@@ -21,7 +21,8 @@ juce::File newTemporaryFileFor (const juce::File& target)
 {
     for (;;)
     {
-        const auto digits = juce::String::toHexString ((juce::uint32) threadRandom().nextInt()).paddedLeft ('0', randomDigits);
+        const auto digits =
+            juce::String::toHexString ((juce::uint32) threadRandom().nextInt()).paddedLeft ('0', randomDigits);
         const auto file = target.getSiblingFile ("." + target.getFileName() + "." + digits + temporarySuffix);
         if (! file.exists())
             return file;
@@ -133,7 +134,9 @@ AtomicFileWriter::Failure AtomicFileWriter::commit (bool forceToDisk)
         return Failure::notCreated;
 
     // A write the system refused has a reason; a short one has none.
-    const auto writeFailure = [this] { return getSystemError().isNotEmpty() ? Failure::notWritten : Failure::incomplete; };
+    const auto writeFailure = [this] {
+        return getSystemError().isNotEmpty() ? Failure::notWritten : Failure::incomplete;
+    };
     if (stream->hasFailed())
         return writeFailure();
     if (forceToDisk && ! stream->forceToDisk())
@@ -149,7 +152,7 @@ AtomicFileWriter::Failure AtomicFileWriter::commit (bool forceToDisk)
     committed = true;
 
     for (const auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, "*" + temporarySuffix,
-                                                             juce::File::findFiles))
+                                                            juce::File::findFiles))
         if (isTemporaryFileOf (entry.getFile(), target))
             entry.getFile().deleteFile();
     return Failure::none;
@@ -180,7 +183,8 @@ juce::Result AtomicFileWriter::replace (const juce::File& target, const void* da
         case Failure::none: return juce::Result::ok();
         case Failure::notCreated:
         case Failure::notWritten: return juce::Result::fail (cannotWrite (target, writer.getSystemError()));
-        case Failure::incomplete: return juce::Result::fail (cannotWrite (target, "the file could not be written completely."));
+        case Failure::incomplete:
+            return juce::Result::fail (cannotWrite (target, "the file could not be written completely."));
         case Failure::notReplaced: break;
     }
     return juce::Result::fail ("Could not replace \"" + target.getFullPathName() + "\".");

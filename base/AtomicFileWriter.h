@@ -16,10 +16,10 @@ public:
     enum class Failure
     {
         none,
-        notCreated,  ///< the temporary file could not be made (see getSystemError)
-        notWritten,  ///< the system refused a write or the flush (see getSystemError)
-        incomplete,  ///< fewer bytes reached the file than were written, without a reason from the system
-        notReplaced  ///< the complete file could not take the target's name
+        notCreated, ///< the temporary file could not be made (see getSystemError)
+        notWritten, ///< the system refused a write or the flush (see getSystemError)
+        incomplete, ///< fewer bytes reached the file than were written, without a reason from the system
+        notReplaced ///< the complete file could not take the target's name
     };
 
     /** Creates the temporary file beside `target`. */

@@ -15,8 +15,7 @@ constexpr int sourceFrames = (int) (sourceRate * seconds);
 
 const juce::AudioBuffer<float>& sourceBuffer()
 {
-    static const juce::AudioBuffer<float> buffer = []
-    {
+    static const juce::AudioBuffer<float> buffer = [] {
         const auto hit = testsupport::makeHit (sourceFrames, 2, 0.9f, 11);
         juce::AudioBuffer<float> b (2, sourceFrames);
         for (int f = 0; f < sourceFrames; ++f)
@@ -29,7 +28,8 @@ const juce::AudioBuffer<float>& sourceBuffer()
 
 void setRealtime (benchmark::State& state)
 {
-    state.counters["realtime"] = benchmark::Counter (seconds * (double) state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["realtime"] =
+        benchmark::Counter (seconds * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_SoxrVeryHighQuality (benchmark::State& state)
@@ -59,8 +59,8 @@ void BM_JuceWindowedSinc (benchmark::State& state)
         for (int c = 0; c < 2; ++c)
         {
             juce::WindowedSincInterpolator interpolator;
-            interpolator.process (sourceRate / moduleSampleRate, source.getReadPointer (c),
-                                  out.getWritePointer (c), outFrames);
+            interpolator.process (sourceRate / moduleSampleRate, source.getReadPointer (c), out.getWritePointer (c),
+                                  outFrames);
         }
         benchmark::DoNotOptimize (out.getReadPointer (0));
     }

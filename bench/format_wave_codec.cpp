@@ -114,7 +114,8 @@ public:
             || FLAC__stream_encoder_init_stream (encoder, appendBytes, nullptr, nullptr, nullptr, &out)
                    != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
             return false;
-        const bool processed = FLAC__stream_encoder_process_interleaved (encoder, values.data(), (uint32_t) (values.size() / channels));
+        const bool processed =
+            FLAC__stream_encoder_process_interleaved (encoder, values.data(), (uint32_t) (values.size() / channels));
         return FLAC__stream_encoder_finish (encoder) && processed;
     }
 
@@ -155,7 +156,8 @@ struct FlacSource
     size_t written = 0;
 };
 
-FLAC__StreamDecoderReadStatus readBytes (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* clientData)
+FLAC__StreamDecoderReadStatus readBytes (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                         void* clientData)
 {
     auto& src = *static_cast<FlacSource*> (clientData);
     const size_t n = std::min (*bytes, src.data->size() - src.position);

@@ -8,8 +8,8 @@
 namespace
 {
 constexpr int blockSize = 256;
-constexpr int sampleFrames = 44100;    // one second per voice
-constexpr int retriggerEvery = 128;    // blocks; a voice lasts 172 blocks, so all keep sounding
+constexpr int sampleFrames = 44100; // one second per voice
+constexpr int retriggerEvery = 128; // blocks; a voice lasts 172 blocks, so all keep sounding
 
 std::unique_ptr<MainComponent> mainComponent;
 
@@ -89,10 +89,16 @@ void runCallback (benchmark::State& state, int count, int slots, int layers, int
 }
 
 /** (a) the default project with four voices. */
-void BM_Callback_DefaultProject_4Voices (benchmark::State& state) { runCallback (state, 4, 1, 6, 4); }
+void BM_Callback_DefaultProject_4Voices (benchmark::State& state)
+{
+    runCallback (state, 4, 1, 6, 4);
+}
 
 /** (b) all 16 slots at 128 x 128 with 64 voices. */
-void BM_Callback_16Slots128x128_64Voices (benchmark::State& state) { runCallback (state, 64, 16, 128, 128); }
+void BM_Callback_16Slots128x128_64Voices (benchmark::State& state)
+{
+    runCallback (state, 64, 16, 128, 128);
+}
 
 /** The peer of (a): clear the block, add four voices' floats with their factors, nothing else. */
 void BM_PlainLoop_4Voices (benchmark::State& state)

@@ -52,8 +52,11 @@ const juce::StringArray& hitFiles()
         for (int i = 0; i < fileCount; ++i)
         {
             const auto file = folder().file ("hits/hit" + juce::String (i) + ".wav");
-            testsupport::writeAudioFile (file, testsupport::makeHit (fileFrames, 2, 0.05f + 0.9f * (float) ((i * 37) % fileCount) / fileCount,
-                                                                     (juce::uint32) i),
+            testsupport::writeAudioFile (file,
+                                         testsupport::makeHit (fileFrames, 2,
+                                                               0.05f
+                                                                   + 0.9f * (float) ((i * 37) % fileCount) / fileCount,
+                                                               (juce::uint32) i),
                                          2, 44100.0, 24);
             p.add (file.getFullPathName());
         }
@@ -70,7 +73,8 @@ double readAllWithJuceReader (double* cpuMilliseconds = nullptr)
     const double cpuStart = processCpuMilliseconds();
     for (const auto& path : hitFiles())
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (path).createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (juce::File (path).createInputStream().release(), true));
         if (reader == nullptr)
             return -1.0;
         juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
@@ -209,13 +213,15 @@ void BM_PeerJuceReaderKeepingAllPerCore (benchmark::State& state)
         const double cpuStart = processCpuMilliseconds();
         for (const auto& path : hitFiles())
         {
-            std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (path).createInputStream().release(), true));
+            std::unique_ptr<juce::AudioFormatReader> reader (
+                wav.createReaderFor (juce::File (path).createInputStream().release(), true));
             if (reader == nullptr)
             {
                 state.SkipWithError ("no reader");
                 return;
             }
-            kept.push_back (std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples));
+            kept.push_back (
+                std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples));
             reader->read (kept.back().get(), 0, (int) reader->lengthInSamples, 0, true, true);
         }
         cpu += processCpuMilliseconds() - cpuStart;

@@ -57,13 +57,13 @@ struct Grid
 const juce::StringArray& dropFiles()
 {
     static testsupport::TempFolder folder;
-    static juce::StringArray paths = []
-    {
+    static juce::StringArray paths = [] {
         juce::StringArray p;
         for (int i = 0; i < 24; ++i)
         {
             const auto file = folder.file ("hit" + juce::String (i) + ".wav");
-            testsupport::writeAudioFile (file, testsupport::makeHit (22050, 2, 0.1f + 0.03f * (float) i, (juce::uint32) i), 2,
+            testsupport::writeAudioFile (file,
+                                         testsupport::makeHit (22050, 2, 0.1f + 0.03f * (float) i, (juce::uint32) i), 2,
                                          44100.0, 24);
             p.add (file.getFullPathName());
         }
@@ -106,8 +106,7 @@ void BM_MemoryOfTheArticulationEditor (benchmark::State& state)
     static CColourScheme scheme;
     static InstrumentProject project { nullptr };
     for (auto _ : state)
-        state.counters["rss_growth_MB"] = residentGrowthOf ([]
-        {
+        state.counters["rss_growth_MB"] = residentGrowthOf ([] {
             project.setInstrumentType (project.catalogue[0]);
             auto editor = std::make_shared<CArtEditorPane> (&project, &scheme);
             editor->setSize (846, 522);
@@ -126,8 +125,7 @@ void BM_PeerMemoryOfAPaneWithAllCellComponents (benchmark::State& state)
     project.articulations[0]->setLayerCount (128);
     project.articulations[0]->setRoundRobinCount (128);
     for (auto _ : state)
-        state.counters["rss_growth_MB"] = residentGrowthOf ([]
-        {
+        state.counters["rss_growth_MB"] = residentGrowthOf ([] {
             auto pane = std::make_shared<CWaveCellPane> (0, &project, nullptr, &scheme);
             pane->setSize (846, 492);
             return pane;
@@ -188,7 +186,11 @@ void BM_ChangeLayerCountAndRepaint (benchmark::State& state)
     }
     failOnDialogs (state, dialogs);
 }
-BENCHMARK (BM_ChangeLayerCountAndRepaint)->Args ({ 6, 4 })->Args ({ 24, 16 })->Args ({ 127, 128 })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ChangeLayerCountAndRepaint)
+    ->Args ({ 6, 4 })
+    ->Args ({ 24, 16 })
+    ->Args ({ 127, 128 })
+    ->Unit (benchmark::kMillisecond);
 
 void BM_SwitchTabAndRepaint (benchmark::State& state)
 {
@@ -291,7 +293,8 @@ int main (int argc, char** argv)
         benchmark::Shutdown();
         if (! dialogs.shown.empty())
         {
-            std::fprintf (stderr, "ERROR OCCURRED: the editor showed a dialog: %s\n", dialogs.shown.front().text.toRawUTF8());
+            std::fprintf (stderr, "ERROR OCCURRED: the editor showed a dialog: %s\n",
+                          dialogs.shown.front().text.toRawUTF8());
             status = 1;
         }
     }

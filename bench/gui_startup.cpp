@@ -50,7 +50,8 @@ public:
     {
         if (commandLine.contains (baselineFlag))
         {
-            window = std::make_unique<juce::DocumentWindow> ("empty", juce::Colours::black, juce::DocumentWindow::allButtons);
+            window = std::make_unique<juce::DocumentWindow> ("empty", juce::Colours::black,
+                                                             juce::DocumentWindow::allButtons);
             window->setUsingNativeTitleBar (true);
             auto* content = new juce::Component();
             content->setSize (WindowSize::defaultWidth, WindowSize::defaultHeight);
@@ -130,8 +131,14 @@ void startupBenchmark (benchmark::State& state, bool emptyWindow)
     state.counters["rss_at_first_paint_MB"] = resident;
 }
 
-void BM_StartToFirstPaint (benchmark::State& state) { startupBenchmark (state, false); }
-void BM_PeerEmptyJuceWindow (benchmark::State& state) { startupBenchmark (state, true); }
+void BM_StartToFirstPaint (benchmark::State& state)
+{
+    startupBenchmark (state, false);
+}
+void BM_PeerEmptyJuceWindow (benchmark::State& state)
+{
+    startupBenchmark (state, true);
+}
 BENCHMARK (BM_StartToFirstPaint)->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PeerEmptyJuceWindow)->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);
 } // namespace

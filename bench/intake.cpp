@@ -42,7 +42,8 @@ void BM_JuceWavReaderToFloatBuffer (benchmark::State& state)
     juce::WavAudioFormat wav;
     for (auto _ : state)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (file.createInputStream().release(), true));
         if (reader == nullptr)
         {
             state.SkipWithError ("no reader");

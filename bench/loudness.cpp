@@ -18,8 +18,10 @@ const std::vector<float>& twentySeconds()
 void addRealTimeCounters (benchmark::State& state)
 {
     // Seconds of audio per second of work: the whole sample, and the half second actually read.
-    state.counters["x_realtime_20s"] = benchmark::Counter (20.0 * (double) state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["x_realtime_window"] = benchmark::Counter (0.5 * (double) state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["x_realtime_20s"] =
+        benchmark::Counter (20.0 * (double) state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["x_realtime_window"] =
+        benchmark::Counter (0.5 * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_AnalyseLoudness (benchmark::State& state)
@@ -52,8 +54,10 @@ void BM_JuceIirBandSplit (benchmark::State& state)
         for (int k = 0; k < 22050; ++k)
         {
             const float l = data[(size_t) (2 * k)], r = data[(size_t) (2 * k + 1)];
-            const float h = juce::jmax (std::abs (filters[0].processSingleSampleRaw (l)), std::abs (filters[1].processSingleSampleRaw (r)));
-            const float lo = juce::jmax (std::abs (filters[2].processSingleSampleRaw (l)), std::abs (filters[3].processSingleSampleRaw (r)));
+            const float h = juce::jmax (std::abs (filters[0].processSingleSampleRaw (l)),
+                                        std::abs (filters[1].processSingleSampleRaw (r)));
+            const float lo = juce::jmax (std::abs (filters[2].processSingleSampleRaw (l)),
+                                         std::abs (filters[3].processSingleSampleRaw (r)));
             sumHigh += h * h;
             sumLow += lo * lo;
         }

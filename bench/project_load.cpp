@@ -28,18 +28,19 @@ struct Fixture
     Fixture()
     {
         const auto data = testsupport::makeHit (framesPerSample, 2, 0.8f, 11);
-        juce::String xml = "<ZelkoInstPrj articulations_count=\"" + juce::String (numArticulations)
-                           + "\" instrumentType=\"Snare\">";
+        juce::String xml =
+            "<ZelkoInstPrj articulations_count=\"" + juce::String (numArticulations) + "\" instrumentType=\"Snare\">";
         for (int a = 0; a < numArticulations; ++a)
         {
-            xml << "<ArticulationIdx_" << a << " vertical_layers=\"" << numLayers
-                << "\" horizontal_layers=\"" << numRoundRobins << "\">";
+            xml << "<ArticulationIdx_" << a << " vertical_layers=\"" << numLayers << "\" horizontal_layers=\""
+                << numRoundRobins << "\">";
             for (int j = 0; j < numLayers; ++j)
             {
                 xml << "<veloLayerIdx_" << j << " velocity=\"" << (j + 1) * 25 << "\"";
                 for (int k = 0; k < numRoundRobins; ++k)
                 {
-                    const auto name = "a" + juce::String (a) + " l" + juce::String (j) + " r" + juce::String (k) + ".wav";
+                    const auto name =
+                        "a" + juce::String (a) + " l" + juce::String (j) + " r" + juce::String (k) + ".wav";
                     const auto f = tmp.file ("samples/" + name);
                     if (samples.isEmpty())
                         testsupport::writeAudioFile (f, data, 2, 44100.0, 24);
@@ -122,8 +123,16 @@ void BM_LoadProjectFile (benchmark::State& state)
 // Wall-clock time is compared (the loader decodes on every processor); the CPU column is the
 // whole process's. On a busy machine give the run its processors first (as root:
 // echo -20 > /proc/$$/autogroup in the shell that starts it), or the figures mean little.
-BENCHMARK (BM_JuceWavReaderAlone)->Unit (benchmark::kMillisecond)->MinTime (2.0)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK (BM_JuceWavReaderKeepingEach)->Unit (benchmark::kMillisecond)->MinTime (2.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (BM_JuceWavReaderAlone)
+    ->Unit (benchmark::kMillisecond)
+    ->MinTime (2.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK (BM_JuceWavReaderKeepingEach)
+    ->Unit (benchmark::kMillisecond)
+    ->MinTime (2.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK (BM_LoadProjectFile)->Unit (benchmark::kMillisecond)->MinTime (2.0)->UseRealTime()->MeasureProcessCPUTime();
 
 int main (int argc, char** argv)

@@ -27,8 +27,8 @@ std::vector<HitRenderer::Hit> groove()
 {
     std::vector<HitRenderer::Hit> hits;
     for (int i = 0; i < numHits; ++i)
-        hits.push_back ({ (int64_t) std::llround (i * grooveSeconds / numHits * 44100.0), i % 2 == 0 ? 0 : 1 + (i / 2) % 5,
-                          1 + (i * 37) % 127 });
+        hits.push_back ({ (int64_t) std::llround (i * grooveSeconds / numHits * 44100.0),
+                          i % 2 == 0 ? 0 : 1 + (i / 2) % 5, 1 + (i * 37) % 127 });
     return hits;
 }
 
@@ -113,10 +113,12 @@ void BM_RenderGroove (benchmark::State& state)
     {
         HitRenderer renderer (f.project, hits, PlaybackRule::RoundRobins::inTurn);
         f.renderedFrames = renderer.getTotalFrames();
-        benchmark::DoNotOptimize (encodeWav (renderer.getTotalFrames(), [&] (juce::AudioBuffer<float>& b) { return renderer.renderNext (b); }));
+        benchmark::DoNotOptimize (encodeWav (renderer.getTotalFrames(),
+                                             [&] (juce::AudioBuffer<float>& b) { return renderer.renderNext (b); }));
     }
-    state.counters["x_realtime"] = benchmark::Counter ((double) f.renderedFrames / 44100.0 * (double) state.iterations(),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter ((double) f.renderedFrames / 44100.0 * (double) state.iterations(),
+                            benchmark::Counter::kIsRate);
     state.counters["seconds"] = (double) f.renderedFrames / 44100.0;
 }
 
@@ -128,16 +130,16 @@ void BM_EncodeSilenceOfTheSameLength (benchmark::State& state)
     for (auto _ : state)
     {
         int64_t left = f.renderedFrames;
-        benchmark::DoNotOptimize (encodeWav (left, [&] (juce::AudioBuffer<float>& b)
-        {
+        benchmark::DoNotOptimize (encodeWav (left, [&] (juce::AudioBuffer<float>& b) {
             const int n = (int) juce::jmin ((int64_t) b.getNumSamples(), left);
             b.clear();
             left -= n;
             return n;
         }));
     }
-    state.counters["x_realtime"] = benchmark::Counter ((double) f.renderedFrames / 44100.0 * (double) state.iterations(),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter ((double) f.renderedFrames / 44100.0 * (double) state.iterations(),
+                            benchmark::Counter::kIsRate);
 }
 
 /** The whole command as a user runs it, pinned to one processor (the project loader would
@@ -161,8 +163,7 @@ void BM_WholeRenderCommandOnOneProcessor (benchmark::State& state)
     sched_setaffinity (0, sizeof (one), &one);
 
     // The command's own processor time, which a busy machine does not stretch as it does the wall clock.
-    const auto childSeconds = []
-    {
+    const auto childSeconds = [] {
         rusage usage {};
         getrusage (RUSAGE_CHILDREN, &usage);
         return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
@@ -172,18 +173,21 @@ void BM_WholeRenderCommandOnOneProcessor (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto run = testsupport::runCli (f.tmp, { "render", f.projectFile.getFullPathName(), "-o", out.getFullPathName(),
-                                                       "--midi", f.midiFile.getFullPathName(), "--map",
-                                                       "36=0,37=1,38=2,39=3,40=4,41=5" });
+        const auto run = testsupport::runCli (f.tmp, { "render", f.projectFile.getFullPathName(), "-o",
+                                                       out.getFullPathName(), "--midi", f.midiFile.getFullPathName(),
+                                                       "--map", "36=0,37=1,38=2,39=3,40=4,41=5" });
         if (run.exitCode != 0)
             state.SkipWithError (("render failed: " + run.err).toRawUTF8());
     }
     sched_setaffinity (0, sizeof (all), &all);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (out.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        juce::WavAudioFormat().createReaderFor (out.createInputStream().release(), true));
     const double seconds = reader != nullptr ? (double) reader->lengthInSamples / 44100.0 : 0.0;
-    state.counters["x_realtime"] = benchmark::Counter (seconds * (double) state.iterations(), benchmark::Counter::kIsRate);
-    const double childCpu = (childSeconds() - childBefore) / (double) juce::jmax ((int64_t) 1, (int64_t) state.iterations());
+    state.counters["x_realtime"] =
+        benchmark::Counter (seconds * (double) state.iterations(), benchmark::Counter::kIsRate);
+    const double childCpu =
+        (childSeconds() - childBefore) / (double) juce::jmax ((int64_t) 1, (int64_t) state.iterations());
     state.counters["command_cpu_ms"] = childCpu * 1000.0;
     state.counters["x_realtime_cpu"] = childCpu > 0.0 ? seconds / childCpu : 0.0;
 }

@@ -81,7 +81,8 @@ void BM_RecordRename (benchmark::State& state)
         clearAll (*project);
     int n = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize (project->history.perform (0, [&] { project->articulations[0]->name = juce::String (++n); }));
+        benchmark::DoNotOptimize (
+            project->history.perform (0, [&] { project->articulations[0]->name = juce::String (++n); }));
     state.counters["steps"] = project->history.getNumUndoSteps();
 }
 
@@ -114,7 +115,8 @@ void BM_HistoryOf100ClearAllCells (benchmark::State& state)
         state.counters["steps"] = project->history.getNumUndoSteps();
         state.counters["rss_growth_MB"] = (double) (after - before) / 1024.0;
         state.counters["history_own_MB"] = (double) project->history.getRetainedBytes() / (1024.0 * 1024.0);
-        state.counters["samples_MB"] = (double) (layers * roundRobins) * framesPerSample * sizeof (float) / (1024.0 * 1024.0);
+        state.counters["samples_MB"] =
+            (double) (layers * roundRobins) * framesPerSample * sizeof (float) / (1024.0 * 1024.0);
     }
 }
 } // namespace

@@ -19,8 +19,7 @@ constexpr int sampleFrames = 44100 * 20;
 const std::vector<float>& twentySeconds (bool fullScaleEverywhere)
 {
     static const auto plain = testsupport::makeHit (sampleFrames, 2, 0.9f, 11);
-    static const auto touching = []
-    {
+    static const auto touching = [] {
         auto data = plain;
         for (size_t k = 0; k < data.size(); k += 800)
             data[k] = 1.0f;

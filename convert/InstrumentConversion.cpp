@@ -32,7 +32,9 @@ juce::File uniqueWaveFile (const juce::File& folder, const juce::String& sourceN
 } // namespace
 
 InstrumentConversion::InstrumentConversion (const SourceKit& sourceKit, int instrumentIndex, ConversionOptions chosen)
-    : kit (sourceKit), instrument (sourceKit.instruments.at ((size_t) instrumentIndex)), options (std::move (chosen))
+    : kit (sourceKit),
+      instrument (sourceKit.instruments.at ((size_t) instrumentIndex)),
+      options (std::move (chosen))
 {
     for (int l = 0; l < (int) instrument.layers.size(); ++l)
         for (const auto& s : instrument.layers[(size_t) l].samples)
@@ -52,8 +54,7 @@ bool InstrumentConversion::prepare (const std::function<void (int, int)>& progre
     const int total = (int) samples.size();
     std::atomic<int> next { 0 }, done { 0 };
     const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
-    const auto work = [&]
-    {
+    const auto work = [&] {
         for (int k = next++; k < total && ! cancelled(); k = next++)
         {
             conversions[(size_t) k] = SampleConversion::convert (samples[(size_t) k]->file, options.encodeResampled,
@@ -138,7 +139,8 @@ juce::Result InstrumentConversion::applyTo (InstrumentProject& project, const ju
     if (type == nullptr)
         return juce::Result::fail ("unknown instrument type \"" + options.typeName + "\"");
     if (! juce::isPositiveAndBelow (options.articulation, type->articulations.size()))
-        return juce::Result::fail ("a " + type->typeName + " has no articulation " + juce::String (options.articulation + 1));
+        return juce::Result::fail ("a " + type->typeName + " has no articulation "
+                                   + juce::String (options.articulation + 1));
 
     const int noted = notes.size();
     auto ready = readyEntries();
@@ -147,12 +149,14 @@ juce::Result InstrumentConversion::applyTo (InstrumentProject& project, const ju
         const int problems = notes.size() - noted;
         return juce::Result::fail ("\"" + instrument.name + "\" has no sample that can be converted ("
                                    + (problems > 0 ? notes[noted] : juce::String ("no samples"))
-                                   + (problems > 1 ? ", and " + juce::String (problems - 1) + " more" : juce::String()) + ")");
+                                   + (problems > 1 ? ", and " + juce::String (problems - 1) + " more" : juce::String())
+                                   + ")");
     }
 
     // A choke articulation plays one velocity layer only, as in the editor's grid.
     const bool choke = type->articulations[options.articulation].zoneCode == chokeZoneCode;
-    const auto budgetReason = "to keep within the " + type->typeName + "'s " + juce::String (type->cellBudget) + " cells";
+    const auto budgetReason =
+        "to keep within the " + type->typeName + "'s " + juce::String (type->cellBudget) + " cells";
 
     std::vector<Entry> placed;              // in rank order (arranged) or layer order
     std::vector<std::vector<Entry>> layers; // when the source's layers are kept
@@ -221,8 +225,7 @@ juce::Result InstrumentConversion::applyTo (InstrumentProject& project, const ju
     articulation.setRoundRobinCount (size.roundRobins);
 
     juce::StringArray takenNames;
-    const auto place = [&] (const Entry& e, int layer, int roundRobin)
-    {
+    const auto place = [&] (const Entry& e, int layer, int roundRobin) {
         auto& cell = *articulation.cell (layer, roundRobin);
         auto& c = *e.converted;
         juce::String path = e.sample->file.getFullPathName();
@@ -231,7 +234,8 @@ juce::Result InstrumentConversion::applyTo (InstrumentProject& project, const ju
             path.clear();
             if (samplesFolder != juce::File())
             {
-                const auto target = uniqueWaveFile (samplesFolder, e.sample->file.getFileNameWithoutExtension(), takenNames);
+                const auto target =
+                    uniqueWaveFile (samplesFolder, e.sample->file.getFileNameWithoutExtension(), takenNames);
                 planned.emplace_back (target, &c);
                 path = target.getFullPathName();
             }
@@ -251,11 +255,13 @@ juce::Result InstrumentConversion::applyTo (InstrumentProject& project, const ju
     if (options.arrange)
     {
         for (int k = 0; k < (int) placed.size(); ++k)
-            place (placed[(size_t) k], LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
+            place (placed[(size_t) k], LoudnessArrangement::layerOf (k, size),
+                   LoudnessArrangement::roundRobinOf (k, size));
         juce::StringArray messages;
         if (! LoudnessArrangement::arrange (articulation, size, (int) placed.size(), messages))
-            notes.add ("Calc Velo: " + (messages.isEmpty() ? juce::String ("the loudest layer is silent")
-                                                            : messages.joinIntoString (" ")));
+            notes.add (
+                "Calc Velo: "
+                + (messages.isEmpty() ? juce::String ("the loudest layer is silent") : messages.joinIntoString (" ")));
     }
     else
     {
@@ -286,8 +292,8 @@ juce::Result InstrumentConversion::writeResampledSamples() const
         {
             const auto made = folder.createDirectory();
             if (made.failed() || ! folder.isDirectory())
-                return juce::Result::fail ("Could not create the folder \"" + folder.getFullPathName() + "\": "
-                                           + made.getErrorMessage());
+                return juce::Result::fail ("Could not create the folder \"" + folder.getFullPathName()
+                                           + "\": " + made.getErrorMessage());
         }
         const auto written = AtomicFileWriter::replace (file, sample->wavFile.data(), sample->wavFile.size(), true);
         if (written.failed())

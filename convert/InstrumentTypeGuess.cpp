@@ -9,11 +9,8 @@ struct Rule
 };
 
 const Rule rules[] = {
-    { "Kick", { "kick", "bd" } },
-    { "Snare", { "snare", "sd", "rim", "stick" } },
-    { "Tom", { "tom" } },
-    { "Ride", { "ride", "bell" } },
-    { "Cymbal", { "crash", "splash", "china", "cymbal" } },
+    { "Kick", { "kick", "bd" } },   { "Snare", { "snare", "sd", "rim", "stick" } },         { "Tom", { "tom" } },
+    { "Ride", { "ride", "bell" } }, { "Cymbal", { "crash", "splash", "china", "cymbal" } },
 };
 
 bool matches (const juce::String& word, const juce::String& keyword)
@@ -37,9 +34,10 @@ juce::StringArray InstrumentTypeGuess::wordsOf (const juce::String& name)
             previous = 0;
             continue;
         }
-        const bool boundary = previous != 0
-                              && ((juce::CharacterFunctions::isLowerCase (previous) && juce::CharacterFunctions::isUpperCase (c))
-                                  || (juce::CharacterFunctions::isDigit (previous) != juce::CharacterFunctions::isDigit (c)));
+        const bool boundary =
+            previous != 0
+            && ((juce::CharacterFunctions::isLowerCase (previous) && juce::CharacterFunctions::isUpperCase (c))
+                || (juce::CharacterFunctions::isDigit (previous) != juce::CharacterFunctions::isDigit (c)));
         if (boundary)
         {
             words.add (word);

@@ -28,7 +28,7 @@ public:
         Fails, saying why the sample cannot be used ("file not found", ...).
         Any thread; `cancel` is looked at while resampling. */
     static juce::Result convert (const juce::File& file, bool encode, ConvertedSample& out,
-                         const std::atomic<bool>* cancel = nullptr);
+                                 const std::atomic<bool>* cancel = nullptr);
 
     /** The sample rate in the file's header; 0 when it cannot be read. */
     static double sampleRateOf (const juce::File& file);

@@ -51,12 +51,11 @@ private:
 
 BackgroundDigest::BackgroundDigest() : ring (new uint8_t[ringBytes])
 {
-    thread = std::thread ([this]
-                          {
-                              RingReader reader (*this);
-                              const juce::MD5 md5 (reader, -1);
-                              std::memcpy (digest.data(), md5.getChecksumDataArray(), digest.size());
-                          });
+    thread = std::thread ([this] {
+        RingReader reader (*this);
+        const juce::MD5 md5 (reader, -1);
+        std::memcpy (digest.data(), md5.getChecksumDataArray(), digest.size());
+    });
 }
 
 BackgroundDigest::~BackgroundDigest()

@@ -30,7 +30,7 @@ private:
     class RingReader;
 
     std::unique_ptr<uint8_t[]> ring;
-    uint64_t written = 0; ///< bytes the caller has put into the ring (guarded by mutex)
+    uint64_t written = 0;  ///< bytes the caller has put into the ring (guarded by mutex)
     uint64_t consumed = 0; ///< bytes the hashing thread has taken out of it (guarded by mutex)
     bool ended = false;
     bool quit = false;

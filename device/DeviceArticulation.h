@@ -17,19 +17,19 @@ struct DeviceArticulation
         releaseTimeBottomMax.fill (1.0f);
     }
 
-    CEString name;                                    // "artn"
-    std::array<int32_t, topVelocity + 1> velocityMap {}; // derived: velocity -> layer
+    CEString name;                                               // "artn"
+    std::array<int32_t, topVelocity + 1> velocityMap {};         // derived: velocity -> layer
     std::array<DeviceLayer, ArticulationData::maxLayers> layers; // "veloLay"
-    int32_t layerCount = 0;                           // "numlay"
-    int32_t noteOn = 0;                               // "noteon"
-    float volume = 0.6f;                              // "vol"
-    int32_t articulationId = 0;                       // "artid"
-    bool mute = false;                                // "mut"
-    bool choke = false;                               // "chk"
+    int32_t layerCount = 0;                                      // "numlay"
+    int32_t noteOn = 0;                                          // "noteon"
+    float volume = 0.6f;                                         // "vol"
+    int32_t articulationId = 0;                                  // "artid"
+    bool mute = false;                                           // "mut"
+    bool choke = false;                                          // "chk"
     /** Had no samples of its own and plays articulation 0's layers. */
-    bool borrowed = false;                            // "fak"
-    std::array<float, maxMics> releaseTimeTopMin;     // "minrtt"
-    std::array<float, maxMics> releaseTimeTopMax;     // "maxrtt"
-    std::array<float, maxMics> releaseTimeBottomMin;  // "minrtb"
-    std::array<float, maxMics> releaseTimeBottomMax;  // "maxrtb"
+    bool borrowed = false;                           // "fak"
+    std::array<float, maxMics> releaseTimeTopMin;    // "minrtt"
+    std::array<float, maxMics> releaseTimeTopMax;    // "maxrtt"
+    std::array<float, maxMics> releaseTimeBottomMin; // "minrtb"
+    std::array<float, maxMics> releaseTimeBottomMax; // "maxrtb"
 };

@@ -1,9 +1,6 @@
 #include "device/DeviceInstrument.h"
 
-DeviceInstrument::DeviceInstrument()
-    : articulations ((size_t) maxArticulations)
-{
-}
+DeviceInstrument::DeviceInstrument() : articulations ((size_t) maxArticulations) {}
 
 DeviceInstrument::~DeviceInstrument() = default;
 

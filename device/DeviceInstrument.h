@@ -26,29 +26,29 @@ public:
     ~DeviceInstrument();
 
     //==========================================================================
-    int32_t micCount = 0;                                  // "micnt"
-    std::array<DeviceMic, maxMics> mics;                   // "micinf"
-    int32_t articulationCount = 0;                         // "numart"
-    std::vector<DeviceArticulation> articulations;         // "artic", maxArticulations records
-    CEString libraryName;                                  // "libnam"
-    CEString instrumentName;                               // "insnam"
-    CEString instrumentData;                               // "insdat"
-    CEString instrumentType;                               // "instyp"
-    CEString instrumentImageName;                          // "insimj"
-    int32_t waveCount = 0;                                 // "psz"
-    int32_t ecov = 0;                                      // "ecov"
-    int32_t instrumentVersion = 0;                         // "insv"
-    int32_t chkn = 0;                                      // "chkn"
-    bool hasArticulations = false;                         // "tmr"
+    int32_t micCount = 0;                          // "micnt"
+    std::array<DeviceMic, maxMics> mics;           // "micinf"
+    int32_t articulationCount = 0;                 // "numart"
+    std::vector<DeviceArticulation> articulations; // "artic", maxArticulations records
+    CEString libraryName;                          // "libnam"
+    CEString instrumentName;                       // "insnam"
+    CEString instrumentData;                       // "insdat"
+    CEString instrumentType;                       // "instyp"
+    CEString instrumentImageName;                  // "insimj"
+    int32_t waveCount = 0;                         // "psz"
+    int32_t ecov = 0;                              // "ecov"
+    int32_t instrumentVersion = 0;                 // "insv"
+    int32_t chkn = 0;                              // "chkn"
+    bool hasArticulations = false;                 // "tmr"
     bool sampleDataRead = false;
     CEString sourcePath;
-    int32_t zoneCount = 0;                                 // "zonecnt"
-    std::array<DeviceZoneEntry, maxZones> zones;           // "zoneType", "zoneArtId"
-    std::vector<int32_t> preloadList;                      // at most maxWaves entries
+    int32_t zoneCount = 0;                       // "zonecnt"
+    std::array<DeviceZoneEntry, maxZones> zones; // "zoneType", "zoneArtId"
+    std::vector<int32_t> preloadList;            // at most maxWaves entries
     int32_t preloadListCount = 0;
-    juce::Image image;                                     // PNG blob
+    juce::Image image;                                           // PNG blob
     std::array<DeviceControlZone, maxControlZones> controlZones; // "hctrlzn"
-    int32_t controlZoneCount = 0;                          // "nznctrl"
+    int32_t controlZoneCount = 0;                                // "nznctrl"
 
     //==========================================================================
     /** The wave record at index, or null when that slot was never used. */

@@ -20,17 +20,17 @@ struct DeviceLayer
         releaseTimeMin.fill (1.0f);
     }
 
-    std::array<int32_t, maxSamples> sampleIndices;     // "smpidx", -1 = no wave
-    int32_t sampleCount = 0;                           // "nums"
-    int32_t roundRobinOrderCount = 0;                  // derived
-    int32_t roundRobinOrderHalf = 0;                   // derived
+    std::array<int32_t, maxSamples> sampleIndices;              // "smpidx", -1 = no wave
+    int32_t sampleCount = 0;                                    // "nums"
+    int32_t roundRobinOrderCount = 0;                           // derived
+    int32_t roundRobinOrderHalf = 0;                            // derived
     std::array<int32_t, maxRoundRobinOrder> roundRobinOrder {}; // derived
-    int32_t minVelocity = 0;                           // "minvel"
-    int32_t maxVelocity = topVelocity + 1;             // derived
-    float minVolume = 0.6f;                            // "minvol"
-    float maxVolume = 0.6f;                            // "maxvol"
-    std::array<float, maxMics> releaseTimeMax;         // "maxrtl"
-    std::array<float, maxMics> releaseTimeMin;         // "minrtl"
+    int32_t minVelocity = 0;                                    // "minvel"
+    int32_t maxVelocity = topVelocity + 1;                      // derived
+    float minVolume = 0.6f;                                     // "minvol"
+    float maxVolume = 0.6f;                                     // "maxvol"
+    std::array<float, maxMics> releaseTimeMax;                  // "maxrtl"
+    std::array<float, maxMics> releaseTimeMin;                  // "minrtl"
 
     /** Plays the samples in stored order: 0, 1, ... one entry per sample. */
     void deriveRoundRobinOrder() noexcept

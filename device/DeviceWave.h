@@ -23,6 +23,6 @@ struct DeviceWave
     int32_t envelopeLength = 0;          // "rmsl"
     float envelopeMax = 0.0f;            // "mrms"
     bool hasData = false;
-    int64_t filePosition = 0;            // where the compressed data starts in the file, import only
-    float volume = 0.0f;                 // "svol"
+    int64_t filePosition = 0; // where the compressed data starts in the file, import only
+    float volume = 0.0f;      // "svol"
 };

@@ -15,7 +15,8 @@ namespace
 using namespace InstrumentKeys;
 
 /** Reads a count and checks it against its capacity. */
-juce::Result readCount (const KeyValueStorage& s, const CEString& k, int capacity, int32_t& out, const juce::String& what)
+juce::Result readCount (const KeyValueStorage& s, const CEString& k, int capacity, int32_t& out,
+                        const juce::String& what)
 {
     s.getInt (k, out);
     if (out < 0 || out > capacity)
@@ -47,7 +48,9 @@ juce::Image decodePicture (const uint8_t* data, size_t size)
 
 juce::Result readMics (const KeyValueStorage& s, DeviceInstrument& inst)
 {
-    if (const auto counted = readCount (s, key (base(), "micnt"), DeviceInstrument::maxMics, inst.micCount, "microphone count"); counted.failed())
+    if (const auto counted =
+            readCount (s, key (base(), "micnt"), DeviceInstrument::maxMics, inst.micCount, "microphone count");
+        counted.failed())
         return counted;
     for (int i = 0; i < inst.micCount; ++i)
     {
@@ -67,7 +70,9 @@ juce::Result readMics (const KeyValueStorage& s, DeviceInstrument& inst)
 
 juce::Result readArticulations (const KeyValueStorage& s, DeviceInstrument& inst)
 {
-    if (const auto counted = readCount (s, key (base(), "numart"), DeviceInstrument::maxArticulations, inst.articulationCount, "articulation count"); counted.failed())
+    if (const auto counted = readCount (s, key (base(), "numart"), DeviceInstrument::maxArticulations,
+                                        inst.articulationCount, "articulation count");
+        counted.failed())
         return counted;
 
     for (int i = 0; i < inst.articulationCount; ++i)
@@ -76,7 +81,9 @@ juce::Result readArticulations (const KeyValueStorage& s, DeviceInstrument& inst
         const auto a = articulation (i);
         const juce::String label = "articulation #" + juce::String (i + 1);
         s.getString (key (a, "artn"), d.name);
-        if (const auto counted = readCount (s, key (a, "numlay"), ArticulationData::maxLayers, d.layerCount, label + " layer count"); counted.failed())
+        if (const auto counted =
+                readCount (s, key (a, "numlay"), ArticulationData::maxLayers, d.layerCount, label + " layer count");
+            counted.failed())
             return counted;
 
         for (int j = 0; j < d.layerCount; ++j)
@@ -84,7 +91,9 @@ juce::Result readArticulations (const KeyValueStorage& s, DeviceInstrument& inst
             auto& layer = d.layers[(size_t) j];
             const auto l = InstrumentKeys::layer (i, j);
             s.getIntArray (key (l, "smpidx"), layer.sampleIndices.data(), DeviceLayer::maxSamples);
-            if (const auto counted = readCount (s, key (l, "nums"), DeviceLayer::maxSamples, layer.sampleCount, label + ", layer #" + juce::String (j + 1) + " sample count"); counted.failed())
+            if (const auto counted = readCount (s, key (l, "nums"), DeviceLayer::maxSamples, layer.sampleCount,
+                                                label + ", layer #" + juce::String (j + 1) + " sample count");
+                counted.failed())
                 return counted;
             s.getInt (key (l, "minvel"), layer.minVelocity);
             s.getFloat (key (l, "minvol"), layer.minVolume);
@@ -122,20 +131,27 @@ juce::Result readInstrumentKeys (const KeyValueStorage& s, DeviceInstrument& ins
     if (const auto articulations = readArticulations (s, inst); articulations.failed())
         return articulations;
 
-    if (const auto counted = readCount (s, key (b, "nznctrl"), DeviceInstrument::maxControlZones, inst.controlZoneCount, "control zone count"); counted.failed())
+    if (const auto counted = readCount (s, key (b, "nznctrl"), DeviceInstrument::maxControlZones, inst.controlZoneCount,
+                                        "control zone count");
+        counted.failed())
         return counted;
     for (int i = 0; i < inst.controlZoneCount; ++i)
     {
         auto& zone = inst.controlZones[(size_t) i];
         const auto z = controlZone (i);
         s.getInt (key (z, "ctrzone"), zone.zone);
-        if (const auto counted = readCount (s, key (z, "stznsz"), DeviceControlZone::maxTriggerZones, zone.triggerZoneCount, "control zone #" + juce::String (i + 1) + " trigger count"); counted.failed())
+        if (const auto counted =
+                readCount (s, key (z, "stznsz"), DeviceControlZone::maxTriggerZones, zone.triggerZoneCount,
+                           "control zone #" + juce::String (i + 1) + " trigger count");
+            counted.failed())
             return counted;
         s.getIntArray (key (z, "trzone"), zone.triggerZones.data(), zone.triggerZoneCount);
     }
 
     s.getString (key (b, "libnam"), inst.libraryName);
-    if (const auto counted = readCount (s, key (b, "zonecnt"), DeviceInstrument::maxZones, inst.zoneCount, "zone count"); counted.failed())
+    if (const auto counted =
+            readCount (s, key (b, "zonecnt"), DeviceInstrument::maxZones, inst.zoneCount, "zone count");
+        counted.failed())
         return counted;
     for (int i = 0; i < inst.zoneCount; ++i)
     {
@@ -187,10 +203,10 @@ bool readBlocks (juce::InputStream& in, std::mutex& streamLock, const DeviceWave
         if (! in.setPosition (w.filePosition) || in.read (data.data(), w.compressedBytes) != w.compressedBytes)
             return false;
     }
-   #if JUCE_BIG_ENDIAN
+#if JUCE_BIG_ENDIAN
     for (size_t i = 0; i < words; ++i)
         data[i] = (int32_t) juce::ByteOrder::swap ((juce::uint32) data[i]);
-   #endif
+#endif
     return true;
 }
 
@@ -212,12 +228,13 @@ bool decodeChecked (const DeviceWave& w, const int32_t* blocks, DecodedSample& o
 }
 
 /** Reads, checks and (as `decoding` says) decodes the waves. */
-juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst, const ReadReport& report,
-                        bool trailerPresent, WaveDecoding decoding)
+juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceInstrument& inst,
+                        const ReadReport& report, bool trailerPresent, WaveDecoding decoding)
 {
     const auto p = pool();
     int32_t n = 0;
-    if (const auto counted = readCount (s, key (p, "psz"), DeviceInstrument::maxWaves, n, "wave count"); counted.failed())
+    if (const auto counted = readCount (s, key (p, "psz"), DeviceInstrument::maxWaves, n, "wave count");
+        counted.failed())
         return counted;
     inst.waveCount = n;
 
@@ -243,8 +260,8 @@ juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceI
         const auto* envelope = s.findIntArray (key (v, "rmse"));
         const size_t stored = envelope != nullptr ? envelope->size() : 0;
         if (w.envelopeLength < 0 || (size_t) w.envelopeLength > stored)
-            return juce::Result::fail (label + " declares " + juce::String (w.envelopeLength) + " envelope entries but holds "
-                                       + juce::String ((juce::int64) stored) + ".");
+            return juce::Result::fail (label + " declares " + juce::String (w.envelopeLength)
+                                       + " envelope entries but holds " + juce::String ((juce::int64) stored) + ".");
         if (envelope != nullptr)
             w.envelope.assign (envelope->begin(), envelope->begin() + w.envelopeLength);
         s.getFloat (key (v, "mrms"), w.envelopeMax);
@@ -266,8 +283,7 @@ juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceI
     std::vector<std::vector<int32_t>> blocks ((size_t) workers + 1);
     std::mutex streamLock;
 
-    const auto readWave = [&] (int k, int thread)
-    {
+    const auto readWave = [&] (int k, int thread) {
         auto& w = *inst.wave (k);
         auto& problem = problems[(size_t) k];
         const juce::String label = "Wave " + juce::String (k);
@@ -314,7 +330,8 @@ juce::Result readWaves (const KeyValueStorage& s, juce::InputStream& in, DeviceI
         }
         if (total != w.sampleCount)
         {
-            problem = label + " holds " + juce::String (total) + " values; the head says " + juce::String (w.sampleCount) + ".";
+            problem = label + " holds " + juce::String (total) + " values; the head says "
+                      + juce::String (w.sampleCount) + ".";
             return;
         }
 
@@ -474,16 +491,13 @@ juce::Result checkConvertible (const DeviceInstrument& instrument)
 
 juce::StringArray convertToProject (const DeviceInstrument& instrument, InstrumentProject& project)
 {
-    return convertWith (instrument, project,
-                         [&] (WaveCellData& cell, int index, int waveNumber)
-                         {
-                             const auto* w = index >= 0 && index < instrument.waveCount ? instrument.wave (index) : nullptr;
-                             const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
-                             const auto placed = loadWaveData (cell, usable ? w->decodedSamples.data() : nullptr,
-                                                               usable && w->channelCount == 2, usable ? w->sampleCount : 0,
-                                                               waveNumber);
-                             return placed.wasOk() && ! usable ? juce::Result::fail (noSampleData) : placed;
-                         });
+    return convertWith (instrument, project, [&] (WaveCellData& cell, int index, int waveNumber) {
+        const auto* w = index >= 0 && index < instrument.waveCount ? instrument.wave (index) : nullptr;
+        const bool usable = w != nullptr && w->hasData && ! w->decodedSamples.empty();
+        const auto placed = loadWaveData (cell, usable ? w->decodedSamples.data() : nullptr,
+                                          usable && w->channelCount == 2, usable ? w->sampleCount : 0, waveNumber);
+        return placed.wasOk() && ! usable ? juce::Result::fail (noSampleData) : placed;
+    });
 }
 
 ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juce::File& file, bool checkTrailer,
@@ -507,8 +521,7 @@ ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juc
             for (int m = 0; m < juce::jlimit (0, DeviceLayer::maxSamples, d.layers[(size_t) l].sampleCount); ++m)
                 places.push_back (d.layers[(size_t) l].sampleIndices[(size_t) m]);
     }
-    const auto usable = [&] (int index)
-    {
+    const auto usable = [&] (int index) {
         const auto* w = index >= 0 && index < instrument->waveCount ? instrument->wave (index) : nullptr;
         return w != nullptr && w->hasData && w->sampleCount > 0 ? w : nullptr;
     };
@@ -524,40 +537,36 @@ ValueOrError<ReadReport> importInstrument (InstrumentProject& project, const juc
 
     OrderedJobs jobs (
         (int) places.size(),
-        [&] (int place, int thread)
-        {
-            const auto* w = usable (places[(size_t) place]);
-            auto& data = blocks[(size_t) thread];
-            readFailed[slotOf (place)] = w != nullptr
-                                         && ! (in.openedOk() && readBlocks (in, streamLock, *w, data)
-                                               && decodeChecked (*w, data.data(), slots[slotOf (place)]));
+        [&] (int place, int thread) {
+        const auto* w = usable (places[(size_t) place]);
+        auto& data = blocks[(size_t) thread];
+        readFailed[slotOf (place)] = w != nullptr
+                                     && ! (in.openedOk() && readBlocks (in, streamLock, *w, data)
+                                           && decodeChecked (*w, data.data(), slots[slotOf (place)]));
         },
         workers, window);
 
     project.resetProject();
     int place = 0;
-    read.value.leftOut = convertWith (
-        *instrument, project,
-        [&] (WaveCellData& cell, int index, int waveNumber)
+    read.value.leftOut = convertWith (*instrument, project, [&] (WaveCellData& cell, int index, int waveNumber) {
+        jobs.waitFor (place);
+        auto& wave = slots[slotOf (place)];
+        const bool failed = readFailed[slotOf (place)] != 0;
+        ++place;
+        const auto* w = usable (index);
+        if (w == nullptr || failed)
         {
-            jobs.waitFor (place);
-            auto& wave = slots[slotOf (place)];
-            const bool failed = readFailed[slotOf (place)] != 0;
-            ++place;
-            const auto* w = usable (index);
-            if (w == nullptr || failed)
-            {
-                const auto emptied = loadWaveData (cell, nullptr, false, 0, waveNumber);
-                return emptied.failed() ? emptied
-                                        : juce::Result::fail (failed ? "the file could not be read again" : noSampleData);
-            }
-            const auto taken = placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber);
-            wave.samples.free(); // a wave the cell did not take
-            wave.envelope.clear();
-            if (taken.wasOk() && placed)
-                placed (cell);
-            return taken;
-        });
+            const auto emptied = loadWaveData (cell, nullptr, false, 0, waveNumber);
+            return emptied.failed() ? emptied
+                                    : juce::Result::fail (failed ? "the file could not be read again" : noSampleData);
+        }
+        const auto taken = placeWaveData (cell, wave, w->channelCount == 2, w->sampleCount, waveNumber);
+        wave.samples.free(); // a wave the cell did not take
+        wave.envelope.clear();
+        if (taken.wasOk() && placed)
+            placed (cell);
+        return taken;
+    });
     return read;
 }
 } // namespace InstrumentFileReader

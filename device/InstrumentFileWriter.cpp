@@ -59,7 +59,8 @@ struct WaveSource
 
 /** Converts the layers of one articulation that has samples, giving every loaded cell the next
     wave slot; the waves are encoded later, all at once. */
-juce::Result convertLayers (DeviceInstrument& instrument, int index, ArticulationData& a, std::vector<WaveSource>& sources)
+juce::Result convertLayers (DeviceInstrument& instrument, int index, ArticulationData& a,
+                            std::vector<WaveSource>& sources)
 {
     auto& d = instrument.articulations[(size_t) index];
     const int layers = juce::jlimit (0, ArticulationData::maxLayers, (int) a.layerCount);
@@ -70,8 +71,8 @@ juce::Result convertLayers (DeviceInstrument& instrument, int index, Articulatio
         for (int r = 0; r < roundRobins; ++r)
             loaded += a.cell (j, r)->isLoaded() ? 1 : 0;
         if (loaded > DeviceLayer::maxSamples)
-            return juce::Result::fail (articulationLabel (a, index) + ", velocity layer #" + juce::String (j + 1) + " holds "
-                                       + juce::String (loaded) + " samples; the module plays at most "
+            return juce::Result::fail (articulationLabel (a, index) + ", velocity layer #" + juce::String (j + 1)
+                                       + " holds " + juce::String (loaded) + " samples; the module plays at most "
                                        + juce::String (DeviceLayer::maxSamples) + " per layer.");
 
         auto& layer = d.layers[(size_t) j];
@@ -105,14 +106,14 @@ juce::Result encodeWaves (DeviceInstrument& instrument, std::vector<WaveSource>&
     std::vector<char> encoded (sources.size(), 0);
     const int workers = OrderedJobs::defaultWorkerThreads();
     std::vector<SampleDataArea::EncodeScratch> scratch ((size_t) workers + 1);
-    OrderedJobs jobs ((int) sources.size(),
-                      [&] (int k, int thread)
-                      {
-                          auto& source = sources[(size_t) k];
-                          encoded[(size_t) k] = SampleDataArea::encodeInto (*instrument.wave (k), *source.cell, waveVolume,
-                                                                             scratch[(size_t) thread], source.plan);
-                      },
-                      workers);
+    OrderedJobs jobs (
+        (int) sources.size(),
+        [&] (int k, int thread) {
+        auto& source = sources[(size_t) k];
+        encoded[(size_t) k] = SampleDataArea::encodeInto (*instrument.wave (k), *source.cell, waveVolume,
+                                                          scratch[(size_t) thread], source.plan);
+        },
+        workers);
     jobs.waitForAll();
 
     for (size_t k = 0; k < sources.size(); ++k)
@@ -380,7 +381,8 @@ juce::Result exportInstrument (InstrumentProject& project, const juce::File& exp
     juce::MemoryOutputStream head;
     const auto written = storage.writeToStream (head);
     if (written.failed())
-        return juce::Result::fail ("The instrument's settings cannot be stored in the module's head: " + written.getErrorMessage() + ".");
+        return juce::Result::fail (
+            "The instrument's settings cannot be stored in the module's head: " + written.getErrorMessage() + ".");
 
     std::vector<WaveCellData*> cells;
     std::vector<SampleDataArea::BlockPlan> plans;
@@ -395,11 +397,12 @@ juce::Result exportInstrument (InstrumentProject& project, const juce::File& exp
     // the disk: the rename only ever shows a complete file.
     AtomicFileWriter file (target);
     if (! file.openedOk())
-        return juce::Result::fail ("The instrument file could not be created in " + target.getParentDirectory().getFullPathName() + ".");
-    const auto fileError = [&]
-    {
-        return file.getSystemError().isNotEmpty() ? "The instrument file could not be written: " + file.getSystemError()
-                                                  : juce::String ("The instrument file could not be written completely.");
+        return juce::Result::fail ("The instrument file could not be created in "
+                                   + target.getParentDirectory().getFullPathName() + ".");
+    const auto fileError = [&] {
+        return file.getSystemError().isNotEmpty()
+                   ? "The instrument file could not be written: " + file.getSystemError()
+                   : juce::String ("The instrument file could not be written completely.");
     };
     {
         SealedFileStream out (file.getStream());

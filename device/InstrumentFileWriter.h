@@ -24,5 +24,6 @@ juce::File instrumentFileFor (const juce::File& exportPath);
     written; no other file is made. The samples are read from the cells twice: once for the
     head's figures, once while the sample data area is written. Fails, saying why, when the
     project cannot be exported or any file operation fails. */
-juce::Result exportInstrument (InstrumentProject& project, const juce::File& exportPath, const InstrumentTypeInfo& type);
+juce::Result exportInstrument (InstrumentProject& project, const juce::File& exportPath,
+                               const InstrumentTypeInfo& type);
 } // namespace InstrumentFileWriter

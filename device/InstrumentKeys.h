@@ -12,21 +12,34 @@ namespace InstrumentKeys
 CEString prefix();
 /** "INST0": the instrument. */
 CEString base();
-CEString mic (int index);                   ///< INST0micinf<i>
-CEString articulation (int index);          ///< INST0artic<i>
+CEString mic (int index);                     ///< INST0micinf<i>
+CEString articulation (int index);            ///< INST0artic<i>
 CEString layer (int articulation, int layer); ///< INST0artic<i>veloLay<j>
-CEString controlZone (int index);           ///< INST0hctrlzn<i>
-CEString pool();                            ///< INST0pool0
-CEString wave (int index);                  ///< INST0pool0rmsenv<k>
+CEString controlZone (int index);             ///< INST0hctrlzn<i>
+CEString pool();                              ///< INST0pool0
+CEString wave (int index);                    ///< INST0pool0rmsenv<k>
 
 /** stem followed by a word, or by a word and an index. */
 CEString key (const CEString& stem, const char* word);
 CEString key (const CEString& stem, const char* word, int index);
 
 /** The microphone fields by value type, shared by the writer and the reader. */
-struct MicInt { const char* word; int32_t DeviceMic::*field; };
-struct MicBool { const char* word; bool DeviceMic::*field; bool readBack; };
-struct MicFloat { const char* word; float DeviceMic::*field; };
+struct MicInt
+{
+    const char* word;
+    int32_t DeviceMic::*field;
+};
+struct MicBool
+{
+    const char* word;
+    bool DeviceMic::*field;
+    bool readBack;
+};
+struct MicFloat
+{
+    const char* word;
+    float DeviceMic::*field;
+};
 
 inline constexpr MicInt micInts[] = { { "mict", &DeviceMic::micType }, { "micpos", &DeviceMic::micPosition } };
 

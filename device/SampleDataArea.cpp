@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace SampleDataArea
@@ -17,7 +17,7 @@ template <typename T>
 bool writeWords (juce::OutputStream& out, const T* words, size_t count)
 {
     static_assert (sizeof (T) == 4);
-   #if JUCE_BIG_ENDIAN
+#if JUCE_BIG_ENDIAN
     for (size_t i = 0; i < count; ++i)
     {
         uint32_t w;
@@ -26,9 +26,9 @@ bool writeWords (juce::OutputStream& out, const T* words, size_t count)
             return false;
     }
     return true;
-   #else
+#else
     return out.write (words, count * 4);
-   #endif
+#endif
 }
 
 std::vector<bool> preloadFlags (const DeviceInstrument& instrument, int numWaves)
@@ -255,16 +255,18 @@ void preloadExtent (const int32_t* blocks, int compressedBytes, int32_t& preload
 void buildPreload (DeviceWave& wave)
 {
     wave.preloadSamples.assign ((size_t) DeviceWave::preloadCapacity, 0.0f);
-    const auto available = (int) juce::jmin ((size_t) juce::jmax (0, wave.compressedBytes), wave.compressedData.size() * 4);
+    const auto available =
+        (int) juce::jmin ((size_t) juce::jmax (0, wave.compressedBytes), wave.compressedData.size() * 4);
     preloadExtent (wave.compressedData.data(), available, wave.preloadCount, wave.preloadBlocks);
 
     float* dest = wave.preloadSamples.data() + DeviceWave::preloadLeadIn;
     for (int b = 0; b < wave.preloadBlocks; ++b)
-        dest += WaveBlockCodec::decodeBlock (wave.compressedData.data() + (size_t) b * WaveBlockCodec::blockWords, dest);
+        dest +=
+            WaveBlockCodec::decodeBlock (wave.compressedData.data() + (size_t) b * WaveBlockCodec::blockWords, dest);
 }
 
-bool computeOffsets (const DeviceInstrument& instrument, int numWaves,
-                     std::vector<int32_t>& preloadOffsets, std::vector<int32_t>& dataOffsets)
+bool computeOffsets (const DeviceInstrument& instrument, int numWaves, std::vector<int32_t>& preloadOffsets,
+                     std::vector<int32_t>& dataOffsets)
 {
     preloadOffsets.assign ((size_t) numWaves, 0);
     dataOffsets.assign ((size_t) numWaves, 0);
@@ -275,7 +277,8 @@ bool computeOffsets (const DeviceInstrument& instrument, int numWaves,
         for (int k = 0; k < numWaves; ++k)
             if (preloaded[(size_t) k] == pass)
             {
-                preloadOffsets[(size_t) k] = (int32_t) juce::jmin (offset, (int64_t) std::numeric_limits<int32_t>::max());
+                preloadOffsets[(size_t) k] =
+                    (int32_t) juce::jmin (offset, (int64_t) std::numeric_limits<int32_t>::max());
                 offset += (int64_t) instrument.wave (k)->preloadCount * 4;
             }
 
@@ -323,16 +326,15 @@ juce::Result writeArea (juce::OutputStream& out, const DeviceInstrument& instrum
 
     OrderedJobs jobs (
         numWaves,
-        [&] (int k, int)
-        {
-            auto& cell = *sources[(size_t) k];
-            const auto& wave = *instrument.wave (k);
-            const auto sample = cell.getSampleRef(); // immutable: read without the cell's lock
-            const int blocks = sample != nullptr && sample->getNumSamples() == wave.sampleCount
-                                   ? packBlocks (sample->getSamples(), sample->getNumSamples(), plans[(size_t) k],
-                                                 slots[slotOf (k)])
-                                   : -1;
-            slotValid[slotOf (k)] = blocks >= 0 && (int64_t) blocks * WaveBlockCodec::blockBytes == wave.compressedBytes;
+        [&] (int k, int) {
+        auto& cell = *sources[(size_t) k];
+        const auto& wave = *instrument.wave (k);
+        const auto sample = cell.getSampleRef(); // immutable: read without the cell's lock
+        const int blocks =
+            sample != nullptr && sample->getNumSamples() == wave.sampleCount
+                ? packBlocks (sample->getSamples(), sample->getNumSamples(), plans[(size_t) k], slots[slotOf (k)])
+                : -1;
+        slotValid[slotOf (k)] = blocks >= 0 && (int64_t) blocks * WaveBlockCodec::blockBytes == wave.compressedBytes;
         },
         workers, window);
 

@@ -78,6 +78,6 @@ juce::Result writeArea (juce::OutputStream& out, const DeviceInstrument& instrum
 
 /** Byte offsets of each wave's preload block and compressed data from the start of the area,
     in the area's order; false when the area would exceed the 32-bit offsets of the head. */
-bool computeOffsets (const DeviceInstrument& instrument, int numWaves,
-                     std::vector<int32_t>& preloadOffsets, std::vector<int32_t>& dataOffsets);
+bool computeOffsets (const DeviceInstrument& instrument, int numWaves, std::vector<int32_t>& preloadOffsets,
+                     std::vector<int32_t>& dataOffsets);
 } // namespace SampleDataArea

@@ -33,8 +33,8 @@ ScopedUserDialogs::~ScopedUserDialogs()
 
 bool JuceUserDialogs::askYesNo (const juce::String& title, const juce::String& question, juce::Component* owner)
 {
-    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, title, question,
-                                               "Yes", "No", owner, nullptr);
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, title, question, "Yes", "No",
+                                               owner, nullptr);
 }
 
 void JuceUserDialogs::showMessage (const juce::String& title, const juce::String& message, juce::Component* owner)
@@ -42,7 +42,8 @@ void JuceUserDialogs::showMessage (const juce::String& title, const juce::String
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "Ok", owner);
 }
 
-void JuceUserDialogs::showMessageAndWait (const juce::String& title, const juce::String& message, juce::Component* owner)
+void JuceUserDialogs::showMessageAndWait (const juce::String& title, const juce::String& message,
+                                          juce::Component* owner)
 {
     juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, "Ok", owner);
 }

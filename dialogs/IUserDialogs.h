@@ -18,7 +18,8 @@ public:
 
     /** A modal message with a warning icon and one "Ok" button: returns once the user has
         answered it, so that messages and questions of one operation are met in their order. */
-    virtual void showMessageAndWait (const juce::String& title, const juce::String& message, juce::Component* owner) = 0;
+    virtual void showMessageAndWait (const juce::String& title, const juce::String& message,
+                                     juce::Component* owner) = 0;
 
     /** An information box (icon: info) with one "Ok" button; does not wait for the answer. */
     virtual void showInfo (const juce::String& title, const juce::String& message, juce::Component* owner) = 0;
@@ -49,8 +50,10 @@ public:
     void showMessage (const juce::String& title, const juce::String& message, juce::Component* owner) override;
     void showMessageAndWait (const juce::String& title, const juce::String& message, juce::Component* owner) override;
     void showInfo (const juce::String& title, const juce::String& message, juce::Component* owner) override;
-    juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
-    juce::File chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial,
+                                 const juce::String& patterns) override;
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& initial,
+                                 const juce::String& patterns) override;
     int chooseItem (const juce::String& title, const juce::String& message, const juce::StringArray& items,
                     juce::Component* owner) override;
 };

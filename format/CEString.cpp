@@ -2,7 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-CEString::CEString() noexcept { clear(); }
+CEString::CEString() noexcept
+{
+    clear();
+}
 
 CEString::CEString (const char* text) noexcept
 {
@@ -95,7 +98,10 @@ CEString& CEString::operator+= (const CEString& other) noexcept
     return *this;
 }
 
-void CEString::clear() noexcept { std::memset (buffer, 0, capacity); }
+void CEString::clear() noexcept
+{
+    std::memset (buffer, 0, capacity);
+}
 
 int CEString::length() const noexcept
 {

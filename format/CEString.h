@@ -49,7 +49,7 @@ public:
 
     /** Byte-wise comparison of unsigned bytes up to the first difference or terminator. */
     int compare (const CEString& other) const noexcept;
-    bool operator< (const CEString& other) const noexcept { return compare (other) < 0; }
+    bool operator<(const CEString& other) const noexcept { return compare (other) < 0; }
 
 private:
     void assignBytes (const char* text, size_t maxBytes) noexcept;

@@ -67,9 +67,8 @@ Status verify (juce::InputStream& in, int64_t totalLength)
     if (! in.setPosition (0))
         return Status::mismatch;
     const juce::MD5 md5 (in, totalLength - trailerBytes);
-    return std::memcmp (md5.getChecksumDataArray(), tail + sizeof (magic), digestBytes) == 0
-               ? Status::matches
-               : Status::mismatch;
+    return std::memcmp (md5.getChecksumDataArray(), tail + sizeof (magic), digestBytes) == 0 ? Status::matches
+                                                                                             : Status::mismatch;
 }
 
 Status verify (const juce::File& file)

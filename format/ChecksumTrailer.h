@@ -11,8 +11,8 @@ constexpr int digestBytes = 16;
 
 enum class Status
 {
-    missing,   ///< the file is too short or does not end with the magic
-    mismatch,  ///< the magic is there but the digest does not match the content
+    missing,  ///< the file is too short or does not end with the magic
+    mismatch, ///< the magic is there but the digest does not match the content
     matches
 };
 

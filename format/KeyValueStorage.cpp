@@ -62,10 +62,10 @@ public:
         const int len = s.length();
         if (! KeyValueStorage::Limits::textLength ((int64_t) len + 1))
         {
-            refuse ((keyOfValue != nullptr ? "the value of key \"" + keyOfValue->toString() + "\"" : "a key")
-                    + " has " + juce::String (len) + " characters, more than the "
-                    + juce::String (KeyValueStorage::maxTextChars) + " that can be read back: \""
-                    + juce::String (s.text(), (size_t) juce::jmin (len, 40)) + (len > 40 ? "...\"" : "\""));
+            refuse ((keyOfValue != nullptr ? "the value of key \"" + keyOfValue->toString() + "\"" : "a key") + " has "
+                    + juce::String (len) + " characters, more than the " + juce::String (KeyValueStorage::maxTextChars)
+                    + " that can be read back: \"" + juce::String (s.text(), (size_t) juce::jmin (len, 40))
+                    + (len > 40 ? "...\"" : "\""));
             return;
         }
         uint8_t temp[CEString::capacity + 1];
@@ -202,10 +202,22 @@ bool copyArray (const std::map<CEString, std::vector<T>>& map, const CEString& k
 } // namespace
 
 //==============================================================================
-void KeyValueStorage::setInt (const CEString& key, int32_t value) { ints[key] = value; }
-void KeyValueStorage::setFloat (const CEString& key, float value) { floats[key] = value; }
-void KeyValueStorage::setBool (const CEString& key, bool value) { bools[key] = value; }
-void KeyValueStorage::setString (const CEString& key, const CEString& value) { strings[key] = value; }
+void KeyValueStorage::setInt (const CEString& key, int32_t value)
+{
+    ints[key] = value;
+}
+void KeyValueStorage::setFloat (const CEString& key, float value)
+{
+    floats[key] = value;
+}
+void KeyValueStorage::setBool (const CEString& key, bool value)
+{
+    bools[key] = value;
+}
+void KeyValueStorage::setString (const CEString& key, const CEString& value)
+{
+    strings[key] = value;
+}
 
 void KeyValueStorage::setIntArray (const CEString& key, const int32_t* values, int count)
 {
@@ -228,10 +240,22 @@ void KeyValueStorage::setBlob (const void* bytes, size_t size)
     blob.assign (p, p + (p != nullptr ? size : 0));
 }
 
-bool KeyValueStorage::getInt (const CEString& key, int32_t& out) const { return findValue (ints, key, out); }
-bool KeyValueStorage::getFloat (const CEString& key, float& out) const { return findValue (floats, key, out); }
-bool KeyValueStorage::getBool (const CEString& key, bool& out) const { return findValue (bools, key, out); }
-bool KeyValueStorage::getString (const CEString& key, CEString& out) const { return findValue (strings, key, out); }
+bool KeyValueStorage::getInt (const CEString& key, int32_t& out) const
+{
+    return findValue (ints, key, out);
+}
+bool KeyValueStorage::getFloat (const CEString& key, float& out) const
+{
+    return findValue (floats, key, out);
+}
+bool KeyValueStorage::getBool (const CEString& key, bool& out) const
+{
+    return findValue (bools, key, out);
+}
+bool KeyValueStorage::getString (const CEString& key, CEString& out) const
+{
+    return findValue (strings, key, out);
+}
 
 bool KeyValueStorage::getIntArray (const CEString& key, int32_t* out, int capacity) const
 {
@@ -444,7 +468,8 @@ juce::Result KeyValueStorage::readFromStream (juce::InputStream& in)
     if (rc != Z_STREAM_END)
         return juce::Result::fail ("compressed payload is damaged or truncated");
     if (produced != (uLong) n)
-        return juce::Result::fail ("payload holds " + juce::String ((juce::int64) produced) + " bytes instead of " + juce::String (n));
+        return juce::Result::fail ("payload holds " + juce::String ((juce::int64) produced) + " bytes instead of "
+                                   + juce::String (n));
 
     if (const auto parsed = parsePayload (payload.data(), (size_t) n); parsed.failed())
         return parsed;
@@ -462,8 +487,7 @@ juce::Result KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
     uint32_t count = 0;
     CEString key;
     juce::String why;
-    const auto fail = [&why] (const juce::String& text)
-    {
+    const auto fail = [&why] (const juce::String& text) {
         why = text;
         return false;
     };
@@ -474,7 +498,8 @@ juce::Result KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
         for (uint32_t i = 0; i < count; ++i)
         {
             if (! r.text (key))
-                return fail ("section " + juce::String (number) + ": bad key at entry " + juce::String ((juce::int64) i));
+                return fail ("section " + juce::String (number) + ": bad key at entry "
+                             + juce::String ((juce::int64) i));
             if (! readValue())
                 return fail ("section " + juce::String (number) + ": bad value of " + key.toString());
         }
@@ -483,56 +508,67 @@ juce::Result KeyValueStorage::parsePayload (const uint8_t* payload, size_t n)
 
     const auto le32 = [] (const uint8_t* p) { return getLE32 (p); };
 
-    const bool ok =
-        section (1, [&] {
-            uint32_t v;
-            if (! r.u32 (v))
-                return false;
-            ints[key] = (int32_t) v;
-            return true;
-        })
-        && section (2, [&] {
-            std::vector<int32_t> v;
-            if (! r.array (v, 4, [&] (const uint8_t* p) { return (int32_t) le32 (p); }))
-                return false;
-            intArrays[key] = std::move (v);
-            return true;
-        })
-        && section (3, [&] {
-            uint32_t v;
-            if (! r.u32 (v))
-                return false;
-            floats[key] = floatFromBits (v);
-            return true;
-        })
-        && section (4, [&] {
-            std::vector<float> v;
-            if (! r.array (v, 4, [&] (const uint8_t* p) { return floatFromBits (le32 (p)); }))
-                return false;
-            floatArrays[key] = std::move (v);
-            return true;
-        })
-        && section (5, [&] {
-            uint8_t b;
-            if (! r.read (&b, 1))
-                return false;
-            bools[key] = b != 0;
-            return true;
-        })
-        && section (6, [&] {
-            std::vector<bool> v;
-            if (! r.array (v, 1, [] (const uint8_t* p) { return *p != 0; }))
-                return false;
-            boolArrays[key] = std::move (v);
-            return true;
-        })
+    const bool ok = section (
+                        1,
+                        [&] {
+        uint32_t v;
+        if (! r.u32 (v))
+            return false;
+        ints[key] = (int32_t) v;
+        return true;
+                        })
+        && section (
+            2,
+            [&] {
+        std::vector<int32_t> v;
+        if (! r.array (v, 4, [&] (const uint8_t* p) { return (int32_t) le32 (p); }))
+            return false;
+        intArrays[key] = std::move (v);
+        return true;
+            })
+        && section (
+            3,
+            [&] {
+        uint32_t v;
+        if (! r.u32 (v))
+            return false;
+        floats[key] = floatFromBits (v);
+        return true;
+            })
+        && section (
+            4,
+            [&] {
+        std::vector<float> v;
+        if (! r.array (v, 4, [&] (const uint8_t* p) { return floatFromBits (le32 (p)); }))
+            return false;
+        floatArrays[key] = std::move (v);
+        return true;
+            })
+        && section (
+            5,
+            [&] {
+        uint8_t b;
+        if (! r.read (&b, 1))
+            return false;
+        bools[key] = b != 0;
+        return true;
+            })
+        && section (
+            6,
+            [&] {
+        std::vector<bool> v;
+        if (! r.array (v, 1, [] (const uint8_t* p) { return *p != 0; }))
+            return false;
+        boolArrays[key] = std::move (v);
+        return true;
+            })
         && section (7, [&] {
-            CEString value;
-            if (! r.text (value))
-                return false;
-            strings[key] = value;
-            return true;
-        });
+               CEString value;
+               if (! r.text (value))
+                   return false;
+               strings[key] = value;
+               return true;
+           });
     if (! ok)
         return juce::Result::fail (why);
 

@@ -28,7 +28,10 @@ public:
     struct Limits
     {
         /** The length word of a key or string value (text bytes + terminator). */
-        static constexpr bool textLength (int64_t lengthWord) noexcept { return lengthWord >= 0 && lengthWord <= maxTextField; }
+        static constexpr bool textLength (int64_t lengthWord) noexcept
+        {
+            return lengthWord >= 0 && lengthWord <= maxTextField;
+        }
         /** Where a payload field (count, length, value, text or blob bytes) ends. */
         static constexpr bool fieldEnd (uint64_t end) noexcept { return end <= (uint64_t) lastPayloadPosition; }
         static constexpr bool blobSize (uint64_t bytes) noexcept { return bytes <= maxBlobSize; }

@@ -5,11 +5,11 @@
 #include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 #if defined(__x86_64__) || defined(__i386__)
- #define PADSMITH_X86_DECODER 1
- #include <immintrin.h>
+#define PADSMITH_X86_DECODER 1
+#include <immintrin.h>
 #endif
 
 namespace WaveBlockCodec
@@ -108,21 +108,32 @@ void unpack (const uint32_t* words, int count, int32_t* diffs) noexcept
     }
 }
 
-#define PADSMITH_WIDTH_CASES(fn, ...) \
-    switch (width) \
-    { \
-        case 4: fn<4> (__VA_ARGS__); break; case 5: fn<5> (__VA_ARGS__); break; \
-        case 6: fn<6> (__VA_ARGS__); break; case 7: fn<7> (__VA_ARGS__); break; \
-        case 8: fn<8> (__VA_ARGS__); break; case 9: fn<9> (__VA_ARGS__); break; \
-        case 10: fn<10> (__VA_ARGS__); break; case 11: fn<11> (__VA_ARGS__); break; \
-        case 12: fn<12> (__VA_ARGS__); break; case 13: fn<13> (__VA_ARGS__); break; \
-        case 14: fn<14> (__VA_ARGS__); break; case 15: fn<15> (__VA_ARGS__); break; \
-        case 16: fn<16> (__VA_ARGS__); break; case 17: fn<17> (__VA_ARGS__); break; \
-        case 18: fn<18> (__VA_ARGS__); break; case 19: fn<19> (__VA_ARGS__); break; \
-        case 20: fn<20> (__VA_ARGS__); break; case 21: fn<21> (__VA_ARGS__); break; \
-        case 22: fn<22> (__VA_ARGS__); break; case 23: fn<23> (__VA_ARGS__); break; \
-        case 24: fn<24> (__VA_ARGS__); break; case 25: fn<25> (__VA_ARGS__); break; \
-        default: break; \
+#define PADSMITH_WIDTH_CASES(fn, ...)                                                                                  \
+    switch (width)                                                                                                     \
+    {                                                                                                                  \
+        case 4: fn<4> (__VA_ARGS__); break;                                                                            \
+        case 5: fn<5> (__VA_ARGS__); break;                                                                            \
+        case 6: fn<6> (__VA_ARGS__); break;                                                                            \
+        case 7: fn<7> (__VA_ARGS__); break;                                                                            \
+        case 8: fn<8> (__VA_ARGS__); break;                                                                            \
+        case 9: fn<9> (__VA_ARGS__); break;                                                                            \
+        case 10: fn<10> (__VA_ARGS__); break;                                                                          \
+        case 11: fn<11> (__VA_ARGS__); break;                                                                          \
+        case 12: fn<12> (__VA_ARGS__); break;                                                                          \
+        case 13: fn<13> (__VA_ARGS__); break;                                                                          \
+        case 14: fn<14> (__VA_ARGS__); break;                                                                          \
+        case 15: fn<15> (__VA_ARGS__); break;                                                                          \
+        case 16: fn<16> (__VA_ARGS__); break;                                                                          \
+        case 17: fn<17> (__VA_ARGS__); break;                                                                          \
+        case 18: fn<18> (__VA_ARGS__); break;                                                                          \
+        case 19: fn<19> (__VA_ARGS__); break;                                                                          \
+        case 20: fn<20> (__VA_ARGS__); break;                                                                          \
+        case 21: fn<21> (__VA_ARGS__); break;                                                                          \
+        case 22: fn<22> (__VA_ARGS__); break;                                                                          \
+        case 23: fn<23> (__VA_ARGS__); break;                                                                          \
+        case 24: fn<24> (__VA_ARGS__); break;                                                                          \
+        case 25: fn<25> (__VA_ARGS__); break;                                                                          \
+        default: break;                                                                                                \
     }
 
 /** Running sums of the differences from acc, stored as values or as samples. */
@@ -298,10 +309,10 @@ __attribute__ ((target ("avx2"))) int decodeSimd (const int32_t* block, const Bl
 template <typename Out>
 int decodeValid (const int32_t* block, const BlockHeader& h, Out* dest) noexcept
 {
-   #if PADSMITH_X86_DECODER
+#if PADSMITH_X86_DECODER
     if (cpuHasAvx2() && simdAllowed)
         return decodeSimd (block, h, dest);
-   #endif
+#endif
 
     uint32_t words[areaWords + 1];
     std::memcpy (words, block + 2, areaWords * 4);
@@ -413,14 +424,16 @@ int splitIntoBlocks (const int32_t* values, int count, Emit&& emit)
 
 int compressValues (const int32_t* values, int count, std::vector<int32_t>& out)
 {
-    return splitIntoBlocks (values, count, [&] (int width, int32_t start, const int32_t* diffs, int used)
-                            { appendBlock (out, width, start, diffs, used); });
+    return splitIntoBlocks (values, count, [&] (int width, int32_t start, const int32_t* diffs, int used) {
+        appendBlock (out, width, start, diffs, used);
+    });
 }
 
 int planBlocks (const int32_t* values, int count, std::vector<uint32_t>& plan)
 {
-    return splitIntoBlocks (values, count, [&] (int width, int32_t, const int32_t*, int used)
-                            { plan.push_back (((uint32_t) used << 8) | (uint32_t) width); });
+    return splitIntoBlocks (values, count, [&] (int width, int32_t, const int32_t*, int used) {
+        plan.push_back (((uint32_t) used << 8) | (uint32_t) width);
+    });
 }
 
 bool packPlanned (const int32_t* values, int count, const uint32_t* plan, int numBlocks, int32_t* out) noexcept

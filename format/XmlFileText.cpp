@@ -46,8 +46,9 @@ bool XmlFileText::isSafeText (const void* data, size_t size)
     if (size == 0)
         return true; // (the bytes of an empty file may be null)
     const auto* bytes = static_cast<const char*> (data);
-    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
-                      || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+    if (size >= 2
+        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+            || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
     {
         const juce::MemoryBlock aligned (bytes, juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
         const auto text = juce::String::createStringFromData (aligned.getData(), (int) aligned.getSize());

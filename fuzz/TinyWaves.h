@@ -19,11 +19,8 @@ struct Wave
 
 /** Mono and stereo hits the intake accepts, and one at a rate it refuses. */
 inline constexpr Wave waves[] = {
-    { "soft.wav", 1, 16, 300, 44100.0 },
-    { "hard.wav", 1, 24, 400, 44100.0 },
-    { "wide.wav", 2, 24, 250, 44100.0 },
-    { "float.wav", 2, 32, 200, 44100.0 },
-    { "slow.wav", 1, 16, 100, 48000.0 },
+    { "soft.wav", 1, 16, 300, 44100.0 },  { "hard.wav", 1, 24, 400, 44100.0 }, { "wide.wav", 2, 24, 250, 44100.0 },
+    { "float.wav", 2, 32, 200, 44100.0 }, { "slow.wav", 1, 16, 100, 48000.0 },
 };
 
 /** Writes one wave into the folder (a decaying tone); false when that fails. */
@@ -34,8 +31,9 @@ inline bool writeWave (const juce::File& folder, const Wave& w)
     juce::AudioBuffer<float> buffer (w.channels, w.frames);
     for (int c = 0; c < w.channels; ++c)
         for (int f = 0; f < w.frames; ++f)
-            buffer.setSample (c, f, 0.7f * std::exp (-4.0f * (float) f / (float) w.frames)
-                                        * std::sin (0.3f * (float) f + (float) c));
+            buffer.setSample (c, f,
+                              0.7f * std::exp (-4.0f * (float) f / (float) w.frames)
+                                  * std::sin (0.3f * (float) f + (float) c));
     juce::WavAudioFormat format;
     std::unique_ptr<juce::OutputStream> out = std::make_unique<juce::FileOutputStream> (file);
     std::unique_ptr<juce::AudioFormatWriter> writer (

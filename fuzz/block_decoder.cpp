@@ -33,7 +33,8 @@ void roundTrip (const uint8_t* data, size_t size)
     std::vector<int32_t> values (size / 3);
     for (size_t i = 0; i < values.size(); ++i)
     {
-        const auto raw = (uint32_t) data[3 * i] | ((uint32_t) data[3 * i + 1] << 8) | ((uint32_t) data[3 * i + 2] << 16);
+        const auto raw =
+            (uint32_t) data[3 * i] | ((uint32_t) data[3 * i + 1] << 8) | ((uint32_t) data[3 * i + 2] << 16);
         values[i] = (int32_t) (raw << 8) >> 8; // sign-extend 24 bits
     }
 
@@ -46,7 +47,8 @@ void roundTrip (const uint8_t* data, size_t size)
     size_t at = 0;
     for (int b = 0; b < numBlocks; ++b)
     {
-        const int n = WaveBlockCodec::decodeBlockValues (blocks.data() + (size_t) b * WaveBlockCodec::blockWords, back.data());
+        const int n =
+            WaveBlockCodec::decodeBlockValues (blocks.data() + (size_t) b * WaveBlockCodec::blockWords, back.data());
         if (n < 0 || at + (size_t) n > values.size()
             || (n > 0 && std::memcmp (back.data(), values.data() + at, (size_t) n * 4) != 0))
             __builtin_trap();

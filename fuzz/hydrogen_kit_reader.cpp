@@ -3,8 +3,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto result = HydrogenKitReader::read (reinterpret_cast<const char*> (data), size,
-                                                 juce::File ("/kits/fuzz"), "drumkit.xml");
+    const auto result =
+        HydrogenKitReader::read (reinterpret_cast<const char*> (data), size, juce::File ("/kits/fuzz"), "drumkit.xml");
     if (result.ok())
     {
         for (const auto& instrument : result.kit.instruments)

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (read.wasOk())
     {
         // a file that reads must describe an instrument the records can hold
-        if (instrument->articulationCount > DeviceInstrument::maxArticulations || instrument->waveCount > DeviceInstrument::maxWaves)
+        if (instrument->articulationCount > DeviceInstrument::maxArticulations
+            || instrument->waveCount > DeviceInstrument::maxWaves)
             __builtin_trap();
         for (int k = 0; k < instrument->waveCount; ++k)
         {

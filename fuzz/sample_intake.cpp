@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (loadFileIntoCell (cell, file.getFullPathName()).wasOk())
     {
         DecodedSample decoded;
-        if (decodeAudioFile (file.getFullPathName(), decoded).failed()
-            || ! isModuleSampleRate (decoded.sampleRate) || decoded.numChannels < 1 || decoded.numChannels > 2
-            || decoded.numFrames < 0 || decoded.numFrames > (int) moduleSampleRate * longestSampleSeconds)
+        if (decodeAudioFile (file.getFullPathName(), decoded).failed() || ! isModuleSampleRate (decoded.sampleRate)
+            || decoded.numChannels < 1 || decoded.numChannels > 2 || decoded.numFrames < 0
+            || decoded.numFrames > (int) moduleSampleRate * longestSampleSeconds)
             __builtin_trap();
     }
     return 0;

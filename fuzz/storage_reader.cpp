@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             {
                 KeyValueStorage again;
                 juce::MemoryInputStream back (out.getData(), out.getDataSize(), false);
-                if (again.readFromStream (back).failed() || again.ints != storage.ints || again.strings != storage.strings
-                    || again.intArrays != storage.intArrays || again.blob != storage.blob)
+                if (again.readFromStream (back).failed() || again.ints != storage.ints
+                    || again.strings != storage.strings || again.intArrays != storage.intArrays
+                    || again.blob != storage.blob)
                     __builtin_trap();
             }
         }

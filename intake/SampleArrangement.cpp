@@ -19,7 +19,8 @@ juce::String fileNameOf (const juce::String& path)
 bool isChoke (const InstrumentProject& project, int slot)
 {
     const auto& type = project.currentType();
-    return juce::isPositiveAndBelow (slot, type.articulations.size()) && type.articulations[slot].zoneCode == chokeZoneCode;
+    return juce::isPositiveAndBelow (slot, type.articulations.size())
+           && type.articulations[slot].zoneCode == chokeZoneCode;
 }
 
 /** The grid for `count` samples: the articulation's own counts when they hold exactly that
@@ -44,12 +45,14 @@ void levelAndCalcVelo (ArticulationData& art, const LA::Size& size, int count, j
 {
     juce::StringArray refusals;
     if (! LA::arrange (art, size, count, refusals))
-        notes.add ("\"Calc Velo\" could not set the velocities:\n"
-                   + (refusals.isEmpty() ? juce::String ("the loudest layer is silent") : refusals.joinIntoString ("\n")));
+        notes.add (
+            "\"Calc Velo\" could not set the velocities:\n"
+            + (refusals.isEmpty() ? juce::String ("the loudest layer is silent") : refusals.joinIntoString ("\n")));
 }
 } // namespace
 
-SampleArrangement::SampleArrangement (const InstrumentProject& project, int slotToArrange, const juce::StringArray& paths)
+SampleArrangement::SampleArrangement (const InstrumentProject& project, int slotToArrange,
+                                      const juce::StringArray& paths)
     : slot (slotToArrange)
 {
     juce::StringArray usedElsewhere;
@@ -173,8 +176,8 @@ bool SampleArrangement::applyTo (InstrumentProject& project)
     for (int k = 0; k < count; ++k)
     {
         auto& item = *placed[(size_t) k];
-        const auto outcome = placeDecodedSample (*art.cell (LA::layerOf (k, size), LA::roundRobinOf (k, size)),
-                                                item.path, item.decoded);
+        const auto outcome =
+            placeDecodedSample (*art.cell (LA::layerOf (k, size), LA::roundRobinOf (k, size)), item.path, item.decoded);
         jassert (outcome.wasOk()); // the room was counted above
         juce::ignoreUnused (outcome);
     }

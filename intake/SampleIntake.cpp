@@ -6,7 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cstdint>
 #if defined(__SSE2__)
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -98,8 +98,8 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 {
     const auto path = filePath != nullptr ? *filePath : cell.filePath();
     const auto name = filePath != nullptr ? displayNameForPath (*filePath) : cell.displayName();
-    cell.setSample (SampleData::create (decoded.samples, decoded.numChannels, decoded.numFrames,
-                                        decoded.sampleRate, decoded.loudness, decoded.envelope, path, name));
+    cell.setSample (SampleData::create (decoded.samples, decoded.numChannels, decoded.numFrames, decoded.sampleRate,
+                                        decoded.loudness, decoded.envelope, path, name));
 }
 } // namespace
 

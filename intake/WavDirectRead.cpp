@@ -75,9 +75,9 @@ void convert (const uint8_t* raw, size_t count, float* dest) noexcept
 
 bool read (const juce::File& file, const juce::AudioFormatReader& reader, int numFrames, float* dest)
 {
-   #if JUCE_BIG_ENDIAN
+#if JUCE_BIG_ENDIAN
     return false;
-   #endif
+#endif
     const int bits = (int) reader.bitsPerSample;
     const int channels = (int) reader.numChannels;
     const bool isFloat = reader.usesFloatingPointData;

@@ -106,7 +106,8 @@ SourceInstrument readInstrument (const Element& instrument, const juce::File& ki
         const int velocity = HydrogenKitReader::velocityOf (layer.max);
         if (result.layers.empty() || result.layers.back().velocity != velocity)
             result.layers.push_back ({ velocity, {} });
-        result.layers.back().samples.push_back ({ kitFolder.getChildFile (layer.filename.replaceCharacter ('\\', '/')) });
+        result.layers.back().samples.push_back (
+            { kitFolder.getChildFile (layer.filename.replaceCharacter ('\\', '/')) });
 
         juce::StringArray changes;
         if (layer.gain != 1.0)

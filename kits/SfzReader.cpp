@@ -23,16 +23,26 @@ struct Region
     int order = 0;
 };
 
-enum class Section { none, control, global, master, group, region, ignored };
+enum class Section
+{
+    none,
+    control,
+    global,
+    master,
+    group,
+    region,
+    ignored
+};
 
 /** Opcodes the conversion reads or that do not change the sound of a hit. */
 bool isUnderstood (const juce::String& name)
 {
     static const std::set<juce::String> names {
-        "sample", "key", "lokey", "hikey", "lovel", "hivel", "seq_length", "seq_position", "lorand", "hirand",
-        "trigger", "pitch_keycenter", "sw_last", "sw_down", "sw_up", "sw_previous", "sw_lokey", "sw_hikey",
-        "sw_default", "sw_label", "region_label", "group_label", "master_label", "global_label",
-        "loop_mode", "default_path", "hint_ram_based",
+        "sample",     "key",          "lokey",          "hikey",       "lovel",        "hivel",
+        "seq_length", "seq_position", "lorand",         "hirand",      "trigger",      "pitch_keycenter",
+        "sw_last",    "sw_down",      "sw_up",          "sw_previous", "sw_lokey",     "sw_hikey",
+        "sw_default", "sw_label",     "region_label",   "group_label", "master_label", "global_label",
+        "loop_mode",  "default_path", "hint_ram_based",
     };
     return names.count (name) > 0;
 }
@@ -49,7 +59,8 @@ class Parser
 {
 public:
     Parser (const juce::File& mainFile, const SfzReader::TextLoader& textLoader)
-        : sfzFolder (mainFile.getParentDirectory()), loader (textLoader)
+        : sfzFolder (mainFile.getParentDirectory()),
+          loader (textLoader)
     {
     }
 
@@ -92,10 +103,7 @@ public:
             throw Fault { file.getFileName() + ":" + juce::String (blockCommentStart), "comment /* not closed" };
     }
 
-    void finish()
-    {
-        closeRegion();
-    }
+    void finish() { closeRegion(); }
 
     std::vector<Region> regions;
     Opcodes control;
@@ -376,7 +384,8 @@ Playable playableOf (const Region& region, const juce::File& sfzFolder, const Op
     {
         p.sampleText = o.at ("sample").trim();
         p.generated = p.sampleText.startsWithChar ('*');
-        const auto defaultPath = control.count ("default_path") > 0 ? control.at ("default_path").trim() : juce::String();
+        const auto defaultPath =
+            control.count ("default_path") > 0 ? control.at ("default_path").trim() : juce::String();
         p.file = sfzFolder.getChildFile ((defaultPath + p.sampleText).replaceCharacter ('\\', '/'));
     }
     return p;
@@ -415,8 +424,8 @@ juce::String nameFromSamples (const std::vector<const Playable*>& playables, con
     return playables.front()->file.getFileNameWithoutExtension();
 }
 
-SourceInstrument instrumentFor (int lowKey, int highKey, const std::vector<const Playable*>& playables,
-                                int released, int keyswitched, const juce::File& sfzFolder)
+SourceInstrument instrumentFor (int lowKey, int highKey, const std::vector<const Playable*>& playables, int released,
+                                int keyswitched, const juce::File& sfzFolder)
 {
     SourceInstrument instrument;
     instrument.lowKey = lowKey;
@@ -427,15 +436,13 @@ SourceInstrument instrumentFor (int lowKey, int highKey, const std::vector<const
         instrument.name = nameFromSamples (playables, sfzFolder);
 
     std::vector<const Playable*> sorted (playables);
-    std::stable_sort (sorted.begin(), sorted.end(),
-                      [] (const Playable* a, const Playable* b)
-                      {
-                          if (a->highVelocity != b->highVelocity)
-                              return a->highVelocity < b->highVelocity;
-                          if (a->sequence != b->sequence)
-                              return a->sequence < b->sequence;
-                          return a->randomLow < b->randomLow;
-                      });
+    std::stable_sort (sorted.begin(), sorted.end(), [] (const Playable* a, const Playable* b) {
+        if (a->highVelocity != b->highVelocity)
+            return a->highVelocity < b->highVelocity;
+        if (a->sequence != b->sequence)
+            return a->sequence < b->sequence;
+        return a->randomLow < b->randomLow;
+    });
 
     juce::StringArray stacked;
     for (size_t i = 0; i < sorted.size();)
@@ -444,7 +451,8 @@ SourceInstrument instrumentFor (int lowKey, int highKey, const std::vector<const
         bool choice = false; // whether the regions of the layer take turns rather than sound together
         while (j < sorted.size() && sorted[j]->highVelocity == sorted[i]->highVelocity)
         {
-            choice = choice || sorted[j]->sequence != sorted[i]->sequence || sorted[j]->randomLow != sorted[i]->randomLow;
+            choice =
+                choice || sorted[j]->sequence != sorted[i]->sequence || sorted[j]->randomLow != sorted[i]->randomLow;
             ++j;
         }
         SourceLayer layer;
@@ -516,16 +524,15 @@ juce::String SfzReader::noteName (int key)
 
 SourceReadResult SfzReader::read (const juce::File& sfzFile)
 {
-    return read (sfzFile, [] (const juce::File& file, juce::String& text)
-                 {
-                     if (! file.existsAsFile())
-                         return false;
-                     juce::MemoryBlock bytes;
-                     if (! file.loadFileAsData (bytes))
-                         return false;
-                     text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
-                     return true;
-                 });
+    return read (sfzFile, [] (const juce::File& file, juce::String& text) {
+        if (! file.existsAsFile())
+            return false;
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            return false;
+        text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+        return true;
+    });
 }
 
 SourceReadResult SfzReader::read (const juce::File& sfzFile, const TextLoader& loader)

@@ -191,11 +191,16 @@ private:
         in.next();
 
         juce::juce_wchar c = 0;
-        if (name == "amp") c = '&';
-        else if (name == "lt") c = '<';
-        else if (name == "gt") c = '>';
-        else if (name == "quot") c = '"';
-        else if (name == "apos") c = '\'';
+        if (name == "amp")
+            c = '&';
+        else if (name == "lt")
+            c = '<';
+        else if (name == "gt")
+            c = '>';
+        else if (name == "quot")
+            c = '"';
+        else if (name == "apos")
+            c = '\'';
         else if (name.startsWithChar ('#'))
         {
             const auto digits = name.substring (1);
@@ -227,8 +232,9 @@ private:
 
             const auto name = in.readName();
             if (name.isEmpty())
-                fail ("unexpected character '" + juce::String::charToString ((juce::juce_wchar) (unsigned char) in.peek())
-                      + "' in <" + element.tag + ">");
+                fail ("unexpected character '"
+                      + juce::String::charToString ((juce::juce_wchar) (unsigned char) in.peek()) + "' in <"
+                      + element.tag + ">");
             in.skipBlanks();
             if (in.peek() != '=')
                 fail ("attribute " + name + " has no value");

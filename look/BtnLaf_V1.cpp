@@ -4,14 +4,13 @@
 void BtnLaf_V1::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    ButtonPainting::drawFlatBackground (g, button, backgroundColour,
-                                        shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    ButtonPainting::drawFlatBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted,
+                                        shouldDrawButtonAsDown);
 }
 
 juce::Font BtnLaf_V1::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return { juce::Font::getDefaultSansSerifFontName(), "Bold",
-             juce::jmin (16.0f, (float) buttonHeight * 0.6f) };
+    return { juce::Font::getDefaultSansSerifFontName(), "Bold", juce::jmin (16.0f, (float) buttonHeight * 0.6f) };
 }
 
 void BtnLaf_V1::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)

@@ -13,8 +13,8 @@ struct BtnLaf_V1 : public juce::LookAndFeel_V4
     /** The default sans-serif typeface, bold, at min (16, 60 % of the button height). */
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 
-    void drawButtonText (juce::Graphics&, juce::TextButton&,
-                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BtnLaf_V1)
 };

@@ -4,8 +4,8 @@
 void BtnLaf_V2::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    ButtonPainting::drawFlatBackground (g, button, backgroundColour,
-                                        shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    ButtonPainting::drawFlatBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted,
+                                        shouldDrawButtonAsDown);
 }
 
 juce::Font BtnLaf_V2::getTextButtonFont (juce::TextButton&, int buttonHeight)

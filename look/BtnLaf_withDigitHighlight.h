@@ -10,8 +10,8 @@ struct BtnLaf_withDigitHighlight final : public BtnLaf_V2
 {
     BtnLaf_withDigitHighlight() = default;
 
-    void drawButtonText (juce::Graphics&, juce::TextButton&,
-                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
 
     /** The scheme the highlight colour is read from while painting; set by its owner. */
     CColourScheme* colourScheme = nullptr;

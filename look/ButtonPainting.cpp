@@ -2,8 +2,8 @@
 
 namespace ButtonPainting
 {
-void drawFlatBackground (juce::Graphics& g, juce::Button& button, juce::Colour background,
-                         bool isHighlighted, bool isDown)
+void drawFlatBackground (juce::Graphics& g, juce::Button& button, juce::Colour background, bool isHighlighted,
+                         bool isDown)
 {
     const auto area = button.getLocalBounds().toFloat().reduced (0.5f);
 
@@ -33,10 +33,9 @@ void drawFlatBackground (juce::Graphics& g, juce::Button& button, juce::Colour b
     }
 
     juce::Path shape;
-    shape.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                               flatCornerSize, flatCornerSize,
-                               ! (left || top), ! (right || top),
-                               ! (left || bottom), ! (right || bottom));
+    shape.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), flatCornerSize,
+                               flatCornerSize, ! (left || top), ! (right || top), ! (left || bottom),
+                               ! (right || bottom));
     g.setColour (fill);
     g.fillPath (shape);
     g.setColour (outline);
@@ -45,8 +44,7 @@ void drawFlatBackground (juce::Graphics& g, juce::Button& button, juce::Colour b
 
 juce::Colour textColour (const juce::TextButton& button)
 {
-    const auto id = button.getToggleState() ? juce::TextButton::textColourOnId
-                                            : juce::TextButton::textColourOffId;
+    const auto id = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
     return button.findColour (id).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
 }
 

@@ -11,8 +11,7 @@ constexpr float flatCornerSize = 2.0f;
 /** Fills the button with a flat rounded shape (square corners on connected sides) and outlines it in
     the button's ComboBox::outlineColourId. The fill is dimmed when disabled and shifted while the
     mouse is over the button or holds it down. */
-void drawFlatBackground (juce::Graphics&, juce::Button&, juce::Colour background,
-                         bool isHighlighted, bool isDown);
+void drawFlatBackground (juce::Graphics&, juce::Button&, juce::Colour background, bool isHighlighted, bool isDown);
 
 /** The button's text colour for its toggle state, at half alpha when the button is disabled. */
 juce::Colour textColour (const juce::TextButton&);

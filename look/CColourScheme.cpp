@@ -72,8 +72,8 @@ std::unique_ptr<juce::Drawable> makeIcon (const char* svg, int size)
 }
 
 /** The five button colour ids and the keys that fill them, for one family of button look-and-feels. */
-void setButtonColours (juce::LookAndFeel& laf, const CColourScheme& scheme, const char* buttonKey,
-                       const char* onKey, const char* textOnKey, const char* textOffKey, const char* outlineKey)
+void setButtonColours (juce::LookAndFeel& laf, const CColourScheme& scheme, const char* buttonKey, const char* onKey,
+                       const char* textOnKey, const char* textOffKey, const char* outlineKey)
 {
     laf.setColour (juce::TextButton::buttonColourId, scheme.getColour (buttonKey));
     laf.setColour (juce::TextButton::buttonOnColourId, scheme.getColour (onKey));
@@ -118,11 +118,15 @@ void CColourScheme::setDefaultColours()
 
 void CColourScheme::applyButtonColours()
 {
-    for (juce::LookAndFeel* laf : { static_cast<juce::LookAndFeel*> (&btnLafV1), static_cast<juce::LookAndFeel*> (&btnLafSettings) })
-        setButtonColours (*laf, *this, "BtnColour", "BtnOnColour", "BtnTextColourOn", "BtnTextColourOff", "BtnOutlineClr");
+    for (juce::LookAndFeel* laf :
+         { static_cast<juce::LookAndFeel*> (&btnLafV1), static_cast<juce::LookAndFeel*> (&btnLafSettings) })
+        setButtonColours (*laf, *this, "BtnColour", "BtnOnColour", "BtnTextColourOn", "BtnTextColourOff",
+                          "BtnOutlineClr");
 
-    for (juce::LookAndFeel* laf : { static_cast<juce::LookAndFeel*> (&btnLafV2), static_cast<juce::LookAndFeel*> (&btnLafDigitHighlight) })
-        setButtonColours (*laf, *this, "Btn2Colour", "Btn2OnColour", "Btn2TextColourOn", "Btn2TextColourOff", "Btn2OutlineClr");
+    for (juce::LookAndFeel* laf :
+         { static_cast<juce::LookAndFeel*> (&btnLafV2), static_cast<juce::LookAndFeel*> (&btnLafDigitHighlight) })
+        setButtonColours (*laf, *this, "Btn2Colour", "Btn2OnColour", "Btn2TextColourOn", "Btn2TextColourOff",
+                          "Btn2OutlineClr");
 }
 
 void CColourScheme::loadFromFile (const juce::String& fullPath)

@@ -19,5 +19,6 @@ void IconButtonLaf::drawButtonBackground (juce::Graphics& g, juce::Button& butto
     }
 
     if (icon != nullptr)
-        icon->drawWithin (g, area, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        icon->drawWithin (g, area, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
 }

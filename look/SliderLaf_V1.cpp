@@ -28,8 +28,7 @@ void SliderLaf_V1::drawRotarySlider (juce::Graphics& g, int x, int y, int width,
 
     // A zero-length arc would still leave a round cap behind, so an arc is only drawn when the
     // value leaves some of it to show.
-    const auto strokeArc = [&] (float from, float to, const char* key)
-    {
+    const auto strokeArc = [&] (float from, float to, const char* key) {
         juce::Path arc;
         arc.addCentredArc (centreX, centreY, ledRadius, ledRadius, 0.0f, from, to, true);
         g.setColour (colour (key));
@@ -44,6 +43,6 @@ void SliderLaf_V1::drawRotarySlider (juce::Graphics& g, int x, int y, int width,
 
     g.setColour (colour ("Knob_valueText"));
     g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Bold", 15.0f));
-    g.drawFittedText (slider.getTextFromValue (slider.getValue()), x, y, width, height,
-                      juce::Justification::centred, 1);
+    g.drawFittedText (slider.getTextFromValue (slider.getValue()), x, y, width, height, juce::Justification::centred,
+                      1);
 }

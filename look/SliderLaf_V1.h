@@ -10,9 +10,8 @@ struct SliderLaf_V1 final : public juce::LookAndFeel_V4
 {
     SliderLaf_V1() = default;
 
-    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
-                           juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
     /** The scheme the knob colours come from; set by its owner. */
     CColourScheme* colourScheme = nullptr;

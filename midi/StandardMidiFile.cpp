@@ -184,7 +184,8 @@ void timeNotes (std::vector<TickedNote>& notes, std::vector<TempoChange>& tempi,
         return;
     }
 
-    std::stable_sort (tempi.begin(), tempi.end(), [] (const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+    std::stable_sort (tempi.begin(), tempi.end(),
+                      [] (const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
     const double ticksPerQuarter = (double) division;
     int64_t segmentTick = 0;
     double segmentSeconds = 0.0;
@@ -222,8 +223,7 @@ StandardMidiFile::Result StandardMidiFile::read (const void* data, size_t size)
     if (headerLength >= 6)
         in.skip (headerLength - 6);
 
-    const auto fail = [&result] (const juce::String& error)
-    {
+    const auto fail = [&result] (const juce::String& error) {
         result.error = error;
         result.notes.clear();
         return result;
@@ -265,7 +265,8 @@ StandardMidiFile::Result StandardMidiFile::read (const void* data, size_t size)
     }
 
     // The tracks run side by side: notes of the same tick stay in file order.
-    std::stable_sort (notes.begin(), notes.end(), [] (const TickedNote& a, const TickedNote& b) { return a.tick < b.tick; });
+    std::stable_sort (notes.begin(), notes.end(),
+                      [] (const TickedNote& a, const TickedNote& b) { return a.tick < b.tick; });
     timeNotes (notes, tempi, division);
 
     result.notes.reserve (notes.size());

@@ -16,8 +16,8 @@ public:
     struct NoteOn
     {
         double seconds = 0.0;
-        int channel = 1; ///< 1 ... 16
-        int note = 0;    ///< 0 ... 127
+        int channel = 1;  ///< 1 ... 16
+        int note = 0;     ///< 0 ... 127
         int velocity = 0; ///< 1 ... 127
     };
 

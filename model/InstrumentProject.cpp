@@ -4,8 +4,8 @@
 
 namespace
 {
-constexpr int totalCells = InstrumentProject::maxArticulations * ArticulationData::maxLayers
-                           * ArticulationData::maxRoundRobins;
+constexpr int totalCells =
+    InstrumentProject::maxArticulations * ArticulationData::maxLayers * ArticulationData::maxRoundRobins;
 
 InstrumentCatalogue builtCatalogue()
 {
@@ -153,15 +153,15 @@ juce::Result InstrumentProject::checkCountChange (int articulationIndex, int lay
 
     const auto& art = *articulations[(size_t) articulationIndex];
     const int inUse = countLoadedCells();
-    const int afterChange = inUse - art.countLoadedCells (art.layerCount, art.roundRobinCount)
-                            + art.countLoadedCells (layers, roundRobins);
+    const int afterChange =
+        inUse - art.countLoadedCells (art.layerCount, art.roundRobinCount) + art.countLoadedCells (layers, roundRobins);
     const auto& type = currentType();
     if (afterChange <= inUse || afterChange <= type.cellBudget)
         return juce::Result::ok();
 
     return juce::Result::fail ("These counts would bring hidden samples back into use: " + juce::String (afterChange)
-           + " wave cells in all, but a " + type.typeName + " instrument holds at most "
-           + juce::String (type.cellBudget) + ".\nEmpty some cells first.");
+                               + " wave cells in all, but a " + type.typeName + " instrument holds at most "
+                               + juce::String (type.cellBudget) + ".\nEmpty some cells first.");
 }
 
 juce::Result InstrumentProject::checkCellBudget (const InstrumentTypeInfo& type) const
@@ -170,25 +170,24 @@ juce::Result InstrumentProject::checkCellBudget (const InstrumentTypeInfo& type)
     if (inUse <= type.cellBudget)
         return juce::Result::ok();
     return juce::Result::fail ("The instrument uses " + juce::String (inUse) + " wave cells, but a " + type.typeName
-           + " instrument holds at most " + juce::String (type.cellBudget) + ".");
+                               + " instrument holds at most " + juce::String (type.cellBudget) + ".");
 }
 
 bool InstrumentProject::isFileUsed (const juce::String& path) const
 {
     bool used = false;
-    forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
-                      { used = used || (c.isLoaded() && c.filePath() == path); });
+    forEachCellInUse (
+        [&] (int, int, int, const WaveCellData& c) { used = used || (c.isLoaded() && c.filePath() == path); });
     return used;
 }
 
 InstrumentProject::ChannelLayout InstrumentProject::channelLayout() const
 {
     bool anyMono = false, anyStereo = false;
-    forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
-                      {
-                          if (c.isLoaded())
-                              (c.isStereo() ? anyStereo : anyMono) = true;
-                      });
+    forEachCellInUse ([&] (int, int, int, const WaveCellData& c) {
+        if (c.isLoaded())
+            (c.isStereo() ? anyStereo : anyMono) = true;
+    });
     if (anyMono && anyStereo)
         return ChannelLayout::mixed;
     if (anyStereo)
@@ -199,11 +198,10 @@ InstrumentProject::ChannelLayout InstrumentProject::channelLayout() const
 float InstrumentProject::instrumentPeak() const
 {
     float peak = 0.0f;
-    forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
-                      {
-                          if (c.isLoaded())
-                              peak = juce::jmax (peak, c.peakAbs());
-                      });
+    forEachCellInUse ([&] (int, int, int, const WaveCellData& c) {
+        if (c.isLoaded())
+            peak = juce::jmax (peak, c.peakAbs());
+    });
     return peak;
 }
 
@@ -303,8 +301,9 @@ void InstrumentProject::mixPlayingCells (juce::AudioBuffer<float>& buffer, int s
         {
             const auto& art = *articulations[(size_t) slot];
             const int position = cell->gridPosition.load (std::memory_order_relaxed);
-            const bool inside = WaveCellData::layerOf (position) < art.layerCount.load (std::memory_order_relaxed)
-                                && WaveCellData::roundRobinOf (position) < art.roundRobinCount.load (std::memory_order_relaxed);
+            const bool inside =
+                WaveCellData::layerOf (position) < art.layerCount.load (std::memory_order_relaxed)
+                && WaveCellData::roundRobinOf (position) < art.roundRobinCount.load (std::memory_order_relaxed);
             if (! inside)
             {
                 // Out of sight cells are never heard, but keep their state for when the counts grow.

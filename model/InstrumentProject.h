@@ -20,7 +20,13 @@ public:
     static constexpr const char* defaultInstrumentName = "Custom Instrument Name";
     static constexpr const char* defaultLibraryName = "User";
 
-    enum class ChannelLayout { empty, mono, stereo, mixed };
+    enum class ChannelLayout
+    {
+        empty,
+        mono,
+        stereo,
+        mixed
+    };
 
     explicit InstrumentProject (IWaveCellChangeCallback* callback);
     ~InstrumentProject();
@@ -133,7 +139,8 @@ private:
     std::unique_ptr<LivePlayer> livePlayer;
 
     /** Mixes one cell that is known to be locked. Returns false when it no longer plays. */
-    static bool mixCell (WaveCellData& cell, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    static bool mixCell (WaveCellData& cell, juce::AudioBuffer<float>& buffer, int startSample,
+                         int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentProject)
 };

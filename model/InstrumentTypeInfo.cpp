@@ -19,16 +19,50 @@ const TypeRow& rowFor (int index)
 {
     static const TypeRow rows[instrumentTypeCount] = {
         { "Kick", "Kick", 64, { 0.5f, 2.0f, 0.3f, 1.0f }, "Kick In", 0, 2, { { "Kick", 1 } } },
-        { "Snare", "Snare", 300, { 0.5f, 3.0f, 0.3f, 1.5f }, "Snare Top", 0, 0,
-          { { "Snare Center", 1 }, { "Snare Side", 6 }, { "Snare Rimclick", 2 }, { "Snare Sidestick", 4 },
-            { "Snare Rimshot", 3 }, { "Snare Rimshot Side", 5 } } },
-        { "Tom", "Tom", 200, { 0.5f, 3.5f, 0.5f, 1.5f }, "Tom", 0, 0,
+        { "Snare",
+          "Snare",
+          300,
+          { 0.5f, 3.0f, 0.3f, 1.5f },
+          "Snare Top",
+          0,
+          0,
+          { { "Snare Center", 1 },
+            { "Snare Side", 6 },
+            { "Snare Rimclick", 2 },
+            { "Snare Sidestick", 4 },
+            { "Snare Rimshot", 3 },
+            { "Snare Rimshot Side", 5 } } },
+        { "Tom",
+          "Tom",
+          200,
+          { 0.5f, 3.5f, 0.5f, 1.5f },
+          "Tom",
+          0,
+          0,
           { { "Tom Center", 1 }, { "Tom Rimclick", 2 }, { "Tom Rimshot", 3 } } },
-        { "Crash(Splash, etc)", "Cymbal", 200, { 0.5f, 5.0f, 0.5f, 3.0f }, "Cymbal", 1, 5,
+        { "Crash(Splash, etc)",
+          "Cymbal",
+          200,
+          { 0.5f, 5.0f, 0.5f, 3.0f },
+          "Cymbal",
+          1,
+          5,
           { { "Edge", 43 }, { "Bow", 40 }, { "Choke Ring", 41 } } },
-        { "Ride", "Ride", 300, { 0.5f, 5.0f, 0.5f, 3.0f }, "Ride", 1, 5,
+        { "Ride",
+          "Ride",
+          300,
+          { 0.5f, 5.0f, 0.5f, 3.0f },
+          "Ride",
+          1,
+          5,
           { { "Bow", 40 }, { "Bell", 42 }, { "Edge", 43 }, { "Choke Ring", 41 } } },
-        { "Percussion", "Perc", 200, { 0.5f, 3.0f, 0.3f, 1.5f }, "Perc", 0, 0,
+        { "Percussion",
+          "Perc",
+          200,
+          { 0.5f, 3.0f, 0.3f, 1.5f },
+          "Perc",
+          0,
+          0,
           { { "Main", 200 }, { "Secondary", 201 }, { "Additional 1", 202 }, { "Additional 2", 203 } } },
     };
     return rows[index];
@@ -37,10 +71,11 @@ const TypeRow& rowFor (int index)
 
 juce::Image builtInTypePicture (int typeIndex)
 {
-    static const char* const names[instrumentTypeCount] = { "type_kick_png", "type_snare_png", "type_tom_png",
-                                           "type_crash_png", "type_ride_png", "type_perc_png" };
+    static const char* const names[instrumentTypeCount] = { "type_kick_png",  "type_snare_png", "type_tom_png",
+                                                            "type_crash_png", "type_ride_png",  "type_perc_png" };
     int size = 0;
-    const char* data = PadsmithBinaryData::getNamedResource (names[juce::jlimit (0, instrumentTypeCount - 1, typeIndex)], size);
+    const char* data =
+        PadsmithBinaryData::getNamedResource (names[juce::jlimit (0, instrumentTypeCount - 1, typeIndex)], size);
     if (data == nullptr)
         return {};
     return juce::ImageCache::getFromMemory (data, size);

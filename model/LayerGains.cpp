@@ -14,8 +14,7 @@ struct LayerRanges
         float loudest = 0.0f;
     };
 
-    explicit LayerRanges (const ArticulationData& articulation)
-        : layers (articulation.layersInUse())
+    explicit LayerRanges (const ArticulationData& articulation) : layers (articulation.layersInUse())
     {
         const int rrs = articulation.roundRobinsInUse();
         for (int i = 0; i < layers; ++i)
@@ -148,8 +147,11 @@ void updateEdgeVolumes (ArticulationData& articulation)
     for (int i = 0; i < layers; ++i)
     {
         const auto k = (size_t) i;
-        articulation.lowEdgeVolume[k] = i == 0 ? 0.0f
-                                               : 1.0f - ((float) articulation.velocities[k] - (float) articulation.velocities[k - 1]) / (float) topVelocity;
+        articulation.lowEdgeVolume[k] =
+            i == 0 ? 0.0f
+                   : 1.0f
+                         - ((float) articulation.velocities[k] - (float) articulation.velocities[k - 1])
+                               / (float) topVelocity;
         articulation.highEdgeVolume[k] = 1.0f;
     }
 }

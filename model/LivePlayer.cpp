@@ -30,8 +30,8 @@ void LivePlayer::hit (int velocity) noexcept
         return;
 
     const auto& art = *project.articulations[(size_t) slot];
-    const auto order = getRoundRobinsInTurn (slot) ? PlaybackRule::RoundRobins::inTurn
-                                                   : PlaybackRule::RoundRobins::firstFilled;
+    const auto order =
+        getRoundRobinsInTurn (slot) ? PlaybackRule::RoundRobins::inTurn : PlaybackRule::RoundRobins::firstFilled;
     const auto choice = rule.choose (art, velocity, order);
     if (! choice.hasLayer())
         return;

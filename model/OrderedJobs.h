@@ -36,7 +36,12 @@ public:
     static int defaultWorkerThreads() noexcept;
 
 private:
-    enum State : unsigned char { waiting, running, done };
+    enum State : unsigned char
+    {
+        waiting,
+        running,
+        done
+    };
 
     void work (int thread);
     void runHere (int index, int thread, std::unique_lock<std::mutex>& lock);

@@ -54,11 +54,12 @@ int PlaybackRule::pickRoundRobin (const ArticulationData& art, int layer, RoundR
             firstFilled = j;
         }
 
-    const auto randomIndex = [&] { return juce::jlimit (0, juce::jmax (0, count - 1), (int) (random.nextFloat() * (float) count)); };
+    const auto randomIndex = [&] {
+        return juce::jlimit (0, juce::jmax (0, count - 1), (int) (random.nextFloat() * (float) count));
+    };
     // The cells may change while the audio thread looks (a sample loaded or cleared): every walk
     // below stops after one round and falls back to what the count saw.
-    const auto nextFilledFrom = [&] (int start)
-    {
+    const auto nextFilledFrom = [&] (int start) {
         for (int k = 0; k < count; ++k)
         {
             const int j = (start + k) % count;
@@ -70,8 +71,7 @@ int PlaybackRule::pickRoundRobin (const ArticulationData& art, int layer, RoundR
 
     switch (order)
     {
-        case RoundRobins::firstFilled:
-            return firstFilled;
+        case RoundRobins::firstFilled: return firstFilled;
 
         case RoundRobins::random:
             if (filled == 1)

@@ -33,7 +33,8 @@ bool ProjectSnapshot::Articulation::operator== (const Articulation& other) const
 bool ProjectSnapshot::Articulation::describes (const ArticulationData& articulation) const noexcept
 {
     if (layerCount != articulation.layerCount.load (std::memory_order_relaxed)
-        || roundRobinCount != articulation.roundRobinCount.load (std::memory_order_relaxed) || name != articulation.name)
+        || roundRobinCount != articulation.roundRobinCount.load (std::memory_order_relaxed)
+        || name != articulation.name)
         return false;
     for (size_t i = 0; i < (size_t) ArticulationData::maxLayers; ++i)
         if (velocities[i] != articulation.velocities[i].load (std::memory_order_relaxed)
@@ -42,8 +43,9 @@ bool ProjectSnapshot::Articulation::describes (const ArticulationData& articulat
             return false;
 
     bool same = true;
-    forEachPosition (*this, [&] (int i, int j, const WaveCellData::Contents& wanted)
-                     { return same = articulation.cell (i, j)->holds (wanted); });
+    forEachPosition (*this, [&] (int i, int j, const WaveCellData::Contents& wanted) {
+        return same = articulation.cell (i, j)->holds (wanted);
+    });
     return same;
 }
 
@@ -115,15 +117,14 @@ bool ProjectSnapshot::restoreArticulation (ArticulationData& articulation, const
     }
 
     bool changed = false;
-    forEachPosition (state, [&] (int i, int j, const WaveCellData::Contents& wanted)
-                     {
-                         if (auto& cell = *articulation.cell (i, j); ! cell.holds (wanted))
-                         {
-                             cell.setContents (wanted);
-                             changed = true;
-                         }
-                         return true;
-                     });
+    forEachPosition (state, [&] (int i, int j, const WaveCellData::Contents& wanted) {
+        if (auto& cell = *articulation.cell (i, j); ! cell.holds (wanted))
+        {
+            cell.setContents (wanted);
+            changed = true;
+        }
+        return true;
+    });
     return changed;
 }
 

@@ -8,8 +8,8 @@ SampleData::SampleData (juce::ReferenceCountedObjectPtr<Audio> audioToShare, con
 {
 }
 
-SampleData::Ptr SampleData::create (juce::HeapBlock<float>& samples, int numChannels, int numFrames,
-                                    float sampleRate, const LoudnessFigures& loudness, WaveEnvelope& envelope,
+SampleData::Ptr SampleData::create (juce::HeapBlock<float>& samples, int numChannels, int numFrames, float sampleRate,
+                                    const LoudnessFigures& loudness, WaveEnvelope& envelope,
                                     const juce::String& filePath, const juce::String& displayName)
 {
     juce::ReferenceCountedObjectPtr<Audio> audio (new Audio());

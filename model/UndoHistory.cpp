@@ -149,8 +149,7 @@ int64_t UndoHistory::currentStepId() const noexcept
 
 void UndoHistory::trim()
 {
-    auto dropOldest = [this]
-    {
+    auto dropOldest = [this] {
         // The oldest step is always an undoable one here: a step was just added.
         steps.erase (steps.begin());
         --position;

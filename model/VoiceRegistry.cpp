@@ -31,8 +31,7 @@ bool VoiceRegistry::addFromAudioThread (WaveCellData* cell) noexcept
 void VoiceRegistry::collect() noexcept
 {
     const auto scope = fifo.read (fifo.getNumReady());
-    auto take = [this] (int start, int count)
-    {
+    auto take = [this] (int start, int count) {
         for (int i = 0; i < count && activeCount < (int) active.size(); ++i)
             active[(size_t) activeCount++] = queue[(size_t) (start + i)];
     };

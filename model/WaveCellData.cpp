@@ -54,8 +54,8 @@ void WaveCellData::setContents (const Contents& contents)
     SampleData::Ptr previous = contents.sample;
     {
         const ScopedLock sl (lock);
-        const bool sameAudio = sample != nullptr && contents.sample != nullptr
-                               && sample->sharesAudioWith (*contents.sample);
+        const bool sameAudio =
+            sample != nullptr && contents.sample != nullptr && sample->sharesAudioWith (*contents.sample);
         if (! sameAudio)
             isPlaying = false;
         gain = contents.gain;

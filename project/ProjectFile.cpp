@@ -34,8 +34,8 @@ juce::File waveFileFor (const InstrumentProject& project, const WaveCellData& ce
         base = "wave";
 
     auto file = folder.getChildFile (base + ".wav");
-    for (int n = 2; file.isDirectory() || project.isFileUsed (file.getFullPathName())
-                    || chosen.count (file.getFullPathName()) > 0;
+    for (int n = 2;
+         file.isDirectory() || project.isFileUsed (file.getFullPathName()) || chosen.count (file.getFullPathName()) > 0;
          ++n)
         file = folder.getChildFile (base + " (" + juce::String (n) + ").wav");
     return file;
@@ -72,11 +72,10 @@ void encodeSample (const SampleData& sample, std::vector<char>& image)
 juce::Result writeImportedWaves (InstrumentProject& project, const juce::File& projectFile)
 {
     std::vector<WaveCellData*> imported;
-    project.forEachCellInUse ([&] (int, int, int, WaveCellData& c)
-                              {
-                                  if (c.isLoaded() && c.filePath().isEmpty())
-                                      imported.push_back (&c);
-                              });
+    project.forEachCellInUse ([&] (int, int, int, WaveCellData& c) {
+        if (c.isLoaded() && c.filePath().isEmpty())
+            imported.push_back (&c);
+    });
     if (imported.empty())
         return juce::Result::ok();
 
@@ -100,12 +99,11 @@ juce::Result writeImportedWaves (InstrumentProject& project, const juce::File& p
     {
         OrderedJobs jobs (
             count,
-            [&] (int k, int thread)
-            {
-                // The samples are immutable and this thread waits for the jobs, so they are read as they are.
-                auto& image = images[(size_t) thread];
-                encodeSample (*imported[(size_t) k]->getSample(), image);
-                written[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false);
+            [&] (int k, int thread) {
+            // The samples are immutable and this thread waits for the jobs, so they are read as they are.
+            auto& image = images[(size_t) thread];
+            encodeSample (*imported[(size_t) k]->getSample(), image);
+            written[(size_t) k] = AtomicFileWriter::replace (files[(size_t) k], image.data(), image.size(), false);
             },
             workers);
         jobs.waitForAll();
@@ -193,7 +191,8 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
                 layerEl->setAttribute (waveAttributePrefix + juce::String (k),
                                        cell.filePath().isEmpty()
                                            ? juce::String()
-                                           : ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath()), folder));
+                                           : ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath()),
+                                                                             folder));
             }
         }
     }
@@ -240,7 +239,8 @@ ArticulationPlan readArticulation (int slot, const juce::XmlElement& artEl, cons
     plan.name = artEl.getStringAttribute ("name", "art name");
     if (artEl.hasAttribute ("vertical_layers"))
         plan.layerCount = juce::jlimit (0, ArticulationData::maxLayers, intAttribute (artEl, "vertical_layers"));
-    plan.roundRobinCount = juce::jlimit (0, ArticulationData::maxRoundRobins, intAttribute (artEl, "horizontal_layers"));
+    plan.roundRobinCount =
+        juce::jlimit (0, ArticulationData::maxRoundRobins, intAttribute (artEl, "horizontal_layers"));
 
     for (int j = 0; j < plan.layerCount; ++j)
     {
@@ -279,8 +279,8 @@ void applyArticulation (ArticulationData& art, const ArticulationPlan& plan)
 /** Loads the listed samples into their cells in reading order, up to the type's budget, and
     lists those left out. The queue decodes ahead on other threads; placing, and so every
     change of a cell and every notification, happens on this thread. */
-void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& samples,
-                   SampleDecodeQueue& queue, ProjectLoadReport& report)
+void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& samples, SampleDecodeQueue& queue,
+                   ProjectLoadReport& report)
 {
     // The project was reset, so every loaded cell is one placed here.
     const int budget = project.currentType().cellBudget;
@@ -290,8 +290,9 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
     {
         const auto& s = samples[(size_t) i];
         const auto path = s.file.getFullPathName();
-        const auto unplaced = [&] (const juce::String& reason)
-        { report.unplaced.push_back ({ path, reason, s.slot, s.layer, s.roundRobin }); };
+        const auto unplaced = [&] (const juce::String& reason) {
+            report.unplaced.push_back ({ path, reason, s.slot, s.layer, s.roundRobin });
+        };
 
         if (! s.exists)
         {
@@ -308,8 +309,8 @@ void placeSamples (InstrumentProject& project, const std::vector<SampleEntry>& s
         DecodedSample decoded;
         auto placed = queue.take (i, decoded);
         if (placed.wasOk())
-            placed = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin),
-                                         path, decoded);
+            placed = placeDecodedSample (*project.articulations[(size_t) s.slot]->cell (s.layer, s.roundRobin), path,
+                                         decoded);
         if (placed.wasOk())
             ++loadedCells;
         else
@@ -369,13 +370,13 @@ ValueOrError<ProjectLoadReport> loadProjectFile (InstrumentProject& project, con
     // A type name the editor does not know would make the instrument a Kick unnoticed.
     const auto typeName = root->getStringAttribute ("instrumentType");
     if (typeName.isNotEmpty() && project.typeNamed (typeName) == nullptr)
-        return Loaded::failure ("The project file \"" + file.getFullPathName() + "\" names an unknown instrument type \""
-                                + typeName + "\".");
+        return Loaded::failure ("The project file \"" + file.getFullPathName()
+                                + "\" names an unknown instrument type \"" + typeName + "\".");
 
     // Any well-formed document is read; what it lacks keeps the values of a new project.
     const auto folder = file.getParentDirectory();
-    const int articulationCount = juce::jlimit (0, InstrumentProject::maxArticulations,
-                                                intAttribute (*root, "articulations_count"));
+    const int articulationCount =
+        juce::jlimit (0, InstrumentProject::maxArticulations, intAttribute (*root, "articulations_count"));
     std::vector<ArticulationPlan> slots;
     std::vector<SampleEntry> samples;
     for (int n = 0; n < articulationCount; ++n)

@@ -2,7 +2,8 @@
 #include "model/OrderedJobs.h"
 
 SampleDecodeQueue::SampleDecodeQueue (const juce::StringArray& paths, int workerThreads)
-    : size (paths.size()), items (new Item[(size_t) paths.size()])
+    : size (paths.size()),
+      items (new Item[(size_t) paths.size()])
 {
     for (int i = 0; i < size; ++i)
         items[(size_t) i].path = paths[i];

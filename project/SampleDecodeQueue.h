@@ -31,7 +31,12 @@ public:
     static int defaultWorkerThreads() noexcept;
 
 private:
-    enum State { waiting, claimed, done };
+    enum State
+    {
+        waiting,
+        claimed,
+        done
+    };
 
     struct Item
     {

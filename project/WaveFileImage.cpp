@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -57,8 +57,8 @@ void pack24 (const float* samples, size_t count, char* dest) noexcept
         _mm_store_si128 (reinterpret_cast<__m128i*> (quad), _mm_cvtps_epi32 (x)); // rounds halves to even
 
         // four values in twelve bytes
-        const uint64_t low = (uint64_t) (quad[0] & 0xffffff) | ((uint64_t) (quad[1] & 0xffffff) << 24)
-                             | ((uint64_t) quad[2] << 48);
+        const uint64_t low =
+            (uint64_t) (quad[0] & 0xffffff) | ((uint64_t) (quad[1] & 0xffffff) << 24) | ((uint64_t) quad[2] << 48);
         const uint32_t high = ((quad[2] >> 16) & 0xff) | (quad[3] << 8);
         std::memcpy (dest, &low, 8);
         std::memcpy (dest + 8, &high, 4);
@@ -90,8 +90,7 @@ void packFloats (const float* samples, size_t count, char* dest) noexcept
 }
 } // namespace
 
-bool encodeWaveFile (const float* interleaved, int numChannels, int numFrames, bool asFloat,
-                     std::vector<char>& wavFile)
+bool encodeWaveFile (const float* interleaved, int numChannels, int numFrames, bool asFloat, std::vector<char>& wavFile)
 {
     if (numChannels != 1 && numChannels != 2)
     {

@@ -22,7 +22,8 @@ std::vector<ColourSchemeFile::Entry> ColourSchemeFile::read (const juce::String&
 
     for (const auto* child : root->getChildIterator())
         if (! child->isTextElement()) // text between the elements names no key
-            entries.emplace_back (child->getTagName(), (juce::uint32) child->getStringAttribute ("Colour").getHexValue32());
+            entries.emplace_back (child->getTagName(),
+                                  (juce::uint32) child->getStringAttribute ("Colour").getHexValue32());
     return entries;
 }
 

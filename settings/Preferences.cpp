@@ -49,7 +49,8 @@ bool isSafeToLoad (const juce::File& file)
     if (! file.exists())
         return true;
     juce::MemoryBlock bytes;
-    return file.existsAsFile() && file.loadFileAsData (bytes) && XmlFileText::isSafeText (bytes.getData(), bytes.getSize());
+    return file.existsAsFile() && file.loadFileAsData (bytes)
+           && XmlFileText::isSafeText (bytes.getData(), bytes.getSize());
 }
 
 juce::StringArray readLines (const juce::PropertiesFile& props, const char* key)
@@ -84,9 +85,9 @@ juce::File Preferences::settingsFile (bool forReading)
 
     if (forReading && (file == juce::File() || ! file.existsAsFile()))
     {
-       #if JUCE_MAC
+#if JUCE_MAC
         file = fileOptions ("Preferences").getDefaultFile();
-       #endif
+#endif
     }
 
     return file;

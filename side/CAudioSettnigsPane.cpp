@@ -5,12 +5,11 @@
 CAudioSettnigsPane::CAudioSettnigsPane (juce::AudioDeviceManager& deviceManager, CColourScheme* scheme)
     : colourScheme (scheme)
 {
-    deviceSelector = std::make_unique<juce::AudioDeviceSelectorComponent> (deviceManager,
-                                                                           0, 0,  // inputs
-                                                                           2, 2,  // outputs
-                                                                           true,  // MIDI inputs
-                                                                           false, // MIDI output
-                                                                           true,  // stereo pairs
+    deviceSelector = std::make_unique<juce::AudioDeviceSelectorComponent> (deviceManager, 0, 0, // inputs
+                                                                           2, 2,                // outputs
+                                                                           true,                // MIDI inputs
+                                                                           false,               // MIDI output
+                                                                           true,                // stereo pairs
                                                                            false);
     addAndMakeVisible (*deviceSelector);
 

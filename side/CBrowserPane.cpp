@@ -8,14 +8,15 @@ CBrowserPane::CBrowserPane (CColourScheme* scheme, InstrumentProject* project, j
       colourScheme (scheme)
 {
     using Flags = juce::FileBrowserComponent::FileChooserFlags;
-    const int browserFlags = Flags::openMode | Flags::canSelectFiles | Flags::canSelectMultipleItems
-                    | Flags::filenameBoxIsReadOnly;
+    const int browserFlags =
+        Flags::openMode | Flags::canSelectFiles | Flags::canSelectMultipleItems | Flags::filenameBoxIsReadOnly;
 
     browser = std::make_unique<myjuce::MyFileBrowserComponent> (browserFlags, colourScheme, project, editorPane);
     addAndMakeVisible (*browser);
     browser->setFileFilter (&audioFileFilter);
 
-    preview = std::make_unique<CWaveThumbnail> (colourScheme, project != nullptr ? project->previewCell.get() : nullptr);
+    preview =
+        std::make_unique<CWaveThumbnail> (colourScheme, project != nullptr ? project->previewCell.get() : nullptr);
     addAndMakeVisible (*preview);
     browser->onPreview = [this] { preview->repaint(); };
 }

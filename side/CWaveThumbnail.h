@@ -10,8 +10,7 @@ class WaveEnvelope;
     envelope of the cell it shows, on the cells' fill, with the red mark of a clipped sample.
     It shows whatever that cell holds when it paints; its owner repaints it after a change.
     Its drawing of a sample (drawSample) is shared with the wave cells. */
-class CWaveThumbnail final : public juce::Component,
-                             public juce::TooltipClient
+class CWaveThumbnail final : public juce::Component, public juce::TooltipClient
 {
 public:
     /** Colour of the mark of a clipped sample. */

@@ -115,8 +115,7 @@ juce::Component* MyFileListComponent::refreshComponentForRow (int row, bool isSe
     }
 
     juce::DirectoryContentsList::FileInfo info;
-    item->update (directoryContentsList.getDirectory(),
-                  directoryContentsList.getFileInfo (row, info) ? &info : nullptr,
+    item->update (directoryContentsList.getDirectory(), directoryContentsList.getFileInfo (row, info) ? &info : nullptr,
                   row, isSelected);
     return item;
 }
@@ -132,13 +131,11 @@ void MyFileListComponent::returnKeyPressed (int currentSelectedRow)
 }
 
 //==============================================================================
-MyFileListComponent::ItemComponent::ItemComponent (MyFileListComponent& ownerList) : owner (ownerList)
-{
-}
+MyFileListComponent::ItemComponent::ItemComponent (MyFileListComponent& ownerList) : owner (ownerList) {}
 
 void MyFileListComponent::ItemComponent::update (const juce::File& folder,
-                                                 const juce::DirectoryContentsList::FileInfo* info,
-                                                 int newIndex, bool nowHighlighted)
+                                                 const juce::DirectoryContentsList::FileInfo* info, int newIndex,
+                                                 bool nowHighlighted)
 {
     if (nowHighlighted != highlighted || newIndex != index)
     {
@@ -169,8 +166,8 @@ void MyFileListComponent::ItemComponent::update (const juce::File& folder,
 
 void MyFileListComponent::ItemComponent::paint (juce::Graphics& g)
 {
-    getLookAndFeel().drawFileBrowserRow (g, getWidth(), getHeight(), file, file.getFileName(), nullptr,
-                                         fileSize, modTime, isDirectory, highlighted, index, owner);
+    getLookAndFeel().drawFileBrowserRow (g, getWidth(), getHeight(), file, file.getFileName(), nullptr, fileSize,
+                                         modTime, isDirectory, highlighted, index, owner);
 }
 
 void MyFileListComponent::ItemComponent::mouseDown (const juce::MouseEvent& e)

@@ -52,8 +52,8 @@ public:
     explicit ItemComponent (MyFileListComponent& owner);
 
     /** Shows the entry (null for an empty row) at the given index. */
-    void update (const juce::File& folder, const juce::DirectoryContentsList::FileInfo* info,
-                 int newIndex, bool nowHighlighted);
+    void update (const juce::File& folder, const juce::DirectoryContentsList::FileInfo* info, int newIndex,
+                 bool nowHighlighted);
 
     const juce::File& getFile() const noexcept { return file; }
 

@@ -36,8 +36,7 @@ inline CliRun runProgram (const TempFolder& temp, const char* program, const juc
     const auto errFile = temp.get().getNonexistentChildFile ("cli_err", ".txt");
 
     // what posix_spawn takes: the strings' characters, then a null
-    const auto pointersTo = [] (std::vector<std::string>& strings)
-    {
+    const auto pointersTo = [] (std::vector<std::string>& strings) {
         std::vector<char*> pointers;
         for (auto& s : strings)
             pointers.push_back (s.data());
@@ -55,7 +54,8 @@ inline CliRun runProgram (const TempFolder& temp, const char* program, const juc
     {
         const juce::String entry (*e);
         const auto name = entry.upToFirstOccurrenceOf ("=", true, false);
-        if (! std::any_of (environment.begin(), environment.end(), [&] (const juce::String& s) { return s.startsWith (name); }))
+        if (! std::any_of (environment.begin(), environment.end(),
+                           [&] (const juce::String& s) { return s.startsWith (name); }))
             envStrings.push_back (*e);
     }
     for (const auto& e : environment)
@@ -64,8 +64,10 @@ inline CliRun runProgram (const TempFolder& temp, const char* program, const juc
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, outFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen (&actions, 2, errFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen (&actions, 1, outFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
+                                      0644);
+    posix_spawn_file_actions_addopen (&actions, 2, errFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
+                                      0644);
     pid_t pid = 0;
     const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);

@@ -11,7 +11,10 @@ class FakeAudioDevice final : public juce::AudioIODevice
 public:
     FakeAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName,
                      juce::StringArray* openLogToUse = nullptr)
-        : juce::AudioIODevice (deviceName, deviceTypeName), openLog (openLogToUse) {}
+        : juce::AudioIODevice (deviceName, deviceTypeName),
+          openLog (openLogToUse)
+    {
+    }
 
     juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
     juce::StringArray getInputChannelNames() override { return {}; }
@@ -71,7 +74,11 @@ class FakeAudioDeviceType final : public juce::AudioIODeviceType
 public:
     explicit FakeAudioDeviceType (juce::StringArray deviceNames, const juce::String& deviceTypeName = "Test Devices",
                                   juce::StringArray* openLogToUse = nullptr)
-        : juce::AudioIODeviceType (deviceTypeName), names (std::move (deviceNames)), openLog (openLogToUse) {}
+        : juce::AudioIODeviceType (deviceTypeName),
+          names (std::move (deviceNames)),
+          openLog (openLogToUse)
+    {
+    }
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputNames) const override

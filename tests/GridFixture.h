@@ -39,7 +39,8 @@ protected:
     juce::String makeFile (const juce::String& name, float peak = 0.5f, double rate = 44100.0)
     {
         const auto file = folder.file (name);
-        const bool written = writeAudioFile (file, makeHit (8820, 1, peak, (juce::uint32) name.hashCode()), 1, rate, 16);
+        const bool written =
+            writeAudioFile (file, makeHit (8820, 1, peak, (juce::uint32) name.hashCode()), 1, rate, 16);
         EXPECT_TRUE (written);
         return file.getFullPathName();
     }

@@ -56,7 +56,10 @@ public:
         release (c, p);
     }
 
-    void clickCentre (juce::Component& c, juce::ModifierKeys keys = {}) { click (c, c.getLocalBounds().getCentre(), keys); }
+    void clickCentre (juce::Component& c, juce::ModifierKeys keys = {})
+    {
+        click (c, c.getLocalBounds().getCentre(), keys);
+    }
 
     /** Moves with the buttons held in small steps, as a hand would. */
     void dragTo (juce::Component& c, juce::Point<int> p, int steps = 6)

@@ -26,9 +26,9 @@ public:
 
     ScriptedDialogs() : scope (*this) {}
 
-    std::deque<bool> answers;        ///< consumed by askYesNo; "No" when empty
-    std::deque<juce::File> choices;  ///< consumed by the choosers; cancel when empty
-    std::deque<int> picks;           ///< consumed by chooseItem; cancel (-1) when empty
+    std::deque<bool> answers;       ///< consumed by askYesNo; "No" when empty
+    std::deque<juce::File> choices; ///< consumed by the choosers; cancel when empty
+    std::deque<int> picks;          ///< consumed by chooseItem; cancel (-1) when empty
     std::vector<Shown> shown;
 
     bool askYesNo (const juce::String& title, const juce::String& question, juce::Component*) override
@@ -56,13 +56,15 @@ public:
         shown.push_back ({ "info", title, message, {}, false });
     }
 
-    juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial,
+                                 const juce::String& patterns) override
     {
         shown.push_back ({ "open", title, patterns, initial });
         return nextChoice();
     }
 
-    juce::File chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns) override
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& initial,
+                                 const juce::String& patterns) override
     {
         shown.push_back ({ "save", title, patterns, initial });
         return nextChoice();

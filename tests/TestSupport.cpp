@@ -47,8 +47,8 @@ juce::StringArray fileNamesIn (const juce::File& folder)
     return names;
 }
 
-bool writeAudioFile (const juce::File& file, const std::vector<float>& interleaved, int numChannels,
-                     double sampleRate, int bitsPerSample)
+bool writeAudioFile (const juce::File& file, const std::vector<float>& interleaved, int numChannels, double sampleRate,
+                     int bitsPerSample)
 {
     file.getParentDirectory().createDirectory();
     file.deleteFile();
@@ -63,9 +63,8 @@ bool writeAudioFile (const juce::File& file, const std::vector<float>& interleav
     if (! stream->openedOk())
         return false;
 
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
-                                                                             (unsigned int) numChannels,
-                                                                             bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release(); // the writer owns the stream now

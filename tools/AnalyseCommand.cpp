@@ -17,8 +17,8 @@ int AnalyseCommand::run (const juce::StringArray& args, Console& console)
     for (const auto& path : line.positional())
     {
         const auto file = CommandLine::fileArgument (path);
-        auto loaded = file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName())
-                                          : juce::Result::fail ("no such file");
+        auto loaded =
+            file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName()) : juce::Result::fail ("no such file");
         if (loaded.wasOk() && ! cell.isLoaded())
             loaded = juce::Result::fail (IntakeMessages::unreadable);
         if (loaded.failed())

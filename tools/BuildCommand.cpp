@@ -80,9 +80,10 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
 
     for (int k = 0; k < paths.size(); ++k)
     {
-        auto& cell = *articulation.cell (LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
+        auto& cell =
+            *articulation.cell (LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
         auto loaded = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k])
-                                                            : juce::Result::fail ("no such file");
+                                                           : juce::Result::fail ("no such file");
         if (loaded.wasOk() && ! cell.isLoaded())
             loaded = juce::Result::fail (IntakeMessages::unreadable);
         if (loaded.failed())

@@ -1,7 +1,6 @@
 #include "tools/CliProject.h"
 
-CliProject::CliProject()
-    : project (std::make_unique<InstrumentProject> (static_cast<IWaveCellChangeCallback*> (this)))
+CliProject::CliProject() : project (std::make_unique<InstrumentProject> (static_cast<IWaveCellChangeCallback*> (this)))
 {
 }
 

@@ -23,13 +23,13 @@ int ImportCommand::run (const juce::StringArray& args, Console& console)
     const bool streamWaves = output.getParentDirectory().isDirectory() && ! output.isDirectory();
     auto streamed = juce::Result::ok();
     std::vector<char> image;
-    const auto writeWave = [&] (WaveCellData& cell)
-    {
+    const auto writeWave = [&] (WaveCellData& cell) {
         if (streamed.wasOk())
             streamed = writeImportedWave (*project, cell, output.getFullPathName(), image);
     };
-    auto imported = InstrumentFileReader::importInstrument (*project, input, false,
-                                                            streamWaves ? writeWave : std::function<void (WaveCellData&)>());
+    auto imported =
+        InstrumentFileReader::importInstrument (*project, input, false,
+                                                streamWaves ? writeWave : std::function<void (WaveCellData&)>());
     if (imported.failed())
         return console.fail (imported.getErrorMessage());
     auto& report = imported.value;

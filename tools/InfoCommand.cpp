@@ -123,10 +123,14 @@ void describeAsText (const DeviceInstrument& instrument, const InstrumentFileRea
     console.print ("file          " + path + " (" + juce::String (report.fileSize) + " bytes)");
     console.print ("instrument    " + instrument.instrumentName.toString());
     console.print ("library       " + instrument.libraryName.toString());
-    console.print ("type          " + type + (typeName.isEmpty() ? " (unknown)" : typeName != type ? " (" + typeName + ")" : ""));
-    console.print ("picture       " + (instrument.image.isValid() ? juce::String (instrument.image.getWidth()) + " x "
-                                                                          + juce::String (instrument.image.getHeight())
-                                                                    : juce::String ("none")));
+    console.print ("type          " + type
+                   + (typeName.isEmpty() ? " (unknown)"
+                      : typeName != type ? " (" + typeName + ")"
+                                         : ""));
+    console.print ("picture       "
+                   + (instrument.image.isValid() ? juce::String (instrument.image.getWidth()) + " x "
+                                                       + juce::String (instrument.image.getHeight())
+                                                 : juce::String ("none")));
     console.print ("checksum      " + juce::String (ChecksumTrailer::describe (report.trailer)));
 
     for (int i = 0; i < instrument.articulationCount; ++i)

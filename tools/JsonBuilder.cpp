@@ -43,7 +43,8 @@ JsonBuilder& JsonBuilder::pushJson (const juce::String& json)
 
 juce::String JsonBuilder::toString() const
 {
-    return juce::String::charToString ((juce::juce_wchar) open) + body + juce::String::charToString ((juce::juce_wchar) close);
+    return juce::String::charToString ((juce::juce_wchar) open) + body
+           + juce::String::charToString ((juce::juce_wchar) close);
 }
 
 void JsonBuilder::beginMember (const char* key)
@@ -68,7 +69,7 @@ juce::String JsonBuilder::quote (const juce::String& text)
         const auto c = p.getAndAdvance();
         switch (c)
         {
-            case '"':  result << "\\\""; break;
+            case '"': result << "\\\""; break;
             case '\\': result << "\\\\"; break;
             case '\n': result << "\\n"; break;
             case '\r': result << "\\r"; break;

@@ -21,11 +21,14 @@ struct Command
 };
 
 const Command commands[] = {
-    { "analyse", AnalyseCommand::run, AnalyseCommand::synopsis, "loudness figures of sample files, one JSON line each" },
+    { "analyse", AnalyseCommand::run, AnalyseCommand::synopsis,
+      "loudness figures of sample files, one JSON line each" },
     { "export", ExportCommand::run, ExportCommand::synopsis, "a project as an instrument file for the module" },
-    { "import", ImportCommand::run, ImportCommand::synopsis, "an instrument file as a project, its waves as WAV files" },
+    { "import", ImportCommand::run, ImportCommand::synopsis,
+      "an instrument file as a project, its waves as WAV files" },
     { "info", InfoCommand::run, InfoCommand::synopsis, "what an instrument file holds" },
-    { "verify", VerifyCommand::run, VerifyCommand::synopsis, "check an instrument file before copying it to the module" },
+    { "verify", VerifyCommand::run, VerifyCommand::synopsis,
+      "check an instrument file before copying it to the module" },
     { "build", BuildCommand::run, BuildCommand::synopsis, "a new project from samples arranged by loudness" },
     { "convert", ConvertCommand::run, ConvertCommand::synopsis,
       "one instrument of a Hydrogen drum kit or an SFZ file as a project, resampled to 44.1 kHz" },

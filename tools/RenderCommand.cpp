@@ -27,7 +27,9 @@ int64_t frameAt (double seconds)
     with the one line that says why not. */
 juce::Result loadInput (InstrumentProject& project, const juce::File& file, Console& console)
 {
-    const auto failure = [&file] (const juce::String& why) { return juce::Result::fail (file.getFullPathName() + ": " + why); };
+    const auto failure = [&file] (const juce::String& why) {
+        return juce::Result::fail (file.getFullPathName() + ": " + why);
+    };
     if (workfiles::isInstrumentFile (file))
     {
         const auto imported = InstrumentFileReader::importInstrument (project, file);
@@ -37,7 +39,8 @@ juce::Result loadInput (InstrumentProject& project, const juce::File& file, Cons
         if (report.trailer != ChecksumTrailer::Status::matches)
             console.warn (juce::String ("the checksum trailer ") + ChecksumTrailer::describe (report.trailer));
         if (! report.leftOut.isEmpty())
-            return failure (juce::String (report.leftOut.size()) + " waves found no cell, the first: " + report.leftOut[0]);
+            return failure (juce::String (report.leftOut.size())
+                            + " waves found no cell, the first: " + report.leftOut[0]);
         return juce::Result::ok();
     }
 
@@ -62,7 +65,8 @@ int findArticulation (const InstrumentProject& project, const juce::String& text
         if (project.articulations[(size_t) i]->name.equalsIgnoreCase (text.trim()))
             return i;
     const auto digits = text.trim();
-    if (digits.isNotEmpty() && digits.length() <= 2 && digits.containsOnly ("0123456789") && digits.getIntValue() < count)
+    if (digits.isNotEmpty() && digits.length() <= 2 && digits.containsOnly ("0123456789")
+        && digits.getIntValue() < count)
         return digits.getIntValue();
     return -1;
 }
@@ -124,7 +128,8 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
         const auto text = line.value ("--interval").trim();
         interval = text.getDoubleValue();
         if (text.isEmpty() || ! text.containsOnly ("0123456789.") || ! (interval > 0.0) || interval > 3600.0)
-            return console.usage ("--interval must be a number of seconds above 0 (not \"" + line.value ("--interval") + "\")",
+            return console.usage ("--interval must be a number of seconds above 0 (not \"" + line.value ("--interval")
+                                      + "\")",
                                   synopsis);
     }
 
@@ -176,7 +181,8 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
             const int note = CommandLine::plainNumber (entry.upToFirstOccurrenceOf ("=", false, false));
             const auto name = entry.fromFirstOccurrenceOf ("=", false, false);
             if (! entry.containsChar ('=') || note < 0 || note > 127)
-                return console.usage ("--map takes NOTE=ARTICULATION pairs with notes from 0 to 127 (not \"" + entry.trim() + "\")",
+                return console.usage ("--map takes NOTE=ARTICULATION pairs with notes from 0 to 127 (not \""
+                                          + entry.trim() + "\")",
                                       synopsis);
             const int mapped = findArticulation (*project, name);
             if (mapped < 0)
@@ -196,7 +202,8 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
     for (const auto& n : midi.notes)
     {
         const auto mapped = noteArticulations.find (n.note);
-        hits.push_back ({ frameAt (n.seconds), mapped != noteArticulations.end() ? mapped->second : articulation, n.velocity });
+        hits.push_back (
+            { frameAt (n.seconds), mapped != noteArticulations.end() ? mapped->second : articulation, n.velocity });
         hitNames.push_back ("note " + juce::String (n.note));
     }
 
@@ -225,6 +232,7 @@ int RenderCommand::run (const juce::StringArray& args, Console& console)
         return console.fail (written.getErrorMessage());
 
     console.print (target.getFullPathName() + ": " + juce::String ((double) renderer.getTotalFrames() / outputRate, 3)
-                   + " s, " + juce::String ((int) hits.size()) + " hits" + (silent > 0 ? " (" + juce::String (silent) + " silent)" : juce::String()));
+                   + " s, " + juce::String ((int) hits.size()) + " hits"
+                   + (silent > 0 ? " (" + juce::String (silent) + " silent)" : juce::String()));
     return Console::exitOk;
 }

@@ -15,7 +15,8 @@ int VerifyCommand::run (const juce::StringArray& args, Console& console)
     if (read.failed())
         return console.fail (line.positional()[0] + ": " + read.getErrorMessage());
     if (read.value.trailer != ChecksumTrailer::Status::matches)
-        return console.fail (line.positional()[0] + ": the checksum trailer " + ChecksumTrailer::describe (read.value.trailer));
+        return console.fail (line.positional()[0] + ": the checksum trailer "
+                             + ChecksumTrailer::describe (read.value.trailer));
 
     console.print (line.positional()[0] + ": ok, " + juce::String (instrument->waveCount) + " waves, checksum matches");
     return Console::exitOk;

@@ -5,7 +5,9 @@
 #include "ui/CWaveCellPane.h"
 
 CArtEditorPane::CArtEditorPane (InstrumentProject* projectToUse, CColourScheme* scheme)
-    : project (projectToUse), tabs (this), colourScheme (scheme)
+    : project (projectToUse),
+      tabs (this),
+      colourScheme (scheme)
 {
     addAndMakeVisible (tabs);
 

@@ -2,7 +2,8 @@
 #include "ui/CArtEditorPane.h"
 
 CArtEditorTab::CArtEditorTab (CArtEditorPane* ownerToUse)
-    : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop), owner (ownerToUse)
+    : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
+      owner (ownerToUse)
 {
 }
 

@@ -7,10 +7,15 @@
 
 CAuditionPane::CAuditionPane (InstrumentProject* projectToUse, int articulation, CColourScheme* scheme,
                               CWaveCellPane* pane)
-    : project (projectToUse), articulationIndex (articulation), colourScheme (scheme), wavePane (pane)
+    : project (projectToUse),
+      articulationIndex (articulation),
+      colourScheme (scheme),
+      wavePane (pane)
 {
     rrButton.setClickingTogglesState (true);
-    rrButton.onClick = [this] { project->getLivePlayer().setRoundRobinsInTurn (articulationIndex, rrButton.getToggleState()); };
+    rrButton.onClick = [this] {
+        project->getLivePlayer().setRoundRobinsInTurn (articulationIndex, rrButton.getToggleState());
+    };
     rrButton.setLookAndFeel (&colourScheme->getBtnLafV2());
     addAndMakeVisible (rrButton);
 
@@ -60,8 +65,9 @@ void CAuditionPane::paint (juce::Graphics& g)
     if (flashCounter >= 1)
     {
         const float y = areaHeight - (float) lastVelocity * areaHeight / (float) topVelocity;
-        g.setColour (juce::Colour (0xff555555).darker (0.3f).interpolatedWith (juce::Colours::white,
-                                                                                (float) flashCounter / (float) flashSteps));
+        g.setColour (juce::Colour (0xff555555)
+                         .darker (0.3f)
+                         .interpolatedWith (juce::Colours::white, (float) flashCounter / (float) flashSteps));
         for (float row : { y - 1.0f, y, y + 1.0f })
             g.fillRect (0, (int) row, w, 1);
     }
@@ -81,7 +87,8 @@ void CAuditionPane::mouseDown (const juce::MouseEvent& e)
     if (v < 1)
         return;
 
-    const auto order = rrButton.getToggleState() ? PlaybackRule::RoundRobins::random : PlaybackRule::RoundRobins::firstFilled;
+    const auto order =
+        rrButton.getToggleState() ? PlaybackRule::RoundRobins::random : PlaybackRule::RoundRobins::firstFilled;
     const auto choice = rule.play (articulation(), v, order);
     if (! choice.hasLayer())
         return;

@@ -13,8 +13,7 @@ class CWaveCellPane;
     round robin, by the playback rule) and flashes the played cell and a marker at the pressed
     height. The "RR" toggle picks a random filled round robin instead of the first filled one;
     for MIDI notes on this articulation it makes the filled round robins take turns. */
-class CAuditionPane final : public juce::Component,
-                            public juce::Timer
+class CAuditionPane final : public juce::Component, public juce::Timer
 {
 public:
     /** Ticks of the marker flash, and the time between them. */

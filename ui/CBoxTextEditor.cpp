@@ -1,7 +1,6 @@
 #include "ui/CBoxTextEditor.h"
 
-CBoxTextEditor::CBoxTextEditor()
-    : juce::TextEditor ("new text editor")
+CBoxTextEditor::CBoxTextEditor() : juce::TextEditor ("new text editor")
 {
     setMultiLine (false, false);
     setReturnKeyStartsNewLine (false);

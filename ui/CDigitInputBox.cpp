@@ -4,7 +4,8 @@
 
 CDigitInputBox::CDigitInputBox (juce::ChangeListener* listenerToUse, const juce::String& labelText,
                                 CColourScheme* colourScheme)
-    : label (labelText), listener (listenerToUse)
+    : label (labelText),
+      listener (listenerToUse)
 {
     if (listener != nullptr)
         addChangeListener (listener);

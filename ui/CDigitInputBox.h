@@ -11,9 +11,7 @@ class CColourScheme;
 
     Owners may write value, minimum and maximum directly (no message); they then call refreshLabel
     and repaint. */
-class CDigitInputBox final : public juce::Component,
-                             public juce::ChangeBroadcaster,
-                             public juce::TextEditor::Listener
+class CDigitInputBox final : public juce::Component, public juce::ChangeBroadcaster, public juce::TextEditor::Listener
 {
 public:
     /** The listener (may be null) is the owner told about confirmed edits; the scheme supplies the

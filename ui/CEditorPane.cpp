@@ -70,7 +70,9 @@ CEditorPane::CEditorPane (InstrumentProject* projectToEdit, IEditorHost* editorH
     addCommandButton (loadInstrumentButton, [this] { loadInstrument(); });
     addCommandButton (newProjectButton, [this] { newProject(); });
     loadProjectButton.onMenuRequest = [this] { showRecentFilesMenu (RecentKind::projects, loadProjectButton); };
-    loadInstrumentButton.onMenuRequest = [this] { showRecentFilesMenu (RecentKind::instruments, loadInstrumentButton); };
+    loadInstrumentButton.onMenuRequest = [this] {
+        showRecentFilesMenu (RecentKind::instruments, loadInstrumentButton);
+    };
     recentProjects.setMaxNumberOfItems (maxRecentFiles);
     recentInstruments.setMaxNumberOfItems (maxRecentFiles);
 
@@ -153,9 +155,9 @@ void CEditorPane::addCommandButton (juce::TextButton& button, std::function<void
 
 juce::Array<juce::TextButton*> CEditorPane::getButtons()
 {
-    return { &saveProjectButton, &loadProjectButton, &saveInstrumentButton, &loadInstrumentButton,
-             &newProjectButton, &audioSettingsButton, &setInstrumentNameButton, &setLibraryNameButton,
-             &setImageButton, &defaultImageButton, &saveColourSchemeButton, &loadColourSchemeButton,
+    return { &saveProjectButton, &loadProjectButton,   &saveInstrumentButton,    &loadInstrumentButton,
+             &newProjectButton,  &audioSettingsButton, &setInstrumentNameButton, &setLibraryNameButton,
+             &setImageButton,    &defaultImageButton,  &saveColourSchemeButton,  &loadColourSchemeButton,
              &autoUpdateButton };
 }
 
@@ -393,7 +395,8 @@ juce::File CEditorPane::chooseWorkFileToOpen (const juce::String& title, const j
 
 juce::File CEditorPane::chooseWorkFileToSave (const juce::String& title, const juce::String& pattern)
 {
-    const auto chosen = IUserDialogs::get().chooseFileToSave (title, workfiles::proposedSaveFile (lastWorkPath), pattern);
+    const auto chosen =
+        IUserDialogs::get().chooseFileToSave (title, workfiles::proposedSaveFile (lastWorkPath), pattern);
     if (chosen != juce::File())
         lastWorkPath = chosen.getFullPathName();
     return chosen;
@@ -408,8 +411,8 @@ void CEditorPane::showReplacedProject()
 
 void CEditorPane::loadProject()
 {
-    const auto chosen = chooseWorkFileToOpen ("Select zelko instrument project file to load...",
-                                              "*.zkprj;drumkit.xml;*.sfz");
+    const auto chosen =
+        chooseWorkFileToOpen ("Select zelko instrument project file to load...", "*.zkprj;drumkit.xml;*.sfz");
     if (chosen == juce::File())
         return;
     if (KitSource::isSourceFile (chosen))
@@ -456,7 +459,8 @@ void CEditorPane::openKitFile (const juce::File& file)
 
     juce::StringArray names;
     for (const auto& instrument : read.kit.instruments)
-        names.add (instrument.label + ": " + instrument.name + " (" + juce::String (instrument.sampleCount()) + " samples)");
+        names.add (instrument.label + ": " + instrument.name + " (" + juce::String (instrument.sampleCount())
+                   + " samples)");
     const auto kitName = read.kit.name.isNotEmpty() ? read.kit.name : file.getFileName();
     const int index = IUserDialogs::get().chooseItem ("Convert an Instrument",
                                                       "Which instrument of " + kitName + " becomes the new project?",
@@ -469,29 +473,29 @@ void CEditorPane::openKitFile (const juce::File& file)
     progressPanel.start (
         "Converting " + instrumentName + "...",
         [job] (const CProgressPanel::Progress& progress, const std::atomic<bool>& cancel) {
-            return job->conversion.prepare (progress, &cancel);
+        return job->conversion.prepare (progress, &cancel);
         },
         [this, job, file] (bool completed) {
-            if (! completed)
-                return;
-            // Resampled samples get no file yet: "Save Project" writes them beside the project.
-            const auto applied = job->conversion.applyTo (*project, {});
-            if (applied.failed())
-            {
-                showError ("The instrument could not be converted.\n" + applied.getErrorMessage());
-                return;
-            }
-            project->history.clear();
-            projectFile = juce::File(); // the converted instrument is a new, unsaved project
-            lastWorkPath = file.getParentDirectory()
-                               .getChildFile (juce::File::createLegalFileName (project->instrumentName) + ".zkprj")
-                               .getFullPathName();
-            showReplacedProject();
-            const auto& warnings = job->conversion.warnings();
-            if (! warnings.isEmpty())
-                showError ("The instrument was converted, but not everything of it could be kept:\n"
-                           + listProblems (warnings));
-        });
+        if (! completed)
+            return;
+        // Resampled samples get no file yet: "Save Project" writes them beside the project.
+        const auto applied = job->conversion.applyTo (*project, {});
+        if (applied.failed())
+        {
+            showError ("The instrument could not be converted.\n" + applied.getErrorMessage());
+            return;
+        }
+        project->history.clear();
+        projectFile = juce::File(); // the converted instrument is a new, unsaved project
+        lastWorkPath = file.getParentDirectory()
+                           .getChildFile (juce::File::createLegalFileName (project->instrumentName) + ".zkprj")
+                           .getFullPathName();
+        showReplacedProject();
+        const auto& warnings = job->conversion.warnings();
+        if (! warnings.isEmpty())
+            showError ("The instrument was converted, but not everything of it could be kept:\n"
+                       + listProblems (warnings));
+    });
 }
 
 void CEditorPane::saveProject()
@@ -572,20 +576,43 @@ constexpr int ctrl = juce::ModifierKeys::commandModifier;
 constexpr int ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
 
 constexpr EditorCommand editorCommands[] = {
-    { CEditorPane::newProjectCommand, "New Project", "Starts a new project", "Project",
-      { { 'n', ctrl } }, &CEditorPane::newProject },
-    { CEditorPane::loadProjectCommand, "Load Project", "Loads a project", "Project",
-      { { 'o', ctrl } }, &CEditorPane::loadProject },
-    { CEditorPane::saveProjectCommand, "Save Project", "Saves the project", "Project",
-      { { 's', ctrl } }, &CEditorPane::saveProjectInPlace },
-    { CEditorPane::saveInstrumentCommand, "Save Instrument", "Saves the instrument for the module", "Instrument",
-      { { 'e', ctrl } }, &CEditorPane::saveInstrument },
-    { CEditorPane::loadInstrumentCommand, "Load Instrumet", "Loads an instrument file", "Instrument",
-      { { 'i', ctrl } }, &CEditorPane::loadInstrument },
-    { CEditorPane::undoCommand, "Undo", "Takes back the last change", "Edit",
-      { { 'z', ctrl } }, &CEditorPane::undo },
-    { CEditorPane::redoCommand, "Redo", "Makes the change taken back again", "Edit",
-      { { 'z', ctrlShift }, { 'y', ctrl } }, &CEditorPane::redo },
+    { CEditorPane::newProjectCommand,
+      "New Project",
+      "Starts a new project",
+      "Project",
+      { { 'n', ctrl } },
+      &CEditorPane::newProject },
+    { CEditorPane::loadProjectCommand,
+      "Load Project",
+      "Loads a project",
+      "Project",
+      { { 'o', ctrl } },
+      &CEditorPane::loadProject },
+    { CEditorPane::saveProjectCommand,
+      "Save Project",
+      "Saves the project",
+      "Project",
+      { { 's', ctrl } },
+      &CEditorPane::saveProjectInPlace },
+    { CEditorPane::saveInstrumentCommand,
+      "Save Instrument",
+      "Saves the instrument for the module",
+      "Instrument",
+      { { 'e', ctrl } },
+      &CEditorPane::saveInstrument },
+    { CEditorPane::loadInstrumentCommand,
+      "Load Instrumet",
+      "Loads an instrument file",
+      "Instrument",
+      { { 'i', ctrl } },
+      &CEditorPane::loadInstrument },
+    { CEditorPane::undoCommand, "Undo", "Takes back the last change", "Edit", { { 'z', ctrl } }, &CEditorPane::undo },
+    { CEditorPane::redoCommand,
+      "Redo",
+      "Makes the change taken back again",
+      "Edit",
+      { { 'z', ctrlShift }, { 'y', ctrl } },
+      &CEditorPane::redo },
 };
 
 const EditorCommand* findCommand (juce::CommandID id)
@@ -619,7 +646,7 @@ bool CEditorPane::perform (const InvocationInfo& info)
     const auto* command = findCommand (info.commandID);
     if (command == nullptr)
         return false;
-    (this->*(command->run)) ();
+    (this->*(command->run))();
     return true;
 }
 
@@ -643,7 +670,8 @@ void CEditorPane::saveInstrument()
 
     // The chooser only warned about the name as typed; the file written may be another one.
     if (target != chosen && target.exists()
-        && ! dialogs.askYesNo ({}, target.getFileName() + " already exists.\nDo you want to replace it?", host->getDialogOwner()))
+        && ! dialogs.askYesNo ({}, target.getFileName() + " already exists.\nDo you want to replace it?",
+                               host->getDialogOwner()))
         return;
 
     // The writer marks the microphone stereo or mono from the samples themselves.
@@ -652,11 +680,13 @@ void CEditorPane::saveInstrument()
     juce::MouseCursor::hideWaitCursor();
 
     if (written.failed())
-        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n" + written.getErrorMessage());
+        showError ("The instrument could not be written to " + target.getFullPathName() + ".\n"
+                   + written.getErrorMessage());
     else
     {
         noteRecentFile (RecentKind::instruments, target, true);
-        dialogs.showInfo ("Notification", "The instrument was saved to\n" + target.getFullPathName(), host->getDialogOwner());
+        dialogs.showInfo ("Notification", "The instrument was saved to\n" + target.getFullPathName(),
+                          host->getDialogOwner());
     }
 }
 
@@ -799,16 +829,17 @@ void CEditorPane::showRecentFilesMenu (RecentKind kind, juce::Component& button)
 {
     recentFilesMenu (kind).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
                                           [safe = juce::Component::SafePointer<CEditorPane> (this), kind] (int itemId) {
-                                              if (safe != nullptr)
-                                                  safe->recentFileChosen (kind, itemId);
-                                          });
+        if (safe != nullptr)
+            safe->recentFileChosen (kind, itemId);
+    });
 }
 
 //==============================================================================
 void CEditorPane::saveColourScheme()
 {
-    const auto chosen = IUserDialogs::get().chooseFileToSave ("Select Colour Scheme file to save...",
-                                                              workfiles::lastWorkLocation (colourSchemePath), "*.pdclr");
+    const auto chosen =
+        IUserDialogs::get().chooseFileToSave ("Select Colour Scheme file to save...",
+                                              workfiles::lastWorkLocation (colourSchemePath), "*.pdclr");
     if (chosen == juce::File())
         return;
 
@@ -819,8 +850,9 @@ void CEditorPane::saveColourScheme()
 
 void CEditorPane::loadColourScheme()
 {
-    const auto chosen = IUserDialogs::get().chooseFileToOpen ("Select Colour Scheme file to load...",
-                                                              workfiles::lastWorkLocation (colourSchemePath), "*.pdclr");
+    const auto chosen =
+        IUserDialogs::get().chooseFileToOpen ("Select Colour Scheme file to load...",
+                                              workfiles::lastWorkLocation (colourSchemePath), "*.pdclr");
     if (chosen == juce::File())
         return;
 

@@ -11,8 +11,7 @@ class CColourScheme;
     editor stays responsive: a panel with a title, a progress bar and "Cancel" shows over its
     parent and keeps the rest of the window from taking input until the work ends. The parent
     owns the panel and keeps it for reuse; one work runs at a time. */
-class CProgressPanel final : public juce::Component,
-                             private juce::Timer
+class CProgressPanel final : public juce::Component, private juce::Timer
 {
 public:
     /** Called by the work as it goes: items done, items in all. Any thread. */

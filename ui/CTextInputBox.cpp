@@ -1,7 +1,6 @@
 #include "ui/CTextInputBox.h"
 
-CTextInputBox::CTextInputBox (juce::ChangeListener* listenerToUse)
-    : listener (listenerToUse)
+CTextInputBox::CTextInputBox (juce::ChangeListener* listenerToUse) : listener (listenerToUse)
 {
     if (listener != nullptr)
         addChangeListener (listener);

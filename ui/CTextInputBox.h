@@ -7,9 +7,7 @@
     Escape or leaving the field hides it and keeps the old text.
 
     Owners may write text directly (no message) and then repaint. */
-class CTextInputBox final : public juce::Component,
-                            public juce::ChangeBroadcaster,
-                            public juce::TextEditor::Listener
+class CTextInputBox final : public juce::Component, public juce::ChangeBroadcaster, public juce::TextEditor::Listener
 {
 public:
     /** The listener (may be null) is told about confirmed edits. */

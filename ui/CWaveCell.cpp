@@ -114,7 +114,8 @@ void CWaveCell::paint (juce::Graphics& g)
 
     g.setColour (fill);
     g.fillRoundedRectangle (area, 2.0f);
-    g.setColour (data.isMisplaced() ? juce::Colour (misplacedOutlineColour) : colourScheme->getColour ("WaveCell_border"));
+    g.setColour (data.isMisplaced() ? juce::Colour (misplacedOutlineColour)
+                                    : colourScheme->getColour ("WaveCell_border"));
     g.drawRoundedRectangle (area, 2.0f, 2.0f);
 
     CWaveThumbnail::drawSample (g, data, getLocalBounds(), colourScheme);
@@ -187,7 +188,8 @@ void CWaveCell::filesDropped (const juce::StringArray& files, int, int)
     // The whole drop is one step, whatever its questions and messages; an arrangement by
     // loudness becomes its own step once it is applied.
     project->history.beginGesture (articulationIndex);
-    if (ownerPane != nullptr && (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() || containsFolder (files)))
+    if (ownerPane != nullptr
+        && (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() || containsFolder (files)))
         ownerPane->arrangeFiles (files);
     else if (files.size() > 1)
         placeFiles (files);

@@ -35,8 +35,8 @@ public:
     /** The drag description of a cell being dragged onto another cell. */
     static const char* const dragDescription;
 
-    CWaveCell (int articulationIndex, int layer, int roundRobin, InstrumentProject* project,
-               CWaveCellPane* ownerPane, CColourScheme* colourScheme);
+    CWaveCell (int articulationIndex, int layer, int roundRobin, InstrumentProject* project, CWaveCellPane* ownerPane,
+               CColourScheme* colourScheme);
     ~CWaveCell() override;
 
     int getArticulationIndex() const noexcept { return articulationIndex; }

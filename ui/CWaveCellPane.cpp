@@ -85,14 +85,16 @@ ArticulationData& CWaveCellPane::getArticulation() const noexcept
 
 CWaveCell* CWaveCellPane::getCellComponent (int layer, int roundRobin) const noexcept
 {
-    if (! juce::isPositiveAndBelow (layer, ArticulationData::maxLayers) || ! juce::isPositiveAndBelow (roundRobin, ArticulationData::maxRoundRobins))
+    if (! juce::isPositiveAndBelow (layer, ArticulationData::maxLayers)
+        || ! juce::isPositiveAndBelow (roundRobin, ArticulationData::maxRoundRobins))
         return nullptr;
     return cellComponents[(size_t) layer][(size_t) roundRobin].get();
 }
 
 ScrollBoxSlider* CWaveCellPane::getVelocityBox (int layer) const noexcept
 {
-    return juce::isPositiveAndBelow (layer, ArticulationData::maxLayers) ? velocityBoxes[(size_t) layer].get() : nullptr;
+    return juce::isPositiveAndBelow (layer, ArticulationData::maxLayers) ? velocityBoxes[(size_t) layer].get()
+                                                                         : nullptr;
 }
 
 juce::Component& CWaveCellPane::getHolder() const noexcept
@@ -231,7 +233,8 @@ void CWaveCellPane::changeListenerCallback (juce::ChangeBroadcaster* source)
         if (source == getVelocityBox (k))
         {
             const int velocity = (int) velocityBoxes[(size_t) k]->value;
-            project->history.perform (articulationIndex, [&] { project->setLayerVelocity (articulationIndex, k, velocity); });
+            project->history.perform (articulationIndex,
+                                      [&] { project->setLayerVelocity (articulationIndex, k, velocity); });
             refreshVelocityBoxes();
             return;
         }
@@ -299,8 +302,9 @@ void CWaveCellPane::sortByLoudness()
 {
     juce::StringArray notes;
     bool arranged = false;
-    project->history.perform (articulationIndex,
-                              [&] { arranged = SampleArrangement::sortArticulation (*project, articulationIndex, notes); });
+    project->history.perform (articulationIndex, [&] {
+        arranged = SampleArrangement::sortArticulation (*project, articulationIndex, notes);
+    });
     if (arranged)
         showArrangement();
     showNotes (notes);
@@ -335,35 +339,37 @@ void CWaveCellPane::arrangeFiles (const juce::StringArray& paths)
     }
     if (files.size() < 2 && ! folderDropped)
     {
-        showNotes ({ "Arranging by loudness takes a folder or several files; drop a single file without Shift to load it." });
+        showNotes (
+            { "Arranging by loudness takes a folder or several files; drop a single file without Shift to load it." });
         return;
     }
 
     const auto& art = getArticulation();
     const int held = SampleArrangement::samplesHeld (art);
     if (held > 0
-        && ! IUserDialogs::get().askYesNo ({}, "Replace the " + juce::String (held) + " samples of " + art.name + "?", this))
+        && ! IUserDialogs::get().askYesNo ({}, "Replace the " + juce::String (held) + " samples of " + art.name + "?",
+                                           this))
         return;
 
     auto arrangement = std::make_shared<SampleArrangement> (*project, articulationIndex, files);
     progressPanel.start (
         "Arranging " + juce::String (files.size()) + " files by loudness...",
         [arrangement] (const CProgressPanel::Progress& progress, const std::atomic<bool>& cancel) {
-            return arrangement->prepare (progress, &cancel);
+        return arrangement->prepare (progress, &cancel);
         },
         [this, arrangement] (bool completed) {
-            if (! completed)
-                return;
-            bool applied = false;
-            project->history.perform (articulationIndex, [&] { applied = arrangement->applyTo (*project); });
-            if (applied)
-                showArrangement();
-            auto notes = arrangement->notes();
-            if (project->channelLayout() == InstrumentProject::ChannelLayout::mixed)
-                notes.add ("The instrument now mixes mono and stereo samples: \"Save Instrument\" will refuse it "
-                           "until they are all mono or all stereo.");
-            showNotes (notes);
-        });
+        if (! completed)
+            return;
+        bool applied = false;
+        project->history.perform (articulationIndex, [&] { applied = arrangement->applyTo (*project); });
+        if (applied)
+            showArrangement();
+        auto notes = arrangement->notes();
+        if (project->channelLayout() == InstrumentProject::ChannelLayout::mixed)
+            notes.add ("The instrument now mixes mono and stereo samples: \"Save Instrument\" will refuse it "
+                       "until they are all mono or all stereo.");
+        showNotes (notes);
+    });
 }
 
 void CWaveCellPane::showArrangement()

@@ -23,8 +23,7 @@ class InstrumentProject;
     Cell components and velocity boxes are made the first time a layout shows their position and
     then kept for the pane's lifetime; a layout only moves, shows and hides them, so cells outside
     the counts keep their samples and reappear when the counts grow again. */
-class CWaveCellPane final : public juce::Component,
-                            public juce::ChangeListener
+class CWaveCellPane final : public juce::Component, public juce::ChangeListener
 {
 public:
     /** Cell size and pitch in the grid. */
@@ -97,7 +96,8 @@ private:
 
     InstrumentProject* project;
     int32_t articulationIndex;
-    std::array<std::array<std::unique_ptr<CWaveCell>, ArticulationData::maxRoundRobins>, ArticulationData::maxLayers> cellComponents;
+    std::array<std::array<std::unique_ptr<CWaveCell>, ArticulationData::maxRoundRobins>, ArticulationData::maxLayers>
+        cellComponents;
     std::array<std::unique_ptr<ScrollBoxSlider>, ArticulationData::maxLayers> velocityBoxes;
     juce::TextButton clearAllButton { "Clear All Cells" };
     juce::TextButton calcVeloButton { "Calc Velo" };

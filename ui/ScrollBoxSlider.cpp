@@ -3,7 +3,8 @@
 #include "ui/InputBoxValues.h"
 
 ScrollBoxSlider::ScrollBoxSlider (juce::ChangeListener* listenerToUse, CColourScheme* scheme)
-    : listener (listenerToUse), colourScheme (scheme)
+    : listener (listenerToUse),
+      colourScheme (scheme)
 {
     if (listener != nullptr)
         addChangeListener (listener);

@@ -11,9 +11,7 @@ class CColourScheme;
     even when clamping to [minimum, maximum] leaves the value as it was.
 
     Owners may write value, minimum and maximum directly (no message) and then repaint. */
-class ScrollBoxSlider final : public juce::Component,
-                              public juce::ChangeBroadcaster,
-                              public juce::TextEditor::Listener
+class ScrollBoxSlider final : public juce::Component, public juce::ChangeBroadcaster, public juce::TextEditor::Listener
 {
 public:
     /** The listener (may be null) is told about changes; the scheme supplies the colours and must

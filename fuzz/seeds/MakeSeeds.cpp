@@ -24,7 +24,8 @@ void require (bool ok, const juce::String& what)
     std::exit (1);
 }
 
-void save (const juce::File& folder, const juce::String& name, const void* data, size_t size, uint8_t modeByte, bool withMode)
+void save (const juce::File& folder, const juce::String& name, const void* data, size_t size, uint8_t modeByte,
+           bool withMode)
 {
     juce::MemoryOutputStream out;
     if (withMode)
@@ -41,7 +42,8 @@ std::vector<float> hit (int frames, int channels, float peak, int seed)
     juce::Random random (seed);
     for (int f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c)
-            v[(size_t) (f * channels + c)] = peak * std::exp (-5.0f * (float) f / (float) frames) * (random.nextFloat() * 2.0f - 1.0f);
+            v[(size_t) (f * channels + c)] =
+                peak * std::exp (-5.0f * (float) f / (float) frames) * (random.nextFloat() * 2.0f - 1.0f);
     return v;
 }
 
@@ -116,7 +118,8 @@ void instrumentSeeds (const juce::File& folder)
             const auto v = hit (300 + 50 * r, 1, 0.3f + 0.3f * (float) l, l * 2 + r);
             loadWaveData (*kick.cell (l, r), v.data(), false, (int) v.size(), 0);
         }
-    const auto kickWritten = InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("kick.zkb"), project.currentType());
+    const auto kickWritten =
+        InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("kick.zkb"), project.currentType());
     require (kickWritten.wasOk(), "kick seed: " + kickWritten.getErrorMessage());
 
     // a Ride with a borrowed and a choke articulation, stereo
@@ -127,7 +130,8 @@ void instrumentSeeds (const juce::File& folder)
     const auto v = hit (1200, 2, 0.5f, 9);
     loadWaveData (*project.articulations[0]->cell (0, 0), v.data(), true, (int) v.size(), 0);
     loadWaveData (*project.articulations[2]->cell (0, 0), v.data(), true, 200, 0);
-    const auto rideWritten = InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType());
+    const auto rideWritten =
+        InstrumentFileWriter::exportInstrument (project, folder.getChildFile ("ride.zkb"), project.currentType());
     require (rideWritten.wasOk(), "ride seed: " + rideWritten.getErrorMessage());
 }
 
@@ -181,9 +185,11 @@ void projectSeeds (const juce::File& folder)
 
     // the Kick again, naming a sample at a refused rate, a missing one and a missing picture
     const auto kickText = folder.getChildFile ("kick.zkprj").loadFileAsString();
-    const auto odd = kickText.replace ("float.wav", "slow.wav").replace ("wide.wav", "gone.wav")
+    const auto odd = kickText.replace ("float.wav", "slow.wav")
+                         .replace ("wide.wav", "gone.wav")
                          .replace ("m_customImagePath=\"\"", "m_customImagePath=\"none.png\"");
-    require (odd != kickText && odd.contains ("none.png"), "project seed: the Kick does not name its samples as expected");
+    require (odd != kickText && odd.contains ("none.png"),
+             "project seed: the Kick does not name its samples as expected");
     saveText (folder, "refused.zkprj", odd);
 }
 
@@ -197,8 +203,9 @@ void colourSchemeSeeds (const juce::File& folder)
                                                                 { "Knob_ledInative", 0x00000000 } }),
              "cannot write " + file.getFullPathName());
     saveText (folder, "odd.pdclr",
-              juce::String ("<") + ColourSchemeFile::rootName + ">\n <MainBkg Colour=\"FF00ff\"/>\n"
-                  " <EditorBkg Colour=\"-1\"/>\n <EditorBkg/>\n <x Colour=\"0x12345678ab\">text</x>\n</"
+              juce::String ("<") + ColourSchemeFile::rootName
+                  + ">\n <MainBkg Colour=\"FF00ff\"/>\n"
+                    " <EditorBkg Colour=\"-1\"/>\n <EditorBkg/>\n <x Colour=\"0x12345678ab\">text</x>\n</"
                   + ColourSchemeFile::rootName + ">\n");
 }
 
@@ -244,9 +251,9 @@ void intakeSeeds (const juce::File& folder)
         double rate;
     };
     const Seed seeds[] = {
-        { "mono16.wav", false, 1, 16, 300, 44100.0 }, { "stereo24.wav", false, 2, 24, 200, 44100.0 },
-        { "float32.wav", false, 2, 32, 150, 44100.0 }, { "mono8.wav", false, 1, 8, 100, 44100.0 },
-        { "rate48k.wav", false, 1, 16, 50, 48000.0 },  { "mono16.aiff", true, 1, 16, 300, 44100.0 },
+        { "mono16.wav", false, 1, 16, 300, 44100.0 },   { "stereo24.wav", false, 2, 24, 200, 44100.0 },
+        { "float32.wav", false, 2, 32, 150, 44100.0 },  { "mono8.wav", false, 1, 8, 100, 44100.0 },
+        { "rate48k.wav", false, 1, 16, 50, 48000.0 },   { "mono16.aiff", true, 1, 16, 300, 44100.0 },
         { "stereo24.aiff", true, 2, 24, 200, 44100.0 }, { "three.aiff", true, 3, 16, 40, 44100.0 },
     };
     for (const auto& seed : seeds)
@@ -266,7 +273,8 @@ void intakeSeeds (const juce::File& folder)
             std::unique_ptr<juce::AudioFormatWriter> writer (
                 format.createWriterFor (stream, seed.rate, (unsigned int) seed.channels, seed.bits, {}, 0));
             require (writer != nullptr, juce::String ("intake seed ") + seed.name + ": no writer");
-            require (writer->writeFromAudioSampleBuffer (buffer, 0, seed.frames), juce::String ("intake seed ") + seed.name);
+            require (writer->writeFromAudioSampleBuffer (buffer, 0, seed.frames),
+                     juce::String ("intake seed ") + seed.name);
         }
         save (folder, seed.name, bytes.getData(), bytes.getSize(), seed.aiff ? 1 : 0, true);
     }
@@ -278,19 +286,21 @@ void hydrogenSeeds (const juce::File& folder)
         return juce::String ("<layer><filename>") + file + "</filename><min>" + min + "</min><max>" + max
                + "</max><gain>1</gain><pitch>0</pitch></layer>\n";
     };
-    saveText (folder, "older.xml",
-              "<?xml version='1.0' encoding='UTF-8'?>\n<drumkit_info xmlns=\"http://www.hydrogen-music.org/drumkit\">\n"
-              " <name>Seed Kit</name><author>seeds</author>\n <instrumentList>\n"
-              "  <instrument><id>0</id><name>Kick</name><volume>1</volume>\n"
-                  + layer ("kick/hard.wav", "0.5", "1") + layer ("kick/soft.wav", "0", "0.5")
-                  + "  </instrument>\n  <instrument><id>1</id><name>Old</name><filename>old.flac</filename></instrument>\n"
-                    "  <instrument><id>2</id><name>Empty</name></instrument>\n </instrumentList>\n</drumkit_info>\n");
+    saveText (
+        folder, "older.xml",
+        "<?xml version='1.0' encoding='UTF-8'?>\n<drumkit_info xmlns=\"http://www.hydrogen-music.org/drumkit\">\n"
+        " <name>Seed Kit</name><author>seeds</author>\n <instrumentList>\n"
+        "  <instrument><id>0</id><name>Kick</name><volume>1</volume>\n"
+            + layer ("kick/hard.wav", "0.5", "1") + layer ("kick/soft.wav", "0", "0.5")
+            + "  </instrument>\n  <instrument><id>1</id><name>Old</name><filename>old.flac</filename></instrument>\n"
+              "  <instrument><id>2</id><name>Empty</name></instrument>\n </instrumentList>\n</drumkit_info>\n");
     saveText (folder, "newer.xml",
               "<?xml version='1.0' encoding='UTF-8'?>\n<drumkit_info>\n <name>Seed &amp; Kit</name>\n"
               " <componentList><drumkitComponent><id>0</id><name>Close</name></drumkitComponent></componentList>\n"
               " <instrumentList>\n  <instrument><id>0</id><name>Snare</name>\n"
               "   <instrumentComponent><component_id>0</component_id><gain>1</gain>\n"
-                  + layer ("sn\\v3.wav", "0.7", "1") + layer ("sn/v1a.wav", "0", "0.3") + layer ("sn/v1b.wav", "0", "0.3")
+                  + layer ("sn\\v3.wav", "0.7", "1") + layer ("sn/v1a.wav", "0", "0.3")
+                  + layer ("sn/v1b.wav", "0", "0.3")
                   + "   </instrumentComponent>\n   <instrumentComponent><component_id>1</component_id>\n"
                   + layer ("room.wav", "0", "1")
                   + "   </instrumentComponent>\n  </instrument>\n </instrumentList>\n</drumkit_info>\n");
@@ -299,13 +309,14 @@ void hydrogenSeeds (const juce::File& folder)
 /** SFZ texts; after a zero byte comes the text of every included file. */
 void sfzSeeds (const juce::File& folder)
 {
-    saveText (folder, "plain.sfz",
-              "// a kick and a snare\n<control> default_path=samples/\n<global> seq_length=2\n"
-              "<group> key=36 lovel=1 hivel=64\n<region> sample=kick_soft1.wav seq_position=1\n"
-              "<region> sample=kick_soft2.wav seq_position=2\n<group> key=c2 lovel=65 hivel=127\n"
-              "<region> sample=kick_hard.wav\n/* snare */\n<region> lokey=d2 hikey=e2 sample=sn.wav lorand=0 hirand=0.5\n"
-              "<region> lokey=d2 hikey=e2 sample=sn2.wav lorand=0.5 hirand=1 volume=-3\n"
-              "<region> key=40 trigger=release sample=rel.wav\n");
+    saveText (
+        folder, "plain.sfz",
+        "// a kick and a snare\n<control> default_path=samples/\n<global> seq_length=2\n"
+        "<group> key=36 lovel=1 hivel=64\n<region> sample=kick_soft1.wav seq_position=1\n"
+        "<region> sample=kick_soft2.wav seq_position=2\n<group> key=c2 lovel=65 hivel=127\n"
+        "<region> sample=kick_hard.wav\n/* snare */\n<region> lokey=d2 hikey=e2 sample=sn.wav lorand=0 hirand=0.5\n"
+        "<region> lokey=d2 hikey=e2 sample=sn2.wav lorand=0.5 hirand=1 volume=-3\n"
+        "<region> key=40 trigger=release sample=rel.wav\n");
     const char defines[] = "#define $KEY 38\n#include \"part.sfz\"\n<region> key=$KEY sample=$NAME.wav\0"
                            "#define $NAME snare\n<master> lovel=1\n<region> key=37 sample=rim.wav hivel=90\n";
     save (folder, "include.sfz", defines, sizeof (defines) - 1, 0, false);
@@ -333,8 +344,8 @@ void midiSeeds (const juce::File& folder)
     melody.addEvent (juce::MidiMessage::pitchWheel (2, 9000), 500.0);
     melody.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 0), 700.0);
 
-    const auto write = [&folder] (const juce::String& name, int format, std::initializer_list<const juce::MidiMessageSequence*> tracks)
-    {
+    const auto write = [&folder] (const juce::String& name, int format,
+                                  std::initializer_list<const juce::MidiMessageSequence*> tracks) {
         juce::MidiFile file;
         file.setTicksPerQuarterNote (480);
         for (auto* t : tracks)
@@ -351,20 +362,22 @@ void midiSeeds (const juce::File& folder)
     write ("format0.mid", 0, { &all });
 
     const uint8_t handMade[] = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0xe7, 0x28,        // format 1, one track, 25 fps x 40
-        'X', 'T', 'R', 'A', 0, 0, 0, 2, 0x12, 0x34,                    // a chunk of another kind
-        'M', 'T', 'r', 'k', 0, 0, 0, 31,
-        0x00, 0x99, 36, 100, 0x10, 38, 90, 0x10, 36, 0,                // running status note-ons
-        0x00, 0xf0, 0x03, 0x7e, 0x09, 0xf7,                            // system exclusive
-        0x81, 0x00, 0xc9, 3, 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, // program change, a tempo
-        0x00, 0xff, 0x2f, 0x00 };
+        'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    1,    0,    1,   0xe7, 0x28, // format 1, one track, 25 fps x 40
+        'X',  'T',  'R',  'A',  0,    0,    0,    2,    0x12, 0x34,                        // a chunk of another kind
+        'M',  'T',  'r',  'k',  0,    0,    0,    31,   0x00, 0x99, 36,   100, 0x10, 38,   90,
+        0x10, 36,   0,                                                    // running status note-ons
+        0x00, 0xf0, 0x03, 0x7e, 0x09, 0xf7,                               // system exclusive
+        0x81, 0x00, 0xc9, 3,    0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, // program change, a tempo
+        0x00, 0xff, 0x2f, 0x00
+    };
     static_assert (sizeof (handMade) == 14 + 10 + 8 + 31, "the track chunk's length above");
     save (folder, "handmade.mid", handMade, sizeof (handMade), 0, false);
 
     for (const auto& name : { "format1.mid", "format0.mid", "handmade.mid" })
     {
         const auto read = StandardMidiFile::read (folder.getChildFile (name));
-        require (read.ok() && ! read.notes.empty(), juce::String ("midi seed ") + name + " does not read: " + read.error);
+        require (read.ok() && ! read.notes.empty(),
+                 juce::String ("midi seed ") + name + " does not read: " + read.error);
     }
 }
 } // namespace

@@ -41,7 +41,8 @@ TEST (AtomicFileWriter, ReplacesOrCreatesTheFileAndLeavesNothingElse)
 
     tmp.file ("folder.zkprj").createDirectory();
     EXPECT_EQ (AtomicFileWriter::replace (tmp.file ("folder.zkprj"), "x", 1, false).getErrorMessage(),
-               "Could not write \"" + tmp.file ("folder.zkprj").getFullPathName() + "\": there is a folder of that name.");
+               "Could not write \"" + tmp.file ("folder.zkprj").getFullPathName()
+                   + "\": there is a folder of that name.");
     EXPECT_TRUE (AtomicFileWriter::replace (tmp.file ("nowhere/kit.zkprj"), "x", 1, false).failed());
     EXPECT_FALSE (tmp.file ("nowhere").exists());
 }
@@ -127,8 +128,9 @@ TEST (AtomicFileWriter, TheNextWriteRemovesWhatAKilledWriteLeftBehind)
     EXPECT_TRUE (leftBehind[0].startsWith (".kit.zkb.") && leftBehind[0].endsWith (".tmp")) << leftBehind[0];
     EXPECT_TRUE (AtomicFileWriter::isTemporaryFileOf (tmp.file (leftBehind[0]), target));
 
-    const juce::StringArray others { ".kit.zkb.0123abcd.tmp.keep", ".kit.zkb.tmp", ".kit.zkb.0123abc.tmp",
-                                     ".kit.zkb.0123ABCD.tmp", ".other.zkb.0123abcd.tmp", "kit.zkb.0123abcd.tmp",
+    const juce::StringArray others { ".kit.zkb.0123abcd.tmp.keep", ".kit.zkb.tmp",
+                                     ".kit.zkb.0123abc.tmp",       ".kit.zkb.0123ABCD.tmp",
+                                     ".other.zkb.0123abcd.tmp",    "kit.zkb.0123abcd.tmp",
                                      ".kit.zkb.wav.0123abcd.tmp" };
     for (const auto& name : others)
         ASSERT_TRUE (tmp.file (name).replaceWithText ("someone else's"));

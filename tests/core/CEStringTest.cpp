@@ -42,8 +42,8 @@ TEST (CEString, OrdersByUnsignedBytes)
 {
     EXPECT_LT (CEString ("B"), CEString ("a"));
     EXPECT_LT (CEString ("INST0artic10"), CEString ("INST0artic2"));
-    EXPECT_LT (CEString ("abc"), CEString ("abcd"));      // terminator sorts first
-    EXPECT_LT (CEString ("z"), CEString ("\xc3\xa9"));    // bytes above 127 sort last
+    EXPECT_LT (CEString ("abc"), CEString ("abcd"));   // terminator sorts first
+    EXPECT_LT (CEString ("z"), CEString ("\xc3\xa9")); // bytes above 127 sort last
     EXPECT_FALSE (CEString ("same") < CEString ("same"));
     EXPECT_TRUE (CEString ("same") == CEString ("same"));
     EXPECT_FALSE (CEString ("same") == "sam");

@@ -27,7 +27,7 @@ TEST (ChecksumTrailer, SealsTheContentAndVerifies)
     ASSERT_TRUE (ChecksumTrailer::appendChecksumTrailer (f));
     auto bytes = readAll (f);
     ASSERT_EQ (bytes.getSize(), 3u + 23u);
-    EXPECT_EQ (hex (bytes, 3, 7), "5a4b5653494700"); // "ZKVSIG" and a zero byte
+    EXPECT_EQ (hex (bytes, 3, 7), "5a4b5653494700");                     // "ZKVSIG" and a zero byte
     EXPECT_EQ (hex (bytes, 10, 16), "900150983cd24fb0d6963f7d28e17f72"); // MD5 ("abc")
     EXPECT_EQ (ChecksumTrailer::verify (f), ChecksumTrailer::Status::matches);
 

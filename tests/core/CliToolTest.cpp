@@ -78,8 +78,9 @@ TEST_F (CliToolTest, BuildExportVerifyInfoImportExportKeepsEverySample)
     // robins, filled from the softest (peak 0.1) to the loudest (0.9).
     const float peaks[] = { 0.3f, 0.9f, 0.1f, 0.5f, 0.7f, 0.2f, 0.8f, 0.4f, 0.6f };
     const auto name = juce::String::fromUTF8 ("Kit \"A\" \\ B\tü");
-    juce::StringArray args { "build", "--type", "snare", "--name", name, "--library", "Lib", "-o",
-                             temp.file ("kit.zkprj").getFullPathName() };
+    juce::StringArray args { "build",  "--type", "snare",
+                             "--name", name,     "--library",
+                             "Lib",    "-o",     temp.file ("kit.zkprj").getFullPathName() };
     for (int i = 0; i < 9; ++i)
         args.add (writeHit ("samples/hit" + juce::String (i) + ".wav", peaks[i]));
 
@@ -99,10 +100,12 @@ TEST_F (CliToolTest, BuildExportVerifyInfoImportExportKeepsEverySample)
         EXPECT_LT (grid.velocities[i - 1].getIntValue(), grid.velocities[i].getIntValue());
 
     // The export names the file by the editor's rule: "kit" becomes kit.zkb.
-    const auto exported = cli ({ "export", temp.file ("kit.zkprj").getFullPathName(), temp.file ("out/kit").getFullPathName() });
+    const auto exported =
+        cli ({ "export", temp.file ("kit.zkprj").getFullPathName(), temp.file ("out/kit").getFullPathName() });
     EXPECT_NE (exported.exitCode, 0) << "the folder out does not exist yet";
     ASSERT_TRUE (temp.file ("out").createDirectory());
-    const auto exported2 = cli ({ "export", temp.file ("kit.zkprj").getFullPathName(), temp.file ("out/kit").getFullPathName() });
+    const auto exported2 =
+        cli ({ "export", temp.file ("kit.zkprj").getFullPathName(), temp.file ("out/kit").getFullPathName() });
     ASSERT_EQ (exported2.exitCode, 0) << exported2.err;
     const auto kit = temp.file ("out/kit.zkb");
     ASSERT_TRUE (kit.existsAsFile());
@@ -144,8 +147,8 @@ TEST_F (CliToolTest, BuildExportVerifyInfoImportExportKeepsEverySample)
     ASSERT_EQ (imported.exitCode, 0) << imported.err;
     EXPECT_EQ (temp.file ("back/kit2_waves").getNumberOfChildFiles (juce::File::findFiles, "*.wav"), 9);
 
-    const auto again = cli ({ "export", temp.file ("back/kit2.zkprj").getFullPathName(),
-                              temp.file ("back/kit2.zkb").getFullPathName() });
+    const auto again = cli (
+        { "export", temp.file ("back/kit2.zkprj").getFullPathName(), temp.file ("back/kit2.zkb").getFullPathName() });
     ASSERT_EQ (again.exitCode, 0) << again.err;
 
     const auto first = readBack (kit);
@@ -179,8 +182,8 @@ TEST_F (CliToolTest, AnalysePrintsRoundTrippingFiguresAndReportsRefusedFiles)
     const auto notAudio = temp.file ("text.wav");
     ASSERT_TRUE (notAudio.replaceWithText ("not a wave file"));
 
-    const auto run = cli ({ "analyse", wrongRate.getFullPathName(), good, sixChannels.getFullPathName(),
-                            notAudio.getFullPathName() });
+    const auto run = cli (
+        { "analyse", wrongRate.getFullPathName(), good, sixChannels.getFullPathName(), notAudio.getFullPathName() });
     EXPECT_NE (run.exitCode, 0);
 
     ASSERT_EQ (run.outLines().size(), 1) << run.out;
@@ -194,9 +197,9 @@ TEST_F (CliToolTest, AnalysePrintsRoundTrippingFiguresAndReportsRefusedFiles)
     DecodedSample decoded;
     ASSERT_EQ (decodeAudioFile (good, decoded).getErrorMessage(), "");
     const auto figure = [&] (const char* name) {
-        return std::strtof (run.outLines()[0].fromFirstOccurrenceOf (juce::String ("\"") + name + "\":", false, false)
-                                .toRawUTF8(),
-                            nullptr);
+        return std::strtof (
+            run.outLines()[0].fromFirstOccurrenceOf (juce::String ("\"") + name + "\":", false, false).toRawUTF8(),
+            nullptr);
     };
     EXPECT_EQ (figure ("pwr"), decoded.loudness.pwr);
     EXPECT_EQ (figure ("rmsWeighted"), decoded.loudness.rmsWeighted);
@@ -208,7 +211,8 @@ TEST_F (CliToolTest, AnalysePrintsRoundTrippingFiguresAndReportsRefusedFiles)
 
     const auto errors = juce::StringArray::fromLines (run.err.trimEnd());
     ASSERT_EQ (errors.size(), 3) << run.err;
-    EXPECT_EQ (errors[0], "padsmith-cli: " + wrongRate.getFullPathName() + ": only 44100hz sample rate files are supported");
+    EXPECT_EQ (errors[0],
+               "padsmith-cli: " + wrongRate.getFullPathName() + ": only 44100hz sample rate files are supported");
     EXPECT_EQ (errors[1], "padsmith-cli: " + sixChannels.getFullPathName() + ": only mono/sereo files are supported");
     EXPECT_TRUE (errors[2].startsWith ("padsmith-cli: " + notAudio.getFullPathName() + ": "));
 }
@@ -229,9 +233,9 @@ TEST_F (CliToolTest, VerifyFailsOnDamagedFilesThatInfoStillDescribes)
     struct Damage
     {
         const char* what;
-        size_t keepBytes;     // the file is cut to this length
-        int64_t flipAt;       // and this byte is inverted (-1: none)
-        bool infoStillReads;  // the damage leaves the head and the waves readable
+        size_t keepBytes;    // the file is cut to this length
+        int64_t flipAt;      // and this byte is inverted (-1: none)
+        bool infoStillReads; // the damage leaves the head and the waves readable
     };
     const Damage cases[] = {
         { "cut inside the sample data", size - 5000, -1, false },
@@ -285,9 +289,9 @@ TEST_F (CliToolTest, ExportRefusesWhatTheEditorRefuses)
     {
         SCOPED_TRACE (c.what);
         const auto project = temp.file (juce::String (c.what).replaceCharacter (' ', '_') + ".zkprj");
-        const auto built = cli ({ "build", "--type", "Tom", "--name", c.name, "--library", c.library, "-o",
-                                  project.getFullPathName(), writeHit ("soft.wav", 0.2f),
-                                  writeHit ("loud.wav", 0.7f, c.secondFileChannels) });
+        const auto built =
+            cli ({ "build", "--type", "Tom", "--name", c.name, "--library", c.library, "-o", project.getFullPathName(),
+                   writeHit ("soft.wav", 0.2f), writeHit ("loud.wav", 0.7f, c.secondFileChannels) });
         ASSERT_EQ (built.exitCode, 0) << built.err;
 
         const auto target = temp.file ("refused.zkb");
@@ -327,9 +331,9 @@ TEST_F (CliToolTest, ImportNamesEveryWaveBeyondTheBudgetAndFailsButWritesTheProj
     auto errors = juce::StringArray::fromLines (run.err);
     errors.removeEmptyStrings();
     EXPECT_EQ (errors, juce::StringArray ({ "padsmith-cli: left out ZKB wave 65 (\"Snare Center\", velocity layer #6, "
-                                             "round robin #10): No More Free Cells For This Instrument Type",
-                                             "padsmith-cli: left out ZKB wave 66 (\"Snare Center\", velocity layer #6, "
-                                             "round robin #11): No More Free Cells For This Instrument Type" }))
+                                            "round robin #10): No More Free Cells For This Instrument Type",
+                                            "padsmith-cli: left out ZKB wave 66 (\"Snare Center\", velocity layer #6, "
+                                            "round robin #11): No More Free Cells For This Instrument Type" }))
         << run.err;
     EXPECT_EQ (readGrid (project).waves.size(), 64) << "everything that found a cell is kept";
 }
@@ -406,15 +410,24 @@ TEST_F (CliToolTest, BuildRefusesGridsTheEditorCannotUse)
         const char* message;
     };
     const Case cases[] = {
-        { "an empty layer", { "--layers", "3", "--round-robins", "2", soft, mid, loud }, 1, "Velocity layer #3 is empty." },
-        { "equal layer medians", { "--layers", "2", soft, copy.getFullPathName() }, 1,
+        { "an empty layer",
+          { "--layers", "3", "--round-robins", "2", soft, mid, loud },
+          1,
+          "Velocity layer #3 is empty." },
+        { "equal layer medians",
+          { "--layers", "2", soft, copy.getFullPathName() },
+          1,
           "Average PWR for Velocity layer #1 is greater than upper velocity layer" },
-        { "more files than cells", { "--layers", "1", "--round-robins", "2", soft, mid, loud }, 2,
+        { "more files than cells",
+          { "--layers", "1", "--round-robins", "2", soft, mid, loud },
+          2,
           "3 files do not fit 1 layers x 2 round robins" },
         { "a file twice", { soft, mid, soft }, 2, " is listed twice" },
         { "a refused file", { soft, temp.file ("nowhere.wav").getFullPathName() }, 1, "no such file" },
-        { "two layers of a choke articulation", { "--type", "Ride", "--articulation", "Choke Ring", "--layers", "2", soft, loud },
-          2, "\"Choke Ring\" takes one velocity layer only" },
+        { "two layers of a choke articulation",
+          { "--type", "Ride", "--articulation", "Choke Ring", "--layers", "2", soft, loud },
+          2,
+          "\"Choke Ring\" takes one velocity layer only" },
         { "an unknown type", { "--type", "Cowbell", soft }, 2, "unknown instrument type \"Cowbell\"" },
         { "an unknown articulation", { "--articulation", "Rim", soft }, 2, "has no articulation \"Rim\"" },
         { "a layer count out of range", { "--layers", "0", soft }, 2, "--layers must be a whole number from 1 to 128" },
@@ -470,9 +483,11 @@ TEST_F (CliToolTest, HelpNamesEveryCommandAndVersionIsTheProjects)
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_EQ (help.err, "");
     EXPECT_TRUE (help.out.startsWith ("padsmith-cli: ")) << help.out;
-    for (const char* command : { "analyse", "build", "convert", "export", "import", "info", "verify", "--help", "--version" })
+    for (const char* command :
+         { "analyse", "build", "convert", "export", "import", "info", "verify", "--help", "--version" })
         EXPECT_TRUE (help.out.contains ("\n  padsmith-cli " + juce::String (command) + " ")
-                     || help.out.contains ("\n  padsmith-cli " + juce::String (command) + "\n")) << command;
+                     || help.out.contains ("\n  padsmith-cli " + juce::String (command) + "\n"))
+            << command;
 
     const auto version = cli ({ "--version" });
     EXPECT_EQ (version.exitCode, 0);
@@ -487,7 +502,9 @@ TEST_F (CliToolTest, BuildKeepsTheCellBudgetOfTheType)
         files.add (writeHit ("k" + juce::String (i) + ".wav", 0.01f * (float) (i + 1), 1, 441));
 
     const auto project = temp.file ("kick.zkprj");
-    juce::StringArray args { "build", "--type", "Kick", "--name", "N", "--library", "L", "-o", project.getFullPathName() };
+    juce::StringArray args {
+        "build", "--type", "Kick", "--name", "N", "--library", "L", "-o", project.getFullPathName()
+    };
     auto full = args;
     full.addArray (files, 0, 64);
     const auto fits = cli (full);

@@ -19,12 +19,16 @@ protected:
 #endif
     }
 
-    CliRun cli (const juce::StringArray& args) const { return testsupport::runCli (temp, args); }
+    CliRun cli (const juce::StringArray& args) const
+    {
+        return testsupport::runCli (temp, args);
+    }
 
     juce::String hit (const juce::String& name, float peak, double rate = 44100.0, int channels = 1) const
     {
         const auto file = temp.file (name);
-        EXPECT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (4000, channels, peak, 5), channels, rate));
+        EXPECT_TRUE (
+            testsupport::writeAudioFile (file, testsupport::makeHit (4000, channels, peak, 5), channels, rate));
         return file.getFullPathName();
     }
 
@@ -43,13 +47,15 @@ protected:
         hit ("kit/snare/s2a.wav", 0.5f, 48000.0, 2);
         hit ("kit/snare/s2b.wav", 0.6f, 48000.0, 2);
         temp.file ("kit/drumkit.xml")
-            .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<drumkit_info>\n <name>Garage</name>\n"
-                              " <instrumentList>\n"
-                              "  <instrument><id>0</id><name>Kick</name>"
-                              + layer ("kick/k2.wav", "1") + layer ("kick/k1.wav", "0.5") + "</instrument>\n"
-                              "  <instrument><id>1</id><name>Snare</name><instrumentComponent><component_id>0</component_id>"
-                              + layer ("snare/s1.wav", "0.4") + layer ("snare/s2a.wav", "1") + layer ("snare/s2b.wav", "1")
-                              + "</instrumentComponent></instrument>\n </instrumentList>\n</drumkit_info>\n");
+            .replaceWithText (
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<drumkit_info>\n <name>Garage</name>\n"
+                " <instrumentList>\n"
+                "  <instrument><id>0</id><name>Kick</name>"
+                + layer ("kick/k2.wav", "1") + layer ("kick/k1.wav", "0.5")
+                + "</instrument>\n"
+                  "  <instrument><id>1</id><name>Snare</name><instrumentComponent><component_id>0</component_id>"
+                + layer ("snare/s1.wav", "0.4") + layer ("snare/s2a.wav", "1") + layer ("snare/s2b.wav", "1")
+                + "</instrumentComponent></instrument>\n </instrumentList>\n</drumkit_info>\n");
     }
 
     /** Velocities and stored sample paths of articulation slot 0 of a project file. */
@@ -85,8 +91,9 @@ TEST_F (ConvertCommandTest, ListsTheInstrumentsOfADrumKitAndAnSfzFile)
 
     hit ("sfz/Samples/tom_1.wav", 0.4f, 48000.0);
     hit ("sfz/Samples/tom_2.wav", 0.7f);
-    temp.file ("sfz/toms.sfz").replaceWithText ("<control> default_path=Samples/\n<group> key=c2\n"
-                                                "<region> sample=tom_1.wav hivel=70 <region> sample=tom_2.wav\n");
+    temp.file ("sfz/toms.sfz")
+        .replaceWithText ("<control> default_path=Samples/\n<group> key=c2\n"
+                          "<region> sample=tom_1.wav hivel=70 <region> sample=tom_2.wav\n");
     const auto sfz = cli ({ "convert", temp.file ("sfz/toms.sfz").getFullPathName(), "--list" });
     ASSERT_EQ (sfz.exitCode, 0) << sfz.err;
     EXPECT_EQ (sfz.outLines(), juce::StringArray ({ "36\ttom\t2 layers\t2 samples\t44100,48000 Hz\tTom" }));
@@ -100,8 +107,10 @@ TEST_F (ConvertCommandTest, ConvertsAKitInstrumentResamplingIntoTheSamplesFolder
     const auto run = cli ({ "convert", temp.file ("kit/drumkit.xml").getFullPathName(), "--instrument", "snare", "-o",
                             out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.err;
-    EXPECT_EQ (run.outLines(), juce::StringArray ({ out.getFullPathName() + ": Snare \"Snare Center\", 2 layers x 2 round "
-                                                    "robins, velocities 51 127, 3 samples (3 resampled into snare_samples/)" }));
+    EXPECT_EQ (run.outLines(),
+               juce::StringArray ({ out.getFullPathName()
+                                    + ": Snare \"Snare Center\", 2 layers x 2 round "
+                                      "robins, velocities 51 127, 3 samples (3 resampled into snare_samples/)" }));
     EXPECT_EQ (run.err, "");
     EXPECT_EQ (gridOf (out), "51: snare_samples/s1.wav | 127: snare_samples/s2a.wav snare_samples/s2b.wav");
     const auto xml = juce::XmlDocument::parse (out);
@@ -123,17 +132,19 @@ TEST_F (ConvertCommandTest, ConvertsAnSfzKeyChosenByNoteNameAndWarnsOfWhatItLeav
 {
     hit ("sfz/s/tom_soft.wav", 0.4f, 48000.0);
     hit ("sfz/s/tom_hard.wav", 0.7f, 48000.0);
-    temp.file ("sfz/toms.sfz").replaceWithText ("<global> ampeg_decay=2\n<group> key=41\n"
-                                                "<region> sample=s/tom_soft.wav hivel=70 <region> sample=s/tom_hard.wav\n"
-                                                "<region> sample=s/tom_hard.wav trigger=release\n"
-                                                "<region> key=38 sample=s/tom_soft.wav\n");
+    temp.file ("sfz/toms.sfz")
+        .replaceWithText ("<global> ampeg_decay=2\n<group> key=41\n"
+                          "<region> sample=s/tom_soft.wav hivel=70 <region> sample=s/tom_hard.wav\n"
+                          "<region> sample=s/tom_hard.wav trigger=release\n"
+                          "<region> key=38 sample=s/tom_soft.wav\n");
     const auto out = temp.file ("sfz/floor.zkprj");
-    const auto run = cli ({ "convert", temp.file ("sfz/toms.sfz").getFullPathName(), "--instrument", "F2", "-o",
-                            out.getFullPathName() });
+    const auto run = cli (
+        { "convert", temp.file ("sfz/toms.sfz").getFullPathName(), "--instrument", "F2", "-o", out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.err;
     EXPECT_EQ (juce::StringArray::fromLines (run.err.trimEnd()),
-               juce::StringArray ({ "padsmith-cli: warning: opcodes the module cannot hold are not converted: ampeg_decay",
-                                    "padsmith-cli: warning: 1 release-trigger region(s) left out" }));
+               juce::StringArray (
+                   { "padsmith-cli: warning: opcodes the module cannot hold are not converted: ampeg_decay",
+                     "padsmith-cli: warning: 1 release-trigger region(s) left out" }));
     EXPECT_EQ (gridOf (out), "70: floor_samples/tom_soft.wav | 127: floor_samples/tom_hard.wav");
     EXPECT_EQ (juce::XmlDocument::parse (out)->getStringAttribute ("instrumentType"), "Tom");
 }
@@ -153,8 +164,9 @@ TEST_F (ConvertCommandTest, ArrangesAsBuildDoesOnTheSameFiles)
         .replaceWithText ("<drumkit_info><name>K</name><instrumentList><instrument><name>Snare</name>" + layers
                           + "</instrument></instrumentList></drumkit_info>");
 
-    juce::StringArray buildArgs { "build", "--type", "snare", "--name", "S", "--library", "K", "-o",
-                                  temp.file ("kit/built.zkprj").getFullPathName() };
+    juce::StringArray buildArgs { "build",  "--type", "snare",
+                                  "--name", "S",      "--library",
+                                  "K",      "-o",     temp.file ("kit/built.zkprj").getFullPathName() };
     buildArgs.addArray (files);
     ASSERT_EQ (cli (buildArgs).exitCode, 0);
     const auto converted = cli ({ "convert", temp.file ("kit").getFullPathName(), "--arrange", "-o",
@@ -174,7 +186,8 @@ TEST_F (ConvertCommandTest, BadInputFailsWithOneLineAndWritesNothing)
 {
     writeKit();
     ASSERT_TRUE (temp.file ("bad").createDirectory());
-    temp.file ("bad/drumkit.xml").replaceWithText ("<drumkit_info>\n<name>x</name>\n<instrumentList>\n</drumkit_info>\n");
+    temp.file ("bad/drumkit.xml")
+        .replaceWithText ("<drumkit_info>\n<name>x</name>\n<instrumentList>\n</drumkit_info>\n");
     temp.file ("bad/broken.sfz").replaceWithText ("<region> sample=a.wav\n<region> lokey=36 hikey=zz sample=b.wav\n");
     temp.file ("bad/silent.sfz").replaceWithText ("<region> key=36 sample=missing.wav\n");
     temp.file ("bad/empty.sfz").replaceWithText ("// nothing\n");
@@ -187,16 +200,18 @@ TEST_F (ConvertCommandTest, BadInputFailsWithOneLineAndWritesNothing)
           "padsmith-cli: broken.sfz:2: hikey=zz is not a key (0 ... 127 or a note name)" },
         { { kit, "--instrument", "Cowbell" },
           "padsmith-cli: " + kit + ": no instrument \"Cowbell\" (convert SOURCE --list shows them)" },
-        { { kit, "--instrument", "3" }, "padsmith-cli: " + kit + ": no instrument \"3\" (convert SOURCE --list shows them)" },
+        { { kit, "--instrument", "3" },
+          "padsmith-cli: " + kit + ": no instrument \"3\" (convert SOURCE --list shows them)" },
         { { temp.file ("bad/silent.sfz").getFullPathName() },
-          "padsmith-cli: \"missing\" has no sample that can be converted (" + temp.file ("bad/missing.wav").getFullPathName()
-              + ": file not found)" },
+          "padsmith-cli: \"missing\" has no sample that can be converted ("
+              + temp.file ("bad/missing.wav").getFullPathName() + ": file not found)" },
         { { temp.file ("bad/empty.sfz").getFullPathName() },
           "padsmith-cli: " + temp.file ("bad/empty.sfz").getFullPathName() + ": no instrument with samples" },
         { { temp.file ("nowhere.sfz").getFullPathName() },
           "padsmith-cli: " + temp.file ("nowhere.sfz").getFullPathName() + ": no such file" },
         { { temp.file ("kit/kick/k1.wav").getFullPathName() },
-          "padsmith-cli: " + temp.file ("kit/kick/k1.wav").getFullPathName() + ": neither a Hydrogen drumkit.xml nor an .sfz file" },
+          "padsmith-cli: " + temp.file ("kit/kick/k1.wav").getFullPathName()
+              + ": neither a Hydrogen drumkit.xml nor an .sfz file" },
     };
     for (const auto& [args, error] : cases)
     {
@@ -213,10 +228,11 @@ TEST_F (ConvertCommandTest, BadInputFailsWithOneLineAndWritesNothing)
     }
 
     // A wrong command line is told apart (exit 2).
-    for (const auto& args : { juce::StringArray { "convert", kit, "-o", temp.file ("out/x.zkprj").getFullPathName() },
-                              juce::StringArray { "convert", kit, "--instrument", "1", "--type", "gong", "-o", "x.zkprj" },
-                              juce::StringArray { "convert", kit, "--instrument", "1" },
-                              juce::StringArray { "convert", kit, "--instrument", "1", "--articulation", "Bell", "-o", "x.zkprj" } })
+    for (const auto& args :
+         { juce::StringArray { "convert", kit, "-o", temp.file ("out/x.zkprj").getFullPathName() },
+           juce::StringArray { "convert", kit, "--instrument", "1", "--type", "gong", "-o", "x.zkprj" },
+           juce::StringArray { "convert", kit, "--instrument", "1" },
+           juce::StringArray { "convert", kit, "--instrument", "1", "--articulation", "Bell", "-o", "x.zkprj" } })
     {
         const auto run = cli (args);
         EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ") << run.err;

@@ -39,7 +39,12 @@ TEST (ExportChecks, BothNamesMustHaveBeenChanged)
     markLoaded (p, 0, 1, 1, true);
     EXPECT_EQ (exportChannelCount (p), 2);
 
-    const struct { const char* instrument; const char* library; bool accepted; } cases[] = {
+    const struct
+    {
+        const char* instrument;
+        const char* library;
+        bool accepted;
+    } cases[] = {
         { "Custom Instrument Name", "User", false },
         { "Deep Kick", "User", false },
         { "Custom Instrument Name", "Studio", false },
@@ -76,7 +81,8 @@ TEST (ExportChecks, MoreCellsInUseThanTheBudgetAreRefusedNamingTheCounts)
     kick.setRoundRobinCount (13);
     for (int k = 0; k < 65; ++k)
         markLoaded (p, 0, k / 13, k % 13, false);
-    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), "The instrument uses 65 wave cells, but a Kick instrument holds at most 64.");
+    EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(),
+               "The instrument uses 65 wave cells, but a Kick instrument holds at most 64.");
 
     kick.setRoundRobinCount (12); // 60 in use
     EXPECT_EQ (checkInstrumentExport (p).getErrorMessage(), juce::String());

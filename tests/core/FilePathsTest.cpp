@@ -43,7 +43,8 @@ TEST (FilePaths, RelativePathsCountFromTheFolderFirstThenFromTheWorkingFolder)
         { "~/kick.wav", {}, home.getChildFile ("kick.wav") },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (FilePaths::resolve (c.path, c.folder), c.expected) << c.path << " from " << c.folder.getFullPathName();
+        EXPECT_EQ (FilePaths::resolve (c.path, c.folder), c.expected)
+            << c.path << " from " << c.folder.getFullPathName();
 
     previous.setAsCurrentWorkingDirectory();
 }

@@ -35,7 +35,7 @@ juce::String describe (const SourceInstrument& instrument)
 TEST (HydrogenKitReaderTest, VelocityOfALayerIsItsRoundedUpperBoundWithinOneTo127)
 {
     const std::pair<double, int> cases[] = {
-        { 0.0, 1 },   { 0.001, 1 }, { 0.0039, 1 }, { 0.25, 32 }, { 0.5, 64 },   { 0.503937, 64 },
+        { 0.0, 1 },   { 0.001, 1 },   { 0.0039, 1 },   { 0.25, 32 }, { 0.5, 64 },  { 0.503937, 64 },
         { 0.51, 65 }, { 0.996, 126 }, { 0.9961, 127 }, { 1.0, 127 }, { 1.5, 127 }, { -0.2, 1 },
     };
     for (const auto& [max, velocity] : cases)
@@ -52,19 +52,22 @@ TEST (HydrogenKitReaderTest, ReadsBothLayoutsSortsLayersAndMergesEqualVelocities
         "  <drumkitComponent><id>1</id><name>Room</name></drumkitComponent></componentList>\n"
         " <instrumentList>\n"
         "  <instrument><id>0</id><name>Kick</name><volume>1</volume>\n" // older layout, layers unsorted
-        + layer ("kick/hard.wav", "0.5", "1") + layer ("kick/soft.wav", "0", "0.5") + "  </instrument>\n"
-        "  <instrument><id>1</id><name>Empty</name></instrument>\n"
-        "  <instrument><id>2</id><name>Snare</name>\n" // newer layout, two components
-        "   <instrumentComponent><component_id>0</component_id><gain>1</gain>\n"
+        + layer ("kick/hard.wav", "0.5", "1") + layer ("kick/soft.wav", "0", "0.5")
+        + "  </instrument>\n"
+          "  <instrument><id>1</id><name>Empty</name></instrument>\n"
+          "  <instrument><id>2</id><name>Snare</name>\n" // newer layout, two components
+          "   <instrumentComponent><component_id>0</component_id><gain>1</gain>\n"
         + layer ("sn\\v3.wav", "0.7", "1", "0.8") + layer ("sn/v1a.wav", "0", "0.3")
         + layer ("sn/v1b.wav", "0", "0.3", "1", "-2") + layer ("sn/v2.wav", "0.3", "0.7")
         + layer ("sn/v1c.wav", "0.29", "0.299") // 37.97 rounds to 38 like 0.3
         + "   </instrumentComponent>\n"
           "   <instrumentComponent><component_id>1</component_id>"
-        + layer ("room.wav", "0", "1") + "</instrumentComponent>\n"
+        + layer ("room.wav", "0", "1")
+        + "</instrumentComponent>\n"
           "  </instrument>\n"
           "  <instrument><id>3</id><name>Top</name>"
-        + layer ("top/a.wav", "0", "0.2") + layer ("top/b.wav", "0", "0.2") + "</instrument>\n"
+        + layer ("top/a.wav", "0", "0.2") + layer ("top/b.wav", "0", "0.2")
+        + "</instrument>\n"
           "  <instrument><id>4</id><name>Old</name><filename>old.flac</filename><volume>1</volume></instrument>\n"
           " </instrumentList>\n</drumkit_info>\n";
 
@@ -98,8 +101,10 @@ TEST (HydrogenKitReaderTest, RefusesMalformedFilesWithTheirLine)
 {
     const std::pair<std::string, juce::String> cases[] = {
         { "<drumkit_info>\n<name>x</nam>\n</drumkit_info>", "drumkit.xml:2: <name> (line 2) is closed by </nam>" },
-        { "<?xml version='1.0'?>\n<song><name>x</name></song>", "drumkit.xml:2: the root element is <song>, not <drumkit_info>" },
-        { "<drumkit_info>\n  <name>x</name>\n</drumkit_info>", "drumkit.xml:1: <drumkit_info> has no <instrumentList>" },
+        { "<?xml version='1.0'?>\n<song><name>x</name></song>",
+          "drumkit.xml:2: the root element is <song>, not <drumkit_info>" },
+        { "<drumkit_info>\n  <name>x</name>\n</drumkit_info>",
+          "drumkit.xml:1: <drumkit_info> has no <instrumentList>" },
     };
     for (const auto& [xml, error] : cases)
     {

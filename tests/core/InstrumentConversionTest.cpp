@@ -19,7 +19,8 @@ protected:
                     int frames = 2000)
     {
         const auto file = temp.file (name);
-        EXPECT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (frames, channels, peak, 3), channels, rate, bits));
+        EXPECT_TRUE (
+            testsupport::writeAudioFile (file, testsupport::makeHit (frames, channels, peak, 3), channels, rate, bits));
         return file;
     }
 
@@ -77,7 +78,7 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     const auto soft = hit ("src/soft.wav", 0.2f, 48000.0, 2);
     const auto midA = hit ("src/mid_a.wav", 0.4f);
     const auto midB = hit ("src/mid_b.wav", 0.6f, 96000.0, 1, 32); // float source
-    const auto hard = hit ("src/other/soft.wav", 0.9f, 48000.0); // same name as the first
+    const auto hard = hit ("src/other/soft.wav", 0.9f, 48000.0);   // same name as the first
     setInstrument ("Snare Top", { { 40, { soft } }, { 90, { midA, midB } }, { 120, { hard } } });
 
     ConversionOptions options;
@@ -107,8 +108,9 @@ TEST_F (InstrumentConversionTest, KeepsTheSourceLayersResamplesWhatIsNotAt44100A
     ASSERT_EQ (conversion->writeResampledSamples().getErrorMessage(), "");
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const std::tuple<const char*, int, int, bool, int> written[] = {
-        { "soft.wav", 2, 24, false, 1838 }, { "mid_b.wav", 1, 32, true, 919 }, { "soft (2).wav", 1, 24, false, 1838 } };
+    const std::tuple<const char*, int, int, bool, int> written[] = { { "soft.wav", 2, 24, false, 1838 },
+                                                                     { "mid_b.wav", 1, 32, true, 919 },
+                                                                     { "soft (2).wav", 1, 24, false, 1838 } };
     for (const auto& [name, channels, bits, isFloat, frames] : written)
     {
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (samples.getChildFile (name)));
@@ -152,7 +154,9 @@ TEST_F (InstrumentConversionTest, AFullDiskStopsTheWritingOfResampledSamples)
             const testsupport::ScopedFileSizeLimit diskFull (limit);
             error = conversion->writeResampledSamples().getErrorMessage();
         }
-        EXPECT_TRUE (error.startsWith ("Could not write \"" + samples.getChildFile ("soft.wav").getFullPathName() + "\"")) << error;
+        EXPECT_TRUE (
+            error.startsWith ("Could not write \"" + samples.getChildFile ("soft.wav").getFullPathName() + "\""))
+            << error;
         EXPECT_EQ (samples.getChildFile ("soft.wav").loadFileAsString(), "old sample");
         EXPECT_EQ (testsupport::fileNamesIn (samples), juce::StringArray ({ "soft.wav" }));
     }
@@ -192,7 +196,9 @@ TEST_F (InstrumentConversionTest, KeepsTheCellBudgetLeavingFilesOutEvenly)
     // 70 layers of one sample each for a Kick (64 cells): 6 files go, spread over the range.
     std::vector<std::pair<int, std::vector<juce::File>>> layers;
     for (int i = 0; i < 70; ++i)
-        layers.push_back ({ i + 1, { hit ("k" + juce::String (i).paddedLeft ('0', 2) + ".wav", 0.01f + 0.01f * i, 44100.0, 1, 16, 200) } });
+        layers.push_back (
+            { i + 1,
+              { hit ("k" + juce::String (i).paddedLeft ('0', 2) + ".wav", 0.01f + 0.01f * i, 44100.0, 1, 16, 200) } });
     setInstrument ("Kick", layers);
 
     juce::String error;
@@ -201,8 +207,9 @@ TEST_F (InstrumentConversionTest, KeepsTheCellBudgetLeavingFilesOutEvenly)
     EXPECT_EQ (project.countLoadedCells(), 64);
     // keptEvenly (70, 64) leaves out indices 6, 17, 29, 40, 52, 63 (worked by hand:
     // pick i sits at round (i x 69 / 63)).
-    EXPECT_EQ (conversion->warnings().joinIntoString ("\n"),
-               "6 sample(s) left out to keep within the Kick's 64 cells: k06.wav, k17.wav, k29.wav, k40.wav, k52.wav, k63.wav");
+    EXPECT_EQ (
+        conversion->warnings().joinIntoString ("\n"),
+        "6 sample(s) left out to keep within the Kick's 64 cells: k06.wav, k17.wav, k29.wav, k40.wav, k52.wav, k63.wav");
     const auto& art = *project.articulations[0];
     EXPECT_EQ (art.layerCount, 64);
     EXPECT_EQ (art.cell (0, 0)->displayName(), "k00");

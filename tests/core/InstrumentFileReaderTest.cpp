@@ -34,7 +34,9 @@ std::unique_ptr<InstrumentProject> snareProject()
     for (int l = 0; l < 3; ++l)
         for (int r = 0; r < 4; ++r)
             if (seeds[l][r] != 0)
-                fill (*project, 0, l, r, testsupport::makeHit (3000 + 100 * (int) seeds[l][r], 2, 0.2f * (float) (l + 1), seeds[l][r]), true);
+                fill (*project, 0, l, r,
+                      testsupport::makeHit (3000 + 100 * (int) seeds[l][r], 2, 0.2f * (float) (l + 1), seeds[l][r]),
+                      true);
 
     shape (*project, 2, 1, 1);
     fill (*project, 2, 0, 0, testsupport::makeHit (500, 2, 0.9f, 9), true);
@@ -109,7 +111,8 @@ TEST (InstrumentFileReader, RoundTripRestoresTheProject)
         const auto expected = WaveEnvelope::of (back.samples(), back.numFrames(), 2);
         ASSERT_EQ (back.envelope().getNumColumns(), expected.getNumColumns()) << k;
         for (int c = 0; c < expected.getNumColumns(); ++c)
-            ASSERT_TRUE (back.envelope().lowAt (c) == expected.lowAt (c) && back.envelope().highAt (c) == expected.highAt (c))
+            ASSERT_TRUE (back.envelope().lowAt (c) == expected.lowAt (c)
+                         && back.envelope().highAt (c) == expected.highAt (c))
                 << k << " " << c;
     }
     EXPECT_FALSE (center.cell (0, 2)->isLoaded());
@@ -220,7 +223,8 @@ TEST (InstrumentFileReader, TypeWordsAndMissingKeys)
         c.check (*project);
     }
 
-    rewriteHead (fx.file, fx.tmp.file ("novol.zkb"), [] (KeyValueStorage& s) { s.floatArrays.erase ("INST0pool0svol"); });
+    rewriteHead (fx.file, fx.tmp.file ("novol.zkb"),
+                 [] (KeyValueStorage& s) { s.floatArrays.erase ("INST0pool0svol"); });
     auto inst = std::make_unique<DeviceInstrument>();
     ASSERT_TRUE (read (fx.tmp.file ("novol.zkb"), *inst).wasOk());
     EXPECT_EQ (inst->wave (6)->volume, 2.0f);
@@ -294,7 +298,8 @@ TEST (InstrumentFileReader, WaveDataMustEndBeforeTheChecksumTrailer)
     // block) and is sealed again: the last wave's data now runs into the trailer.
     Fixture fx;
     const auto areaEnd = fx.bytes.getSize() - ChecksumTrailer::trailerBytes;
-    const auto f = fx.variant (juce::MemoryBlock (fx.bytes.getData(), areaEnd - ChecksumTrailer::trailerBytes), "overlap.zkb");
+    const auto f =
+        fx.variant (juce::MemoryBlock (fx.bytes.getData(), areaEnd - ChecksumTrailer::trailerBytes), "overlap.zkb");
     ASSERT_TRUE (ChecksumTrailer::appendChecksumTrailer (f));
     ASSERT_EQ (ChecksumTrailer::verify (f), ChecksumTrailer::Status::matches);
 
@@ -322,7 +327,8 @@ TEST (InstrumentFileReader, DamagedBytesFailCleanly)
         auto copy = fx.bytes;
         static_cast<uint8_t*> (copy.getData())[dataEnd + (size_t) dofs[3]] = width;
         auto inst = std::make_unique<DeviceInstrument>();
-        EXPECT_EQ (read (fx.variant (copy), *inst).getErrorMessage(), "Wave 3 has a damaged block header.") << (int) width;
+        EXPECT_EQ (read (fx.variant (copy), *inst).getErrorMessage(), "Wave 3 has a damaged block header.")
+            << (int) width;
     }
     // so is an impossible count
     {
@@ -413,8 +419,9 @@ TEST (InstrumentFileReader, WavesThatFindNoCellAreListed)
     });
     imported = InstrumentFileReader::importInstrument (project, fx.tmp.file ("gap.zkb"));
     ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
-    EXPECT_EQ (imported.value.leftOut, juce::StringArray ("ZKB wave 2 (\"Snare Center\", velocity layer #1, round robin #2): "
-                                                  "the file holds no sample data for it"));
+    EXPECT_EQ (imported.value.leftOut,
+               juce::StringArray ("ZKB wave 2 (\"Snare Center\", velocity layer #1, round robin #2): "
+                                  "the file holds no sample data for it"));
 
     // Every wave placed: nothing listed.
     imported = InstrumentFileReader::importInstrument (project, fx.file);
@@ -433,18 +440,15 @@ TEST (InstrumentFileReader, AWaveThatChangedSinceTheCheckIsLeftOut)
 
     InstrumentProject project (nullptr);
     bool overwritten = false;
-    const auto imported = InstrumentFileReader::importInstrument (
-        project, file, false,
-        [&] (WaveCellData&)
-        {
-            if (std::exchange (overwritten, true))
-                return;
-            // in place, so that the import's open stream sees it
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk() && out.setPosition (dataEnd));
-            const std::vector<char> junk ((size_t) (areaEnd - dataEnd), (char) 0xff);
-            ASSERT_TRUE (out.write (junk.data(), junk.size()));
-        });
+    const auto imported = InstrumentFileReader::importInstrument (project, file, false, [&] (WaveCellData&) {
+        if (std::exchange (overwritten, true))
+            return;
+        // in place, so that the import's open stream sees it
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk() && out.setPosition (dataEnd));
+        const std::vector<char> junk ((size_t) (areaEnd - dataEnd), (char) 0xff);
+        ASSERT_TRUE (out.write (junk.data(), junk.size()));
+    });
     ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
     const auto& leftOut = imported.value.leftOut;
     ASSERT_FALSE (leftOut.isEmpty());

@@ -118,7 +118,8 @@ TEST (InstrumentFileWriter, KickTwoByTwoWaveOrderAndSampleArea)
     EXPECT_EQ (intOf (s, "INST0artic0numlay"), 2);
     EXPECT_EQ (intOf (s, "INST0artic0veloLay0minvel"), 0);
     EXPECT_EQ (intOf (s, "INST0artic0veloLay1minvel"), 64);
-    EXPECT_EQ (intsOf (s, "INST0artic0veloLay0smpidx"), (std::vector<int32_t> { 0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 }));
+    EXPECT_EQ (intsOf (s, "INST0artic0veloLay0smpidx"),
+               (std::vector<int32_t> { 0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 }));
     EXPECT_EQ (intsOf (s, "INST0artic0veloLay1smpidx")[1], 3);
     EXPECT_EQ (intOf (s, "INST0artic0veloLay1nums"), 2);
     EXPECT_EQ (intOf (s, "INST0pool0psz"), 4);
@@ -146,7 +147,8 @@ TEST (InstrumentFileWriter, KickTwoByTwoWaveOrderAndSampleArea)
         EXPECT_EQ (readFloatAt (bytes, p + 63 * 4), 0.0f);
         EXPECT_EQ (readFloatAt (bytes, p + 64 * 4), SampleDataArea::toWaveValue (markers[k]) / 8388608.0f) << k;
 
-        const auto* block = reinterpret_cast<const int32_t*> (static_cast<const char*> (bytes.getData()) + s.dataEnd + 2624 + 1024 * k);
+        const auto* block =
+            reinterpret_cast<const int32_t*> (static_cast<const char*> (bytes.getData()) + s.dataEnd + 2624 + 1024 * k);
         int32_t first = 0;
         std::vector<int32_t> values (2032);
         ASSERT_EQ (WaveBlockCodec::decodeBlockValues (block, values.data()), 100);
@@ -241,7 +243,10 @@ TEST (InstrumentFileWriter, ReleaseTimesFollowTheLayers)
         // Kick 0.5, 2.0, 0.3, 1.0: 0.3 / 0.4 / 0.5 and 1.0 / 1.5 / 2.0
         { 0, 3, { 0x3e99999a, 0x3ecccccd, 0x3f000000 }, { 0x3f800000, 0x3fc00000, 0x40000000 } },
         // Snare 0.5, 3.0, 0.3, 1.5 over 4 layers
-        { 1, 4, { 0x3e99999a, 0x3ebbbbbc, 0x3eddddde, 0x3f000000 }, { 0x3fc00000, 0x40000000, 0x40200000, 0x40400000 } },
+        { 1,
+          4,
+          { 0x3e99999a, 0x3ebbbbbc, 0x3eddddde, 0x3f000000 },
+          { 0x3fc00000, 0x40000000, 0x40200000, 0x40400000 } },
         // a single layer gets the bottom values
         { 0, 1, { 0x3e99999a }, { 0x3f800000 } },
     };
@@ -275,8 +280,8 @@ TEST (InstrumentFileWriter, ReleaseTimesFollowTheLayers)
 TEST (InstrumentFileWriter, WaveVolumeFromTheInstrumentPeak)
 {
     const std::pair<float, uint32_t> cases[] = {
-        { 0.26f, 0x40000000 },  // 0.52 / 0.26 = 2.0
-        { 0.0f, 0x4401ffff },   // silence: 0.52 / 0.001 = 519.99994
+        { 0.26f, 0x40000000 }, // 0.52 / 0.26 = 2.0
+        { 0.0f, 0x4401ffff },  // silence: 0.52 / 0.001 = 519.99994
     };
     for (const auto& [peak, bits] : cases)
     {
@@ -348,10 +353,12 @@ TEST (InstrumentFileWriter, StereoSamplesAndClamping)
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
     const auto dofs = intsOf (*head, "INST0pool0dofs")[0];
-    const auto* block = reinterpret_cast<const int32_t*> (static_cast<const char*> (bytes.getData()) + head->dataEnd + dofs);
+    const auto* block =
+        reinterpret_cast<const int32_t*> (static_cast<const char*> (bytes.getData()) + head->dataEnd + dofs);
     std::vector<int32_t> values (2032);
     ASSERT_EQ (WaveBlockCodec::decodeBlockValues (block, values.data()), 4);
-    EXPECT_EQ (std::vector<int32_t> (values.begin(), values.begin() + 4), (std::vector<int32_t> { 8388607, -8388608, 4194304, -2097152 }));
+    EXPECT_EQ (std::vector<int32_t> (values.begin(), values.begin() + 4),
+               (std::vector<int32_t> { 8388607, -8388608, 4194304, -2097152 }));
 }
 
 TEST (InstrumentFileWriter, PinnedHeadOfASmallKick)
@@ -379,8 +386,11 @@ TEST (InstrumentFileWriter, PinnedHeadOfASmallKick)
     const auto differs = std::mismatch (expected.begin(), expected.end(), payload.begin());
     const auto at = (size_t) (differs.first - expected.begin());
     EXPECT_EQ (at, expected.size()) << "first difference at payload byte " << at << ": expected "
-                                    << juce::String::toHexString (expected.data() + at, (int) juce::jmin ((size_t) 48, expected.size() - at))
-                                    << ", written " << juce::String::toHexString (payload.data() + at, (int) juce::jmin ((size_t) 48, payload.size() - at));
+                                    << juce::String::toHexString (expected.data() + at,
+                                                                  (int) juce::jmin ((size_t) 48, expected.size() - at))
+                                    << ", written "
+                                    << juce::String::toHexString (payload.data() + at,
+                                                                  (int) juce::jmin ((size_t) 48, payload.size() - at));
 
     // section 8: the type's picture as a PNG, and nothing after it. Its bytes depend on the
     // PNG encoder, so the pixels are compared, with the type's picture after the same PNG
@@ -472,7 +482,8 @@ TEST (InstrumentFileWriter, RefusalsLeaveExistingFilesAlone)
     EXPECT_EQ (tmp.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     // a folder that does not exist
-    message = InstrumentFileWriter::exportInstrument (*project, tmp.file ("missing/x.zkb"), project->currentType()).getErrorMessage();
+    message = InstrumentFileWriter::exportInstrument (*project, tmp.file ("missing/x.zkb"), project->currentType())
+                  .getErrorMessage();
     EXPECT_FALSE (message.isEmpty());
     EXPECT_FALSE (tmp.file ("missing").exists());
 }
@@ -498,11 +509,13 @@ TEST (InstrumentFileWriter, AFullDiskKeepsTheOldInstrument)
     {
         {
             const testsupport::ScopedFileSizeLimit diskFull (limit);
-            message = InstrumentFileWriter::exportInstrument (*project, target, project->currentType()).getErrorMessage();
+            message =
+                InstrumentFileWriter::exportInstrument (*project, target, project->currentType()).getErrorMessage();
             EXPECT_FALSE (message.isEmpty()) << limit;
         }
         EXPECT_TRUE (message.startsWith ("The instrument file could not be written")
-                     || message == "The sample data could not be written.") << limit << ": " << message;
+                     || message == "The sample data could not be written.")
+            << limit << ": " << message;
         EXPECT_EQ (target.loadFileAsString(), "previous instrument") << limit;
         EXPECT_EQ (testsupport::fileNamesIn (target.getParentDirectory()), juce::StringArray ({ "kick.zkb" })) << limit;
     }

@@ -15,7 +15,10 @@ struct CountingCallback final : IWaveCellChangeCallback
     bool isCellBudgetExhausted() override { return false; }
 };
 
-std::vector<float> someFrames (int numChannels) { return std::vector<float> ((size_t) (8 * numChannels), 0.25f); }
+std::vector<float> someFrames (int numChannels)
+{
+    return std::vector<float> ((size_t) (8 * numChannels), 0.25f);
+}
 
 void load (InstrumentProject& p, int slot, int layer, int rr, const juce::String& path, int numChannels = 1,
            float peakAbs = 0.5f)
@@ -248,8 +251,8 @@ TEST (InstrumentProject, SnareArticulationsAndCountsOverSlotsInAndOutOfUse)
     p.setInstrumentType (p.catalogue[1]);
     EXPECT_EQ (p.articulationCount, 6);
     EXPECT_EQ (p.instrumentType, "Snare");
-    const char* names[] = { "Snare Center", "Snare Side", "Snare Rimclick", "Snare Sidestick", "Snare Rimshot",
-                            "Snare Rimshot Side" };
+    const char* names[] = { "Snare Center",    "Snare Side",    "Snare Rimclick",
+                            "Snare Sidestick", "Snare Rimshot", "Snare Rimshot Side" };
     for (int i = 0; i < 6; ++i)
     {
         const auto& a = *p.articulations[(size_t) i];
@@ -302,14 +305,11 @@ TEST (InstrumentProject, CountChangesMayNotBringHiddenSamplesBeyondTheBudget)
         int inUseAfter; // 0: allowed
     };
     const Case cases[] = {
-        { 0, 16, 5, 72 },  // one hidden column comes back: 8 more cells
-        { 0, 16, 8, 96 },
-        { 0, 16, 4, 0 },   // no change
-        { 0, 8, 8, 0 },    // 64 exactly: rows 0 ... 7 only
-        { 0, 4, 8, 0 },    // fewer in use
-        { 0, 0, 0, 0 },
-        { 0, 128, 3, 0 },
-        { 1, 128, 128, 0 }, // a slot without samples brings nothing back
+        { 0, 16, 5, 72 },                                       // one hidden column comes back: 8 more cells
+        { 0, 16, 8, 96 }, { 0, 16, 4, 0 },                      // no change
+        { 0, 8, 8, 0 },                                         // 64 exactly: rows 0 ... 7 only
+        { 0, 4, 8, 0 },                                         // fewer in use
+        { 0, 0, 0, 0 },   { 0, 128, 3, 0 }, { 1, 128, 128, 0 }, // a slot without samples brings nothing back
     };
     for (const auto& c : cases)
     {
@@ -318,8 +318,9 @@ TEST (InstrumentProject, CountChangesMayNotBringHiddenSamplesBeyondTheBudget)
         if (c.inUseAfter == 0)
             EXPECT_EQ (problem, juce::String());
         else
-            EXPECT_EQ (problem, "These counts would bring hidden samples back into use: " + juce::String (c.inUseAfter)
-                                    + " wave cells in all, but a Kick instrument holds at most 64.\nEmpty some cells first.");
+            EXPECT_EQ (problem,
+                       "These counts would bring hidden samples back into use: " + juce::String (c.inUseAfter)
+                           + " wave cells in all, but a Kick instrument holds at most 64.\nEmpty some cells first.");
     }
     EXPECT_EQ ((int) kick.roundRobinCount, 4) << "asking changes nothing";
 
@@ -345,7 +346,6 @@ TEST (InstrumentProject, IsFileUsedComparesExactlyAndOnlyLoadedCells)
     EXPECT_FALSE (p.isFileUsed ("/samples/kick.wav"));
     EXPECT_FALSE (p.isFileUsed ("/Samples/Kick.wav "));
     EXPECT_FALSE (p.isFileUsed (""));
-
 }
 
 TEST (InstrumentProject, ChannelLayoutAndPeakLookOnlyAtCellsInUse)

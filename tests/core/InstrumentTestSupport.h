@@ -11,9 +11,11 @@
 namespace instrumenttest
 {
 /** Fills one cell with the given interleaved samples. */
-inline void fill (InstrumentProject& project, int art, int layer, int rr, const std::vector<float>& samples, bool stereo = false)
+inline void fill (InstrumentProject& project, int art, int layer, int rr, const std::vector<float>& samples,
+                  bool stereo = false)
 {
-    loadWaveData (*project.articulations[(size_t) art]->cell (layer, rr), samples.data(), stereo, (int) samples.size(), 0);
+    loadWaveData (*project.articulations[(size_t) art]->cell (layer, rr), samples.data(), stereo, (int) samples.size(),
+                  0);
 }
 
 /** A short mono ramp starting at `first` that tells the waves apart after a round trip. */

@@ -6,15 +6,15 @@
 TEST (InstrumentTypeGuessTest, GuessesTheTypeFromTheWordsOfTheName)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "Kick", "Kick" },           { "BD_Hard", "Kick" },         { "kickdrum 22in", "Kick" },
-        { "Kicks", "Kick" },          { "SD", "Snare" },             { "Snare Hard", "Snare" },
-        { "snareRimshot", "Snare" },  { "Rim", "Snare" },            { "Cross Stick", "Snare" },
-        { "FloorTom2", "Tom" },       { "tom-1", "Tom" },            { "Toms", "Tom" },
-        { "Ride Bell", "Ride" },      { "bell", "Ride" },            { "Crash 16", "Cymbal" },
-        { "Splash", "Cymbal" },       { "China", "Cymbal" },         { "cymbal", "Cymbal" },
-        { "Hi-Hat Open", "Perc" },    { "Cowbell", "Perc" },         { "Timbale", "Perc" },
-        { "Bdx", "Perc" },            { "", "Perc" },                { "Kick Tom", "Kick" },
-        { "Tom Rim", "Snare" },       { "Crash Ride", "Ride" },      { "Clap", "Perc" },
+        { "Kick", "Kick" },          { "BD_Hard", "Kick" },    { "kickdrum 22in", "Kick" },
+        { "Kicks", "Kick" },         { "SD", "Snare" },        { "Snare Hard", "Snare" },
+        { "snareRimshot", "Snare" }, { "Rim", "Snare" },       { "Cross Stick", "Snare" },
+        { "FloorTom2", "Tom" },      { "tom-1", "Tom" },       { "Toms", "Tom" },
+        { "Ride Bell", "Ride" },     { "bell", "Ride" },       { "Crash 16", "Cymbal" },
+        { "Splash", "Cymbal" },      { "China", "Cymbal" },    { "cymbal", "Cymbal" },
+        { "Hi-Hat Open", "Perc" },   { "Cowbell", "Perc" },    { "Timbale", "Perc" },
+        { "Bdx", "Perc" },           { "", "Perc" },           { "Kick Tom", "Kick" },
+        { "Tom Rim", "Snare" },      { "Crash Ride", "Ride" }, { "Clap", "Perc" },
     };
     for (const auto& [name, type] : cases)
         EXPECT_EQ (InstrumentTypeGuess::shortNameFor (name), type) << name;

@@ -57,7 +57,10 @@ std::vector<uint8_t> le32 (uint32_t v)
     return { (uint8_t) v, (uint8_t) (v >> 8), (uint8_t) (v >> 16), (uint8_t) (v >> 24) };
 }
 
-void append (std::vector<uint8_t>& dst, const std::vector<uint8_t>& src) { dst.insert (dst.end(), src.begin(), src.end()); }
+void append (std::vector<uint8_t>& dst, const std::vector<uint8_t>& src)
+{
+    dst.insert (dst.end(), src.begin(), src.end());
+}
 
 /** Payload with sections 1 ... 7 given (the rest empty) and no blob. */
 std::vector<uint8_t> payloadWithInts (const std::vector<uint8_t>& section1)
@@ -298,7 +301,9 @@ TEST (KeyValueStorage, RefusesDamagedHeads)
         { "truncated head", truncated (20) },
         { "truncated stream", truncated (goodBytes.getSize() - 3) },
         { "damaged stream", patched (30, 0xff) },
-        { "damaged checksum", patched (goodBytes.getSize() - 1, (uint8_t) (static_cast<const uint8_t*> (goodBytes.getData())[goodBytes.getSize() - 1] ^ 1)) },
+        { "damaged checksum",
+          patched (goodBytes.getSize() - 1,
+                   (uint8_t) (static_cast<const uint8_t*> (goodBytes.getData())[goodBytes.getSize() - 1] ^ 1)) },
     };
     for (const auto& c : cases)
     {

@@ -99,8 +99,8 @@ TEST (LayerGains, OnlyCellsInUseCountAndMovedCellsCarryTheirLoudness)
     fillGrid (art, { { 1, 2 }, { 3, 4 } });
     updateLayerGains (art);
     art.swapCells (0, 0, 1, 1);
-    EXPECT_TRUE (art.cell (0, 0)->isMisplaced());  // 4 now in layer 0
-    EXPECT_TRUE (art.cell (1, 1)->isMisplaced());  // 1 now in layer 1
+    EXPECT_TRUE (art.cell (0, 0)->isMisplaced()); // 4 now in layer 0
+    EXPECT_TRUE (art.cell (1, 1)->isMisplaced()); // 1 now in layer 1
     EXPECT_FALSE (art.cell (0, 1)->isMisplaced());
 
     art.cell (0, 0)->clearCell();

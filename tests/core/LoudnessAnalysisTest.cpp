@@ -39,7 +39,10 @@ Signal tone (int frames, float k, float start)
     return out;
 }
 
-Signal dc (int frames, float level) { return Signal ((size_t) frames, level); }
+Signal dc (int frames, float level)
+{
+    return Signal ((size_t) frames, level);
+}
 
 Signal interleave (const Signal& left, const Signal& right)
 {
@@ -78,15 +81,19 @@ std::vector<ReferenceCase> referenceCases()
 {
     const float decay = 0.9997f;
     return {
-        { "stereo decaying noise, 1 s", noise (44100, 1, decay), noise (44100, 2, decay),
-          0x1.ad0524p-3f, 0x1.0c2336p-3f, 0x1.be2edcp-1f, 0x1.f69106p-1f },
-        { "low tone", tone (30000, 1.999f, 0.02f), {},
-          0x1.5dfaf6p-2f, 0x1.b579b4p-3f, 0x1.3f9af6p-2f, 0x1.43d9dcp-1f },
-        { "short, low left, high right", tone (10000, 1.999f, 0.015f), tone (10000, 1.9f, 0.125f),
-          0x1.ef61dap-2f, 0x1.359d28p-2f, 0x1.ccb5e6p-2f, 0x1.e5d57ap-2f },
+        { "stereo decaying noise, 1 s", noise (44100, 1, decay), noise (44100, 2, decay), 0x1.ad0524p-3f,
+          0x1.0c2336p-3f, 0x1.be2edcp-1f, 0x1.f69106p-1f },
+        { "low tone", tone (30000, 1.999f, 0.02f), {}, 0x1.5dfaf6p-2f, 0x1.b579b4p-3f, 0x1.3f9af6p-2f, 0x1.43d9dcp-1f },
+        { "short, low left, high right", tone (10000, 1.999f, 0.015f), tone (10000, 1.9f, 0.125f), 0x1.ef61dap-2f,
+          0x1.359d28p-2f, 0x1.ccb5e6p-2f, 0x1.e5d57ap-2f },
         { "DC 0.5", dc (22050, 0.5f), {}, 0x1.4e416ep-2f, 0x1.a1d1cap-3f, 0x1.f6d8dap-2f, 0.5f },
-        { "DC -0.25, longer than the window", dc (30000, -0.25f), {},
-          0x1.4e416ep-3f, 0x1.a1d1cap-4f, 0x1.f6d8dap-3f, 0.25f },
+        { "DC -0.25, longer than the window",
+          dc (30000, -0.25f),
+          {},
+          0x1.4e416ep-3f,
+          0x1.a1d1cap-4f,
+          0x1.f6d8dap-3f,
+          0.25f },
         // Every filter output stays within 1e-8 and counts as silence.
         { "DC 5e-9", dc (22050, 5e-9f), {}, 0.0f, 0.0f, 0.0f, 0x1.5798eep-28f },
         { "DC 2e-8", dc (22050, 2e-8f), {}, 0x1.d8429ap-33f, 0x1.2729a0p-33f, 0x1.842190p-27f, 0x1.5798eep-26f },
@@ -103,11 +110,13 @@ TEST (LoudnessAnalysis, MatchesTheIndependentReferenceToTheLastBit)
         {
             // A mono sample is analysed as two identical channels.
             expectFigures (analyse (c.left, false), c.pwr, c.rmsWeighted, c.peakWeighted, c.peakAbs);
-            expectFigures (analyse (interleave (c.left, c.left), true), c.pwr, c.rmsWeighted, c.peakWeighted, c.peakAbs);
+            expectFigures (analyse (interleave (c.left, c.left), true), c.pwr, c.rmsWeighted, c.peakWeighted,
+                           c.peakAbs);
         }
         else
         {
-            expectFigures (analyse (interleave (c.left, c.right), true), c.pwr, c.rmsWeighted, c.peakWeighted, c.peakAbs);
+            expectFigures (analyse (interleave (c.left, c.right), true), c.pwr, c.rmsWeighted, c.peakWeighted,
+                           c.peakAbs);
         }
     }
 }
@@ -118,7 +127,8 @@ TEST (LoudnessAnalysis, OnlyTheFirstHalfSecondCounts)
     for (size_t k = 30000; k < 31000; ++k) // a loud late second hit
         left[k] = right[k] = (k % 2 == 0) ? 0.99f : -0.99f;
 
-    expectFigures (analyse (interleave (left, right), true), 0x1.ad0524p-3f, 0x1.0c2336p-3f, 0x1.be2edcp-1f, 0x1.f69106p-1f);
+    expectFigures (analyse (interleave (left, right), true), 0x1.ad0524p-3f, 0x1.0c2336p-3f, 0x1.be2edcp-1f,
+                   0x1.f69106p-1f);
 }
 
 TEST (LoudnessAnalysis, DcComesOutNearSixtyFourPercentOfItsLevel)
@@ -144,15 +154,19 @@ TEST (LoudnessAnalysis, EmptyWindowZeroesPwrAndPeakButKeepsTheRest)
 
 TEST (LoudnessAnalysis, Readouts)
 {
-    struct Case { float pwr, gain; const char* expected; };
+    struct Case
+    {
+        float pwr, gain;
+        const char* expected;
+    };
     const Case cases[] = {
         { 0.1234f, 0.5f, "PWR: 123 (+6.0db)" },
         { 0.0f, 1.0f, "PWR: 0 (0.0db)" },
-        { 0.3f, 0.0f, "PWR: 300 (+100.0db)" },      // layer median 0: gain 0
-        { 0.2f, 1.0e-6f, "PWR: 200 (+100.0db)" },   // limited to 100 dB
+        { 0.3f, 0.0f, "PWR: 300 (+100.0db)" },    // layer median 0: gain 0
+        { 0.2f, 1.0e-6f, "PWR: 200 (+100.0db)" }, // limited to 100 dB
         { 0.5f, 2.0f, "PWR: 500 (-6.0db)" },
         { 0.5f, 1.0e6f, "PWR: 500 (-120.0db)" },
-        { 0.5f, 1.01f, "PWR: 500 (0.0db)" },        // |dB| below 0.1 prints without a sign
+        { 0.5f, 1.01f, "PWR: 500 (0.0db)" }, // |dB| below 0.1 prints without a sign
         { 0.5f, 0.99f, "PWR: 500 (0.0db)" },
         { 0.5f, 0.9885f, "PWR: 500 (+0.1db)" },
         { 0.5f, 1.0116f, "PWR: 500 (-0.1db)" },

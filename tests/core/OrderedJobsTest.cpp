@@ -12,15 +12,15 @@ TEST (OrderedJobs, EveryJobRunsOnceAndIsDoneWhenWaitedFor)
         constexpr int count = 200;
         std::vector<std::atomic<int>> runs (count);
         std::vector<std::atomic<int>> threadOf (count);
-        OrderedJobs jobs (count,
-                          [&] (int i, int thread)
-                          {
-                              if (i % 17 == 0)
-                                  std::this_thread::sleep_for (std::chrono::microseconds (200));
-                              threadOf[(size_t) i] = thread;
-                              ++runs[(size_t) i];
-                          },
-                          workers);
+        OrderedJobs jobs (
+            count,
+            [&] (int i, int thread) {
+            if (i % 17 == 0)
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            threadOf[(size_t) i] = thread;
+            ++runs[(size_t) i];
+            },
+            workers);
         EXPECT_EQ (jobs.threadCount(), workers + 1);
         for (int i = 0; i < count; ++i)
         {
@@ -39,15 +39,15 @@ TEST (OrderedJobs, AWindowKeepsTheWorkersNearTheCaller)
 {
     constexpr int count = 60, window = 3;
     std::atomic<int> waitedFor { -1 }, worstLead { 0 };
-    OrderedJobs jobs (count,
-                      [&] (int i, int)
-                      {
-                          int lead = i - waitedFor;
-                          for (int seen = worstLead; lead > seen && ! worstLead.compare_exchange_weak (seen, lead);)
-                          {
-                          }
-                      },
-                      2, window);
+    OrderedJobs jobs (
+        count,
+        [&] (int i, int) {
+        int lead = i - waitedFor;
+        for (int seen = worstLead; lead > seen && ! worstLead.compare_exchange_weak (seen, lead);)
+        {
+        }
+        },
+        2, window);
     for (int i = 0; i < count; ++i)
     {
         std::this_thread::sleep_for (std::chrono::microseconds (300)); // the workers could run far ahead
@@ -63,7 +63,13 @@ TEST (OrderedJobs, UnwaitedJobsNeverStartAfterDestruction)
 {
     std::atomic<int> started { 0 };
     {
-        OrderedJobs jobs (1000, [&] (int, int) { ++started; std::this_thread::sleep_for (std::chrono::microseconds (50)); }, 2, 4);
+        OrderedJobs jobs (
+            1000,
+            [&] (int, int) {
+            ++started;
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+            },
+            2, 4);
         jobs.waitFor (0);
     }
     // the window lets at most jobs 0 ... 4 start

@@ -53,10 +53,10 @@ TEST_F (PlaybackRuleTest, VelocityPicksTheLayerAndTheVolumeBetweenItsEdges)
         double volume;
     };
     const Case cases[] = {
-        { 1, 0, 1, 1.0 / 40.0 },                         // layer 0 rises from 0
+        { 1, 0, 1, 1.0 / 40.0 }, // layer 0 rises from 0
         { 20, 0, 1, 20.0 / 40.0 },
-        { 40, 0, 1, 1.0 },                               // the upper edge belongs to the layer
-        { 41, 1, 0, 1.0 / 50.0 * (1.0 - low1) + low1 },  // just above it, the next layer's low end
+        { 40, 0, 1, 1.0 },                              // the upper edge belongs to the layer
+        { 41, 1, 0, 1.0 / 50.0 * (1.0 - low1) + low1 }, // just above it, the next layer's low end
         { 90, 1, 0, 1.0 },
         { 100, 2, 0, 10.0 / 37.0 * (1.0 - low2) + low2 }, // an empty layer still has its layer: cell 0
         { 127, 2, 0, 1.0 },

@@ -16,10 +16,7 @@ class BudgetOwner final : public IWaveCellChangeCallback
 public:
     InstrumentProject* project = nullptr;
     void waveCellChanged() override {}
-    bool isCellBudgetExhausted() override
-    {
-        return project->countLoadedCells() >= project->currentType().cellBudget;
-    }
+    bool isCellBudgetExhausted() override { return project->countLoadedCells() >= project->currentType().cellBudget; }
 };
 
 class ProjectFileTest : public ::testing::Test
@@ -28,10 +25,10 @@ protected:
     ProjectFileTest() { owner.project = &project; }
 
     /** A short mono (or stereo) hit as a 24-bit 44100 Hz WAV file. */
-    static juce::File writeHit (const juce::File& file, juce::uint32 seed, int channels = 1,
-                                double rate = 44100.0)
+    static juce::File writeHit (const juce::File& file, juce::uint32 seed, int channels = 1, double rate = 44100.0)
     {
-        EXPECT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (2000, channels, 0.5f, seed), channels, rate));
+        EXPECT_TRUE (
+            testsupport::writeAudioFile (file, testsupport::makeHit (2000, channels, 0.5f, seed), channels, rate));
         return file;
     }
 
@@ -136,7 +133,9 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
     const juce::File files[] = { inFolder, below, sibling, outside };
     const int places[][2] = { { 0, 0 }, { 0, 1 }, { 1, 1 }, { 2, 0 } };
     for (int i = 0; i < 4; ++i)
-        ASSERT_EQ (loadFileIntoCell (*art.cell (places[i][0], places[i][1]), files[i].getFullPathName()).getErrorMessage(), "");
+        ASSERT_EQ (loadFileIntoCell (*art.cell (places[i][0], places[i][1]), files[i].getFullPathName())
+                       .getErrorMessage(),
+                   "");
     project.articulations[1]->setLayerCount (2);
 
     const auto file = root.getChildFile ("proj/tom.zkprj");
@@ -147,8 +146,7 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
     EXPECT_TRUE (text.contains ("wave_1=\"../samples/kick hard.wav\""));
     EXPECT_TRUE (text.contains ("m_customImagePath=\"pic.png\""));
 
-    const auto check = [&] (InstrumentProject& p, const juce::File& base)
-    {
+    const auto check = [&] (InstrumentProject& p, const juce::File& base) {
         EXPECT_EQ (p.instrumentName, "Floor Tom");
         EXPECT_EQ (p.libraryName, "Mine");
         EXPECT_EQ (p.instrumentType, "Tom");
@@ -176,7 +174,8 @@ TEST_F (ProjectFileTest, RoundTripRestoresSamplesWhereverTheyLie)
             ASSERT_EQ (c.envelope().getNumColumns(), WaveEnvelope::maxColumns) << i;
             for (int k = 0; k < WaveEnvelope::maxColumns; ++k)
                 ASSERT_TRUE (c.envelope().lowAt (k) == original.envelope().lowAt (k)
-                             && c.envelope().highAt (k) == original.envelope().highAt (k)) << i << " " << k;
+                             && c.envelope().highAt (k) == original.envelope().highAt (k))
+                    << i << " " << k;
         }
         EXPECT_EQ (a.cell (0, 0)->filePath(), base.getChildFile ("proj/kick soft.wav").getFullPathName());
         EXPECT_EQ (a.cell (2, 0)->filePath(), outside.getFullPathName());
@@ -339,7 +338,8 @@ TEST_F (ProjectFileTest, ReportsTheSamplesItCouldNotPlace)
     writeHit (proj.getChildFile ("also good.wav"), 3);
 
     const auto file = proj.getChildFile ("kit.zkprj");
-    writeText (file, R"(<ZelkoInstPrj articulations_count="1"><ArticulationIdx_0 vertical_layers="1" horizontal_layers="5">
+    writeText (file,
+               R"(<ZelkoInstPrj articulations_count="1"><ArticulationIdx_0 vertical_layers="1" horizontal_layers="5">
         <veloLayerIdx_0 velocity="127" wave_0="good.wav" wave_1="moved away.wav" wave_2="fast.wav" wave_3="text.wav" wave_4="also good.wav"/>
         </ArticulationIdx_0></ZelkoInstPrj>)");
 
@@ -352,7 +352,12 @@ TEST_F (ProjectFileTest, ReportsTheSamplesItCouldNotPlace)
         EXPECT_FALSE (a.cell (0, k)->isLoaded()) << k;
 
     ASSERT_EQ (result.value.unplaced.size(), 3u);
-    const struct { const char* name; int rr; const char* reason; } expected[] = {
+    const struct
+    {
+        const char* name;
+        int rr;
+        const char* reason;
+    } expected[] = {
         { "moved away.wav", 1, "file not found" },
         { "fast.wav", 2, "only 44100hz sample rate files are supported" },
         { "text.wav", 3, IntakeMessages::unreadable },
@@ -427,7 +432,7 @@ TEST_F (ProjectFileTest, BudgetHoldsWithoutAnOwnerToAsk)
     }
     writeText (proj.getChildFile ("k.zkprj"), "<ZelkoInstPrj articulations_count=\"1\" instrumentType=\"Kick\">"
                                               "<ArticulationIdx_0 vertical_layers=\"1\" horizontal_layers=\"66\">"
-                                              + layer + "/></ArticulationIdx_0></ZelkoInstPrj>");
+                                                  + layer + "/></ArticulationIdx_0></ZelkoInstPrj>");
     const auto result = loadProjectFile (bare, proj.getChildFile ("k.zkprj").getFullPathName());
     EXPECT_EQ (bare.countLoadedCells(), 64);
     EXPECT_EQ (result.value.unplaced.size(), 2u);
@@ -439,7 +444,8 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
     project.resetProject();
     project.applyDefaultArticulation();
     project.instrumentName = "Keep Me";
-    ASSERT_EQ (loadFileIntoCell (*project.articulations[0]->cell (2, 1), sample.getFullPathName()).getErrorMessage(), "");
+    ASSERT_EQ (loadFileIntoCell (*project.articulations[0]->cell (2, 1), sample.getFullPathName()).getErrorMessage(),
+               "");
 
     writeText (tmp.file ("broken.zkprj"), "<ZelkoInstPrj articulations_count=\"1\"><ArticulationIdx_0>");
     writeText (tmp.file ("empty.zkprj"), "");
@@ -453,13 +459,16 @@ TEST_F (ProjectFileTest, UnreadableFilesLeaveTheProjectExactlyAsItWas)
     writeText (tmp.file ("instruction.zkprj"), "<ZelkoInstPrj articulations_count=\"1\"><?x?>text</ZelkoInstPrj>");
 
     // Well formed, but of a type the editor does not have: it would otherwise become a Kick.
-    writeText (tmp.file ("splash.zkprj"), "<ZelkoInstPrj articulations_count=\"1\" instrumentType=\"Splash\">"
-                                          "<ArticulationIdx_0 name=\"Edge\" vertical_layers=\"1\" horizontal_layers=\"1\">"
-                                          "<veloLayerIdx_0 velocity=\"127\" wave_0=\"s.wav\"/></ArticulationIdx_0></ZelkoInstPrj>");
+    writeText (tmp.file ("splash.zkprj"),
+               "<ZelkoInstPrj articulations_count=\"1\" instrumentType=\"Splash\">"
+               "<ArticulationIdx_0 name=\"Edge\" vertical_layers=\"1\" horizontal_layers=\"1\">"
+               "<veloLayerIdx_0 velocity=\"127\" wave_0=\"s.wav\"/></ArticulationIdx_0></ZelkoInstPrj>");
     EXPECT_TRUE (loadProjectFile (project, tmp.file ("splash.zkprj").getFullPathName())
-                     .getErrorMessage().endsWith ("names an unknown instrument type \"Splash\"."));
+                     .getErrorMessage()
+                     .endsWith ("names an unknown instrument type \"Splash\"."));
 
-    for (const auto* name : { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj", "instruction.zkprj", "splash.zkprj" })
+    for (const auto* name :
+         { "missing.zkprj", "broken.zkprj", "empty.zkprj", "binary.zkprj", "instruction.zkprj", "splash.zkprj" })
     {
         SCOPED_TRACE (name);
         const auto result = loadProjectFile (project, tmp.file (name).getFullPathName());
@@ -541,8 +550,7 @@ TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExact
     proj.createDirectory();
 
     // Values on the 24-bit grid, including both ends of the range.
-    const auto grid = [] (int n, juce::uint32 seed, int channels)
-    {
+    const auto grid = [] (int n, juce::uint32 seed, int channels) {
         std::vector<float> v ((size_t) (n * channels));
         juce::Random r ((juce::int64) seed);
         for (auto& x : v)
@@ -595,9 +603,9 @@ TEST_F (ProjectFileTest, ImportedWavesAreWrittenBesideTheProjectAndComeBackExact
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     ASSERT_TRUE (result.value.complete()) << result.value.describe().joinIntoString ("\n");
 
-    const std::pair<std::pair<int, int>, const std::vector<float>*> expected[] = {
-        { { 0, 0 }, &mono }, { { 1, 3 }, &stereo }, { { 5, 0 }, &another }
-    };
+    const std::pair<std::pair<int, int>, const std::vector<float>*> expected[] = { { { 0, 0 }, &mono },
+                                                                                   { { 1, 3 }, &stereo },
+                                                                                   { { 5, 0 }, &another } };
     for (const auto& [where, values] : expected)
     {
         const auto& c = *loaded.articulations[0]->cell (where.first, where.second);
@@ -623,18 +631,19 @@ TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
     instrumenttest::shape (*source, 2, 1, 3);
     juce::uint32 seed = 1;
     for (auto [art, layer, rr] : { std::tuple { 0, 0, 0 }, { 0, 0, 1 }, { 0, 1, 1 }, { 1, 0, 0 }, { 2, 0, 2 } })
-        instrumenttest::fill (*source, art, layer, rr, testsupport::makeHit (3000 + (int) seed * 7, 2, 0.3f * (float) seed, seed), true), ++seed;
+        instrumenttest::fill (*source, art, layer, rr,
+                              testsupport::makeHit (3000 + (int) seed * 7, 2, 0.3f * (float) seed, seed), true),
+            ++seed;
     const auto zkb = instrumenttest::exportTo (*source, tmp.file ("tom.zkb"));
 
     InstrumentProject imported (nullptr);
     const auto read = InstrumentFileReader::importInstrument (imported, zkb);
     ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     std::vector<std::vector<float>> before;
-    imported.forEachCellInUse ([&] (int, int, int, const WaveCellData& c)
-                               {
-                                   if (c.isLoaded())
-                                       before.emplace_back (c.samples(), c.samples() + c.numSamples());
-                               });
+    imported.forEachCellInUse ([&] (int, int, int, const WaveCellData& c) {
+        if (c.isLoaded())
+            before.emplace_back (c.samples(), c.samples() + c.numSamples());
+    });
     ASSERT_EQ (before.size(), 5u);
 
     const auto file = tmp.file ("kits/tom.zkprj");
@@ -648,20 +657,19 @@ TEST_F (ProjectFileTest, ImportSaveLoadRestoresEverySampleExactly)
     ASSERT_TRUE (result.value.complete()) << result.value.describe().joinIntoString ("\n");
     EXPECT_EQ (loaded.instrumentType, "Tom");
     size_t n = 0;
-    loaded.forEachCellInUse ([&] (int a, int i, int j, const WaveCellData& c)
-                             {
-                                 const auto& was = *imported.articulations[(size_t) a]->cell (i, j);
-                                 ASSERT_EQ (c.isLoaded(), was.isLoaded()) << a << " " << i << " " << j;
-                                 if (! c.isLoaded())
-                                     return;
-                                 ASSERT_LT (n, before.size());
-                                 ASSERT_TRUE (c.isStereo());
-                                 ASSERT_EQ ((size_t) c.numSamples(), before[n].size());
-                                 EXPECT_EQ (std::memcmp (c.samples(), before[n].data(), sizeof (float) * before[n].size()), 0)
-                                     << a << " " << i << " " << j;
-                                 EXPECT_EQ (c.displayName(), was.displayName());
-                                 ++n;
-                             });
+    loaded.forEachCellInUse ([&] (int a, int i, int j, const WaveCellData& c) {
+        const auto& was = *imported.articulations[(size_t) a]->cell (i, j);
+        ASSERT_EQ (c.isLoaded(), was.isLoaded()) << a << " " << i << " " << j;
+        if (! c.isLoaded())
+            return;
+        ASSERT_LT (n, before.size());
+        ASSERT_TRUE (c.isStereo());
+        ASSERT_EQ ((size_t) c.numSamples(), before[n].size());
+        EXPECT_EQ (std::memcmp (c.samples(), before[n].data(), sizeof (float) * before[n].size()), 0)
+            << a << " " << i << " " << j;
+        EXPECT_EQ (c.displayName(), was.displayName());
+        ++n;
+    });
     EXPECT_EQ (n, 5u);
 }
 
@@ -675,7 +683,8 @@ TEST_F (ProjectFileTest, PicturePathsResolveLikeSamplePaths)
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (img, out));
     }
     const auto proj = tmp.file ("p");
-    writeText (proj.getChildFile ("abs.zkprj"), "<ZelkoInstPrj m_customImagePath=\"" + picture.getFullPathName() + "\"/>");
+    writeText (proj.getChildFile ("abs.zkprj"),
+               "<ZelkoInstPrj m_customImagePath=\"" + picture.getFullPathName() + "\"/>");
     writeText (proj.getChildFile ("gone.zkprj"), "<ZelkoInstPrj m_customImagePath=\"art/gone.png\"/>");
     writeText (proj.getChildFile ("notpng.zkprj"), "<ZelkoInstPrj m_customImagePath=\"abs.zkprj\"/>");
 
@@ -689,7 +698,8 @@ TEST_F (ProjectFileTest, PicturePathsResolveLikeSamplePaths)
     ASSERT_TRUE (result.wasOk());
     EXPECT_FALSE (project.customImage.isValid());
     EXPECT_EQ (project.customImagePath, proj.getChildFile ("art/gone.png").getFullPathName()) << "the path is kept";
-    EXPECT_EQ (result.value.pictureProblem, proj.getChildFile ("art/gone.png").getFullPathName() + ": picture not found");
+    EXPECT_EQ (result.value.pictureProblem,
+               proj.getChildFile ("art/gone.png").getFullPathName() + ": picture not found");
 
     result = loadProjectFile (project, proj.getChildFile ("notpng.zkprj").getFullPathName());
     EXPECT_FALSE (project.customImage.isValid());
@@ -703,19 +713,17 @@ TEST_F (ProjectFileTest, WavesWrittenOneByOneWhileImportingMatchASaveOfTheWholeI
     // where the second wave's file would go: the names, budget and bytes must all agree.
     const auto kick = instrumenttest::writeCrowdedKick (tmp.get());
     const auto file = tmp.file ("twice.zkb");
-    instrumenttest::rewriteHead (kick, file, [] (KeyValueStorage& s)
-                                 {
-                                     int32_t idx[16] = { 0, 4, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
-                                     s.setIntArray ("INST0artic0veloLay0smpidx", idx, 16);
-                                 });
+    instrumenttest::rewriteHead (kick, file, [] (KeyValueStorage& s) {
+        int32_t idx[16] = { 0, 4, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+        s.setIntArray ("INST0artic0veloLay0smpidx", idx, 16);
+    });
 
     struct Run
     {
         juce::File project;
         juce::StringArray leftOut;
     };
-    const auto importInto = [&] (const juce::String& folderName, bool oneByOne)
-    {
+    const auto importInto = [&] (const juce::String& folderName, bool oneByOne) {
         const auto folder = tmp.file (folderName);
         EXPECT_TRUE (folder.getChildFile ("kit_waves/ZKB wave 2.wav").createDirectory().wasOk());
         BudgetOwner budget;
@@ -724,15 +732,14 @@ TEST_F (ProjectFileTest, WavesWrittenOneByOneWhileImportingMatchASaveOfTheWholeI
         const auto target = folder.getChildFile ("kit.zkprj");
         std::vector<char> image;
         int written = 0;
-        const auto read = InstrumentFileReader::importInstrument (
-            imported, file, true,
-            oneByOne ? [&] (WaveCellData& cell)
-                       {
-                           EXPECT_EQ (writeImportedWave (imported, cell, target.getFullPathName(), image).getErrorMessage(), "");
-                           EXPECT_EQ (cell.samples(), nullptr) << "written waves are let go of";
-                           ++written;
-                       }
-                     : std::function<void (WaveCellData&)>());
+        const auto read = InstrumentFileReader::importInstrument (imported, file, true,
+                                                                  oneByOne
+                                                                      ? [&] (WaveCellData& cell) {
+            EXPECT_EQ (writeImportedWave (imported, cell, target.getFullPathName(), image).getErrorMessage(), "");
+            EXPECT_EQ (cell.samples(), nullptr) << "written waves are let go of";
+            ++written;
+                                                                  }
+                                                                  : std::function<void (WaveCellData&)>());
         EXPECT_TRUE (read.wasOk()) << read.getErrorMessage();
         EXPECT_EQ (written, oneByOne ? 64 : 0);
         EXPECT_EQ (imported.countLoadedCells(), 64);
@@ -747,8 +754,7 @@ TEST_F (ProjectFileTest, WavesWrittenOneByOneWhileImportingMatchASaveOfTheWholeI
     EXPECT_EQ (readText (oneByOne.project), readText (whole.project));
     EXPECT_TRUE (readText (whole.project).contains ("wave_1=\"kit_waves/ZKB wave 2 (2).wav\""));
 
-    const auto wavesOf = [] (const Run& run)
-    {
+    const auto wavesOf = [] (const Run& run) {
         return run.project.getSiblingFile ("kit_waves").findChildFiles (juce::File::findFiles, false, "*.wav");
     };
     const auto expected = wavesOf (whole);

@@ -36,10 +36,14 @@ protected:
         const float peaks[2][2] = { { 0.2f, 0.3f }, { 0.6f, 0.8f } };
         for (int l = 0; l < 2; ++l)
             for (int r = 0; r < 2; ++r)
-                ASSERT_EQ (loadFileIntoCell (*center.cell (l, r), hit ("c" + juce::String (l) + juce::String (r) + ".wav",
-                                                                          peaks[l][r], 3000 + 700 * (2 * l + r))).getErrorMessage(),
+                ASSERT_EQ (loadFileIntoCell (*center.cell (l, r),
+                                             hit ("c" + juce::String (l) + juce::String (r) + ".wav", peaks[l][r],
+                                                  3000 + 700 * (2 * l + r)))
+                               .getErrorMessage(),
                            "");
-        ASSERT_EQ (loadFileIntoCell (*project.articulations[1]->cell (0, 0), hit ("side.wav", 0.5f, 2500)).getErrorMessage(), "");
+        ASSERT_EQ (loadFileIntoCell (*project.articulations[1]->cell (0, 0), hit ("side.wav", 0.5f, 2500))
+                       .getErrorMessage(),
+                   "");
         project.setLayerVelocity (0, 0, 60);
         project.setLayerVelocity (0, 1, 127);
         project.setLayerVelocity (1, 0, 127);
@@ -57,7 +61,8 @@ protected:
     juce::String hit (const juce::String& name, float peak, int frames) const
     {
         const auto file = temp.file (name);
-        EXPECT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (frames, 1, peak, (juce::uint32) frames), 1));
+        EXPECT_TRUE (
+            testsupport::writeAudioFile (file, testsupport::makeHit (frames, 1, peak, (juce::uint32) frames), 1));
         return file.getFullPathName();
     }
 
@@ -128,7 +133,8 @@ protected:
         ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
         for (int f = 0; f < expected.getNumSamples(); ++f)
             for (int ch = 0; ch < 2; ++ch) // a mono sample plays on both channels
-                ASSERT_NEAR (rendered.getSample (ch, f), expected.getSample (0, f), 1.0e-6f) << "frame " << f << ", channel " << ch;
+                ASSERT_NEAR (rendered.getSample (ch, f), expected.getSample (0, f), 1.0e-6f)
+                    << "frame " << f << ", channel " << ch;
     }
 
     TempFolder temp;
@@ -141,8 +147,7 @@ protected:
 juce::File writeMidi (const juce::File& file, const std::vector<std::array<int, 3>>& notes)
 {
     std::vector<uint8_t> drums;
-    const auto delta = [&drums] (int ticks)
-    {
+    const auto delta = [&drums] (int ticks) {
         if (ticks >= 128)
             drums.push_back ((uint8_t) (0x80 | (ticks >> 7)));
         drums.push_back ((uint8_t) (ticks & 0x7f));
@@ -158,9 +163,9 @@ juce::File writeMidi (const juce::File& file, const std::vector<std::array<int, 
     }
     drums.insert (drums.end(), { 0, 0xff, 0x2f, 0 });
 
-    const uint8_t tempoTrack[] = { 0, 0xff, 0x51, 3, 0x07, 0xa1, 0x20,          // 500000 us a beat
-                                   0x83, 0x60, 0xff, 0x51, 3, 0x0f, 0x42, 0x40, // tick 480: 1000000 us
-                                   0, 0xff, 0x2f, 0 };
+    const uint8_t tempoTrack[] = { 0,    0xff, 0x51, 3,    0x07, 0xa1, 0x20,       // 500000 us a beat
+                                   0x83, 0x60, 0xff, 0x51, 3,    0x0f, 0x42, 0x40, // tick 480: 1000000 us
+                                   0,    0xff, 0x2f, 0 };
     juce::MemoryOutputStream out;
     out.write ("MThd\0\0\0\6\0\1\0\2\x01\xe0", 14);
     out.write ("MTrk", 4);
@@ -191,8 +196,8 @@ TEST_F (RenderCommandTest, VelocitiesRenderSampleBySampleAsTheRuleSays)
         }
 
         const auto out = temp.file (inTurn ? "on.wav" : "off.wav");
-        juce::StringArray args { "render", projectFile().getFullPathName(), "-o", out.getFullPathName(),
-                                 "--velocities", "30,100, 30,127,60,1", "--interval", "0.03" };
+        juce::StringArray args { "render",       projectFile().getFullPathName(), "-o",         out.getFullPathName(),
+                                 "--velocities", "30,100, 30,127,60,1",           "--interval", "0.03" };
         if (! inTurn)
             args.addArray ({ "--rr", "off" });
         const auto run = cli (args);
@@ -233,8 +238,8 @@ TEST_F (RenderCommandTest, InstrumentFileRendersLikeItsProject)
 {
     const auto zkb = temp.file ("kit.zkb");
     ASSERT_EQ (cli ({ "export", projectFile().getFullPathName(), zkb.getFullPathName() }).exitCode, 0);
-    const auto run = cli ({ "render", zkb.getFullPathName(), "-o", temp.file ("z.wav").getFullPathName(), "--velocities",
-                            "20,90", "--articulation", "Snare Center", "--interval", "0.5" });
+    const auto run = cli ({ "render", zkb.getFullPathName(), "-o", temp.file ("z.wav").getFullPathName(),
+                            "--velocities", "20,90", "--articulation", "Snare Center", "--interval", "0.5" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
     EXPECT_EQ (readWav (temp.file ("z.wav")).getNumSamples(), 22050 + 3000 + 700 * 2);
 }
@@ -263,10 +268,16 @@ TEST_F (RenderCommandTest, BadInputFailsWithOneLineAndWritesNothing)
         { { project, "-o", target, "--velocities", "128" }, 1, "velocity \"128\"" },
         { { project, "-o", target, "--velocities", "loud" }, 1, "velocity \"loud\"" },
         { { project, "-o", target, "--midi", truncated.getFullPathName() }, 1, "the MIDI file is truncated" },
-        { { project, "-o", target, "--midi", temp.file ("none.mid").getFullPathName() }, 1, "cannot read the MIDI file" },
-        { { project, "-o", target, "--velocities", "64", "--articulation", "Snare Bell" }, 1, "no articulation \"Snare Bell\"" },
+        { { project, "-o", target, "--midi", temp.file ("none.mid").getFullPathName() },
+          1,
+          "cannot read the MIDI file" },
+        { { project, "-o", target, "--velocities", "64", "--articulation", "Snare Bell" },
+          1,
+          "no articulation \"Snare Bell\"" },
         { { project, "-o", target, "--velocities", "64", "--articulation", "2" }, 1, "no hit plays a sample", false },
-        { { project, "-o", target, "--midi", truncated.getFullPathName() + "x", "--velocities", "3" }, 2, "either --velocities or --midi" },
+        { { project, "-o", target, "--midi", truncated.getFullPathName() + "x", "--velocities", "3" },
+          2,
+          "either --velocities or --midi" },
         { { project, "-o", target }, 2, "either --velocities or --midi" },
         { { project, "-o", target, "--velocities", "3", "--map", "36=0" }, 2, "--map goes with --midi" },
         { { project, "-o", target, "--velocities", "3", "--rr", "maybe" }, 2, "--rr takes on or off" },
@@ -291,6 +302,7 @@ TEST_F (RenderCommandTest, BadInputFailsWithOneLineAndWritesNothing)
     temp.file ("c11.wav").deleteFile();
     const auto run = cli ({ "render", project, "-o", target, "--velocities", "64" });
     EXPECT_EQ (run.exitCode, 1);
-    EXPECT_TRUE (run.err.contains ("1 sample is missing, the first: " + temp.file ("c11.wav").getFullPathName())) << run.err;
+    EXPECT_TRUE (run.err.contains ("1 sample is missing, the first: " + temp.file ("c11.wav").getFullPathName()))
+        << run.err;
     EXPECT_EQ (out.loadFileAsString(), "an older file");
 }

@@ -23,7 +23,8 @@ protected:
     juce::String hit (const juce::String& name, float peak, double rate = 44100.0, int channels = 1)
     {
         const auto file = temp.file (name);
-        EXPECT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (3000, channels, peak, 7), channels, rate));
+        EXPECT_TRUE (
+            testsupport::writeAudioFile (file, testsupport::makeHit (3000, channels, peak, 7), channels, rate));
         return file.getFullPathName();
     }
 
@@ -38,8 +39,9 @@ protected:
 
     static juce::String nameOf (const WaveCellData& cell)
     {
-        return cell.isLoaded() ? juce::File (cell.filePath()).getFileNameWithoutExtension() + (cell.filePath().isEmpty() ? "?" : "")
-                             : juce::String ("-");
+        return cell.isLoaded()
+                   ? juce::File (cell.filePath()).getFileNameWithoutExtension() + (cell.filePath().isEmpty() ? "?" : "")
+                   : juce::String ("-");
     }
 
     /** The grid of a slot row by row from layer 0, "|" between layers, then the velocities. */
@@ -102,7 +104,8 @@ TEST_F (SampleArrangementTest, KeepsTheCountsTheUserSetOnlyWhenTheFilesFitThemEx
     {
         int layers, roundRobins, files, expectLayers, expectRoundRobins;
     };
-    for (const auto& c : { Case { 3, 4, 12, 3, 4 }, Case { 3, 4, 11, 6, 2 }, Case { 2, 3, 6, 2, 3 }, Case { 6, 1, 6, 6, 1 } })
+    for (const auto& c :
+         { Case { 3, 4, 12, 3, 4 }, Case { 3, 4, 11, 6, 2 }, Case { 2, 3, 6, 2, 3 }, Case { 6, 1, 6, 6, 1 } })
     {
         project.changeLayerCount (0, c.layers);
         project.changeRoundRobinCount (0, c.roundRobins);
@@ -114,7 +117,8 @@ TEST_F (SampleArrangementTest, KeepsTheCountsTheUserSetOnlyWhenTheFilesFitThemEx
         ASSERT_TRUE (applied);
         const auto& art = *project.articulations[0];
         EXPECT_EQ (art.layersInUse(), c.expectLayers) << c.layers << "x" << c.roundRobins << " with " << c.files;
-        EXPECT_EQ (art.roundRobinsInUse(), c.expectRoundRobins) << c.layers << "x" << c.roundRobins << " with " << c.files;
+        EXPECT_EQ (art.roundRobinsInUse(), c.expectRoundRobins)
+            << c.layers << "x" << c.roundRobins << " with " << c.files;
     }
 }
 
@@ -156,9 +160,10 @@ TEST_F (SampleArrangementTest, NamesRefusedAndAlreadyUsedFilesAndArrangesTheRest
     ASSERT_TRUE (applied);
     EXPECT_TRUE (grid().startsWith ("h1 | h0 @")) << grid();
     EXPECT_EQ (arrangement->notes(),
-               juce::StringArray ({ "used.wav is already used in this instrument!",
-                                    "These files were refused:\nfast.wav: only 44100hz sample rate files are supported\n"
-                                    "notes.wav: cannot read this file as audio" }));
+               juce::StringArray (
+                   { "used.wav is already used in this instrument!",
+                     "These files were refused:\nfast.wav: only 44100hz sample rate files are supported\n"
+                     "notes.wav: cannot read this file as audio" }));
 }
 
 TEST_F (SampleArrangementTest, NothingChangesWhenNoFileCanBeArrangedOrTheWorkIsCancelled)

@@ -9,11 +9,9 @@
 TEST (SampleDataArea, TwentyFourBitValues)
 {
     const std::pair<float, int32_t> cases[] = {
-        { 0.0f, 0 },          { 0.5f, 4194304 },       { -0.5f, -4194304 },
-        { -1.0f, -8388608 },  { 1.0f, 8388607 },       { 1.5f, 8388607 },
-        { -7.0f, -8388608 },  { 0.99999994f, 8388607 }, { -1.0e-9f, 0 },
-        { 1.0e-7f, 0 },       { -2.4e-7f, -2 },        { std::nanf (""), 0 },
-        { INFINITY, 8388607 }, { -INFINITY, -8388608 },
+        { 0.0f, 0 },       { 0.5f, 4194304 },     { -0.5f, -4194304 },      { -1.0f, -8388608 },     { 1.0f, 8388607 },
+        { 1.5f, 8388607 }, { -7.0f, -8388608 },   { 0.99999994f, 8388607 }, { -1.0e-9f, 0 },         { 1.0e-7f, 0 },
+        { -2.4e-7f, -2 },  { std::nanf (""), 0 }, { INFINITY, 8388607 },    { -INFINITY, -8388608 },
     };
     for (const auto& [x, expected] : cases)
         EXPECT_EQ (SampleDataArea::toWaveValue (x), expected) << x;
@@ -117,7 +115,9 @@ TEST (SampleDataArea, PreloadBlocks)
         for (int i = 0; i < 64; ++i)
             ASSERT_EQ (w.preloadSamples[(size_t) i], 0.0f);
         for (int i = 64; i < w.preloadCount; ++i)
-            ASSERT_EQ (w.preloadSamples[(size_t) i], SampleDataArea::toWaveValue (c.samples[(size_t) i - 64]) / 8388608.0f) << i;
+            ASSERT_EQ (w.preloadSamples[(size_t) i],
+                       SampleDataArea::toWaveValue (c.samples[(size_t) i - 64]) / 8388608.0f)
+                << i;
         for (int i = w.preloadCount; i < 32768; ++i)
             ASSERT_EQ (w.preloadSamples[(size_t) i], 0.0f);
     }
@@ -125,8 +125,8 @@ TEST (SampleDataArea, PreloadBlocks)
 
 TEST (SampleDataArea, ManyValuesAtOnceAsOneByOne)
 {
-    std::vector<float> samples = { 0.0f, 0.5f, -1.0f, 1.0f, 1.5f, -7.0f, 0.99999994f, -1.0e-9f, -2.4e-7f,
-                                   std::nanf (""), INFINITY, -INFINITY, -0.0f, 3.0e38f };
+    std::vector<float> samples = { 0.0f,     0.5f,     -1.0f,          1.0f,     1.5f,      -7.0f, 0.99999994f,
+                                   -1.0e-9f, -2.4e-7f, std::nanf (""), INFINITY, -INFINITY, -0.0f, 3.0e38f };
     juce::Random random (4);
     while (samples.size() < 103)
         samples.push_back (random.nextFloat() * 2.5f - 1.25f);
@@ -163,7 +163,8 @@ TEST (SampleDataArea, FiguresWithoutTheData)
 
         DeviceWave figures;
         SampleDataArea::BlockPlan plan;
-        ASSERT_TRUE (SampleDataArea::encodeInto (figures, samples.data(), (int) samples.size(), 2, 0.5f, scratch, plan));
+        ASSERT_TRUE (
+            SampleDataArea::encodeInto (figures, samples.data(), (int) samples.size(), 2, 0.5f, scratch, plan));
         EXPECT_TRUE (figures.compressedData.empty());
 
         // the plan packs into exactly the codec's blocks
@@ -204,7 +205,8 @@ TEST (SampleDataArea, WritingNoticesSamplesThatChanged)
     std::vector<WaveCellData*> cells { &first, &second };
     std::vector<SampleDataArea::BlockPlan> plans (2);
     for (int k = 0; k < 2; ++k)
-        ASSERT_TRUE (SampleDataArea::encodeInto (inst.waveSlot (k), *cells[(size_t) k], 1.0f, scratch, plans[(size_t) k]));
+        ASSERT_TRUE (
+            SampleDataArea::encodeInto (inst.waveSlot (k), *cells[(size_t) k], 1.0f, scratch, plans[(size_t) k]));
 
     juce::MemoryOutputStream area;
     ASSERT_EQ (SampleDataArea::writeArea (area, inst, cells, plans).getErrorMessage(), "");

@@ -28,7 +28,8 @@ struct QueueFiles
             }
             else
             {
-                testsupport::writeAudioFile (f, testsupport::makeHit (500 + i, 1 + i % 2, 0.5f, (juce::uint32) i), 1 + i % 2);
+                testsupport::writeAudioFile (f, testsupport::makeHit (500 + i, 1 + i % 2, 0.5f, (juce::uint32) i),
+                                             1 + i % 2);
                 expectedMessages.add ({});
             }
             paths.add (i == 3 ? juce::String() : f.getFullPathName());
@@ -61,7 +62,9 @@ TEST (SampleDecodeQueue, HandsOutEveryFileAsDecodingItAloneWould)
             ASSERT_EQ (got.numChannels, alone.numChannels);
             EXPECT_EQ (got.loudness.pwr, alone.loudness.pwr);
             EXPECT_EQ (std::memcmp (got.samples.get(), alone.samples.get(),
-                                    sizeof (float) * (size_t) (got.numFrames * got.numChannels)), 0) << i;
+                                    sizeof (float) * (size_t) (got.numFrames * got.numChannels)),
+                       0)
+                << i;
         }
     }
 }

@@ -39,9 +39,17 @@ struct CellSnapshot
     std::vector<float> samples;
 
     explicit CellSnapshot (const WaveCellData& c)
-        : filePath (c.filePath()), displayName (c.displayName()), numChannels (c.numChannels()), numFrames (c.numFrames()),
-          numSamples (c.numSamples()), isLoaded (c.isLoaded()), isPlaying (c.isPlaying), playPosition (c.playPosition),
-          pwr (c.pwr()), gain (c.gain), samples (c.samples(), c.samples() + c.numSamples())
+        : filePath (c.filePath()),
+          displayName (c.displayName()),
+          numChannels (c.numChannels()),
+          numFrames (c.numFrames()),
+          numSamples (c.numSamples()),
+          isLoaded (c.isLoaded()),
+          isPlaying (c.isPlaying),
+          playPosition (c.playPosition),
+          pwr (c.pwr()),
+          gain (c.gain),
+          samples (c.samples(), c.samples() + c.numSamples())
     {
     }
 
@@ -73,12 +81,15 @@ protected:
 
 TEST_F (SampleIntakeTest, AcceptsMonoAndStereoFilesOfEveryWidth)
 {
-    struct Case { const char* name; int channels, bits; float tolerance; };
+    struct Case
+    {
+        const char* name;
+        int channels, bits;
+        float tolerance;
+    };
     const Case cases[] = {
-        { "eight.wav", 1, 8, 1.0f / 120.0f },
-        { "sixteen.wav", 2, 16, 1.0f / 32000.0f },
-        { "twentyfour.wav", 2, 24, 1.0f / 8000000.0f },
-        { "float.wav", 1, 32, 0.0f },
+        { "eight.wav", 1, 8, 1.0f / 120.0f },           { "sixteen.wav", 2, 16, 1.0f / 32000.0f },
+        { "twentyfour.wav", 2, 24, 1.0f / 8000000.0f }, { "float.wav", 1, 32, 0.0f },
         { "sixteen.aiff", 2, 16, 1.0f / 32000.0f },
     };
     for (const auto& c : cases)
@@ -127,9 +138,9 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
     aiff64.writeIntBigEndian (4 + 26 + 16 + 800);
     aiff64.write ("AIFFCOMM", 8);
     aiff64.writeIntBigEndian (18);
-    aiff64.writeShortBigEndian (1);     // channels
-    aiff64.writeIntBigEndian (100);     // frames
-    aiff64.writeShortBigEndian (64);    // bits
+    aiff64.writeShortBigEndian (1);  // channels
+    aiff64.writeIntBigEndian (100);  // frames
+    aiff64.writeShortBigEndian (64); // bits
     const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
     aiff64.write (rate44100, 10);
     aiff64.write ("SSND", 4);
@@ -141,7 +152,11 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
     const auto wide = tmp.file ("wide.aiff");
     wide.replaceWithData (aiff64.getData(), aiff64.getDataSize());
 
-    struct Case { juce::String path; const char* message; };
+    struct Case
+    {
+        juce::String path;
+        const char* message;
+    };
     const Case cases[] = {
         { wrongRate, "only 44100hz sample rate files are supported" },
         { sixChannels, "only mono/sereo files are supported" },
@@ -180,7 +195,8 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
 
 TEST_F (SampleIntakeTest, ANewSampleReplacesTheOldOneAndStopsIt)
 {
-    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("a.wav", makeHit (3000, 2, 0.5f, 1), 2)).getErrorMessage(), juce::String());
+    ASSERT_EQ (loadFileIntoCell (cell, writeFile ("a.wav", makeHit (3000, 2, 0.5f, 1), 2)).getErrorMessage(),
+               juce::String());
     cell.play (0.5f);
     cell.playPosition = 1000;
     cell.gain = 0.3f;
@@ -228,8 +244,7 @@ TEST_F (SampleIntakeTest, FloatValuesBeyondFullScaleAreKept)
 
 TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
 {
-    const auto sameLevels = [] (const WaveEnvelope& a, const WaveEnvelope& b)
-    {
+    const auto sameLevels = [] (const WaveEnvelope& a, const WaveEnvelope& b) {
         if (a.getNumColumns() != b.getNumColumns() || a.isClipped() != b.isClipped())
             return false;
         for (int c = 0; c < a.getNumColumns(); ++c)
@@ -252,7 +267,8 @@ TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
     // Decoded ahead of placing (project loads decode on other threads): the envelope comes
     // with the decoded sample and moves into the cell with it.
     DecodedSample decoded;
-    ASSERT_EQ (decodeAudioFile (writeFile ("plain.wav", makeHit (700, 1, 0.5f, 5), 1), decoded).getErrorMessage(), juce::String());
+    ASSERT_EQ (decodeAudioFile (writeFile ("plain.wav", makeHit (700, 1, 0.5f, 5), 1), decoded).getErrorMessage(),
+               juce::String());
     EXPECT_EQ (decoded.envelope.getNumColumns(), 700);
     EXPECT_FALSE (decoded.envelope.isClipped());
     const auto copy = decoded.envelope;
@@ -279,7 +295,10 @@ TEST_F (SampleIntakeTest, EveryWayInGivesTheCellTheEnvelopeOfItsSample)
 TEST_F (SampleIntakeTest, DisplayNames)
 {
     const auto sep = juce::File::getSeparatorString();
-    struct Case { juce::String path, name; };
+    struct Case
+    {
+        juce::String path, name;
+    };
     const Case cases[] = {
         { sep + "x" + sep + "drums" + sep + "Kick Hard.take2.wav", "Kick Hard.take2" },
         { sep + "x" + sep + "drums.old" + sep + "kick", "kick" },
@@ -318,7 +337,8 @@ TEST_F (SampleIntakeTest, TheBudgetRefusesEmptyCellsOnly)
     EXPECT_EQ (loadFileIntoCell (empty, file).getErrorMessage(), "No More Free Cells For This Instrument Type");
     EXPECT_FALSE (empty.isLoaded());
 
-    EXPECT_EQ (loadWaveData (empty, wave.data(), false, 200, 99).getErrorMessage(), "No More Free Cells For This Instrument Type");
+    EXPECT_EQ (loadWaveData (empty, wave.data(), false, 200, 99).getErrorMessage(),
+               "No More Free Cells For This Instrument Type");
     EXPECT_FALSE (empty.isLoaded());
     EXPECT_TRUE (empty.displayName().isEmpty());
 

@@ -9,7 +9,8 @@ std::vector<float> sine (int frames, double rate, double frequency, double ampli
 {
     std::vector<float> out ((size_t) frames);
     for (int i = 0; i < frames; ++i)
-        out[(size_t) i] = (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate + phase));
+        out[(size_t) i] =
+            (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate + phase));
     return out;
 }
 
@@ -67,16 +68,20 @@ TEST (SampleResamplerTest, ASineKeepsItsFrequencyAndLevelAtEveryRate)
 
         // Away from the edges, where the filter starts and ends on silence.
         const int from = 4410, to = 44100 - 4410;
-        EXPECT_NEAR (measuredFrequency (out.get(), 2, 0, from, to, 44100.0), c.frequency, c.frequency * 1.0e-5) << c.fromRate;
-        EXPECT_NEAR (measuredFrequency (out.get(), 2, 1, from, to, 44100.0), c.frequency * 0.5, c.frequency * 1.0e-5) << c.fromRate;
+        EXPECT_NEAR (measuredFrequency (out.get(), 2, 0, from, to, 44100.0), c.frequency, c.frequency * 1.0e-5)
+            << c.fromRate;
+        EXPECT_NEAR (measuredFrequency (out.get(), 2, 1, from, to, 44100.0), c.frequency * 0.5, c.frequency * 1.0e-5)
+            << c.fromRate;
 
         // (10 ppm: the zero crossings of a tone near Nyquist are only roughly interpolated.)
         // The level within 0.01 dB, and no delay: the sine starts where it started.
         const double expectedRms = c.amplitude / std::sqrt (2.0);
         EXPECT_NEAR (20.0 * std::log10 (rmsOf (out.get(), 2, 0, from, to) / expectedRms), 0.0, 0.01) << c.fromRate;
-        EXPECT_NEAR (20.0 * std::log10 (rmsOf (out.get(), 2, 1, from, to) / (expectedRms * 0.5)), 0.0, 0.01) << c.fromRate;
+        EXPECT_NEAR (20.0 * std::log10 (rmsOf (out.get(), 2, 1, from, to) / (expectedRms * 0.5)), 0.0, 0.01)
+            << c.fromRate;
         const int probe = 22050;
-        EXPECT_NEAR (out[probe * 2], c.amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * c.frequency * probe / 44100.0),
+        EXPECT_NEAR (out[probe * 2],
+                     c.amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * c.frequency * probe / 44100.0),
                      c.amplitude * 1.0e-3)
             << c.fromRate;
     }
@@ -92,9 +97,11 @@ TEST (SampleResamplerTest, RemovesWhatTheModuleRateCannotHoldAndStopsWhenCancell
     EXPECT_LT (rmsOf (out.get(), 1, 0, 4410, 44100 - 4410), 1.0e-6);
 
     std::atomic<bool> cancel { true };
-    EXPECT_EQ (SampleResampler::resample (mono, 1, 96000, 96000.0, 44100.0, out, &cancel).getErrorMessage(), "cancelled");
+    EXPECT_EQ (SampleResampler::resample (mono, 1, 96000, 96000.0, 44100.0, out, &cancel).getErrorMessage(),
+               "cancelled");
 
     EXPECT_EQ (SampleResampler::outputFrames (0, 48000.0, 44100.0), 0);
     EXPECT_EQ (SampleResampler::outputFrames (100, 48000.0, 44100.0), 92); // 91.875
-    EXPECT_EQ (SampleResampler::resample (mono, 3, 10, 48000.0, 44100.0, out).getErrorMessage(), "cannot resample this layout");
+    EXPECT_EQ (SampleResampler::resample (mono, 3, 10, 48000.0, 44100.0, out).getErrorMessage(),
+               "cannot resample this layout");
 }

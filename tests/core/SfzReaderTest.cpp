@@ -10,15 +10,13 @@ const juce::File folder ("/lib/drums");
 /** Reads main.sfz from texts held in memory, keyed by path relative to the folder. */
 SourceReadResult read (const std::map<juce::String, juce::String>& files)
 {
-    return SfzReader::read (folder.getChildFile ("main.sfz"),
-                            [&files] (const juce::File& file, juce::String& text)
-                            {
-                                const auto found = files.find (file.getRelativePathFrom (folder));
-                                if (found == files.end())
-                                    return false;
-                                text = found->second;
-                                return true;
-                            });
+    return SfzReader::read (folder.getChildFile ("main.sfz"), [&files] (const juce::File& file, juce::String& text) {
+        const auto found = files.find (file.getRelativePathFrom (folder));
+        if (found == files.end())
+            return false;
+        text = found->second;
+        return true;
+    });
 }
 
 juce::String describe (const SourceInstrument& instrument)
@@ -38,10 +36,10 @@ juce::String describe (const SourceInstrument& instrument)
 TEST (SfzReaderTest, KeyNumbersFromNumbersAndNoteNames)
 {
     const std::pair<const char*, int> cases[] = {
-        { "36", 36 },  { "0", 0 },     { "127", 127 }, { "128", -1 },  { "c4", 60 },   { "C4", 60 },
-        { "c#4", 61 }, { "db4", 61 },  { "Bb3", 58 },  { "b3", 59 },   { "cb4", 59 },  { "c-1", 0 },
-        { "g9", 127 }, { "g#9", -1 },  { "a0", 21 },   { "e1", 28 },   { " d2 ", 38 }, { "h2", -1 },
-        { "c", -1 },   { "c4x", -1 },  { "", -1 },     { "-3", -1 },   { "c--1", -1 }, { "1000", -1 },
+        { "36", 36 },  { "0", 0 },    { "127", 127 }, { "128", -1 }, { "c4", 60 },   { "C4", 60 },
+        { "c#4", 61 }, { "db4", 61 }, { "Bb3", 58 },  { "b3", 59 },  { "cb4", 59 },  { "c-1", 0 },
+        { "g9", 127 }, { "g#9", -1 }, { "a0", 21 },   { "e1", 28 },  { " d2 ", 38 }, { "h2", -1 },
+        { "c", -1 },   { "c4x", -1 }, { "", -1 },     { "-3", -1 },  { "c--1", -1 }, { "1000", -1 },
     };
     for (const auto& [text, key] : cases)
         EXPECT_EQ (SfzReader::keyNumber (text), key) << text;
@@ -116,8 +114,10 @@ TEST (SfzReaderTest, RefusesMalformedFilesWithFileLineAndReason)
         { { { "main.sfz", "<region> sample=a.wav\n<regoin> sample=b.wav" } }, "main.sfz:2: unknown header <regoin>" },
         { { { "main.sfz", "<region sample=a.wav" } }, "main.sfz:1: header <region sample=a.wav not closed by '>'" },
         { { { "main.sfz", "<region>\n sample a.wav" } }, "main.sfz:2: expected opcode=value, found \"sample a.wav\"" },
-        { { { "main.sfz", "<region> sample=a.wav key=c11" } }, "main.sfz:1: key=c11 is not a key (0 ... 127 or a note name)" },
-        { { { "main.sfz", "<region> sample=a.wav hivel=200" } }, "main.sfz:1: hivel=200 is not a velocity (0 ... 127)" },
+        { { { "main.sfz", "<region> sample=a.wav key=c11" } },
+          "main.sfz:1: key=c11 is not a key (0 ... 127 or a note name)" },
+        { { { "main.sfz", "<region> sample=a.wav hivel=200" } },
+          "main.sfz:1: hivel=200 is not a velocity (0 ... 127)" },
         { { { "main.sfz", "\n\n<region> /* no end\n sample=a.wav" } }, "main.sfz:3: comment /* not closed" },
         { { { "main.sfz", "#define KICK 36" } }, "main.sfz:1: #define needs a $NAME and a value" },
         { { { "main.sfz", "#include \"gone.sfz\"" } },

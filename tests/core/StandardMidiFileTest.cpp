@@ -16,7 +16,8 @@ void append (Bytes& b, std::initializer_list<int> values)
 Bytes smf (int format, int numTracks, int division, const std::vector<Bytes>& tracks)
 {
     Bytes b { 'M', 'T', 'h', 'd', 0, 0, 0, 6 };
-    append (b, { format >> 8, format & 0xff, numTracks >> 8, numTracks & 0xff, (division >> 8) & 0xff, division & 0xff });
+    append (b,
+            { format >> 8, format & 0xff, numTracks >> 8, numTracks & 0xff, (division >> 8) & 0xff, division & 0xff });
     for (const auto& t : tracks)
     {
         append (b, { 'M', 'T', 'r', 'k' });
@@ -27,7 +28,10 @@ Bytes smf (int format, int numTracks, int division, const std::vector<Bytes>& tr
     return b;
 }
 
-StandardMidiFile::Result read (const Bytes& b) { return StandardMidiFile::read (b.data(), b.size()); }
+StandardMidiFile::Result read (const Bytes& b)
+{
+    return StandardMidiFile::read (b.data(), b.size());
+}
 
 struct Expected
 {
@@ -53,16 +57,16 @@ TEST (StandardMidiFile, FormatZeroWithRunningStatusAndEventsThatAreNotNotes)
 {
     // 96 ticks per beat at the default 120 beats per minute: a tick is 1/192 s.
     Bytes track;
-    append (track, { 0x00, 0xff, 0x03, 0x04, 'D', 'r', 'u', 'm' });   // track name
-    append (track, { 0x00, 0x99, 36, 100 });                          // channel 10, kick
-    append (track, { 0x30, 36, 0 });                                  // running status: velocity 0 is a note-off
-    append (track, { 0x00, 38, 90 });                                 // running status: snare
-    append (track, { 0x18, 0x89, 38, 64 });                           // a real note-off
-    append (track, { 0x00, 0xf0, 0x03, 0x7e, 0x09, 0xf7 });           // system exclusive
-    append (track, { 0x00, 0xc1, 5 });                                // program change: one data byte
-    append (track, { 0x00, 7 });                                      // running status program change
-    append (track, { 0x81, 0x00, 0x91, 42, 127 });                    // delta 128 (two bytes), channel 2
-    append (track, { 0x00, 0xb1, 7, 100 });                           // a controller
+    append (track, { 0x00, 0xff, 0x03, 0x04, 'D', 'r', 'u', 'm' }); // track name
+    append (track, { 0x00, 0x99, 36, 100 });                        // channel 10, kick
+    append (track, { 0x30, 36, 0 });                                // running status: velocity 0 is a note-off
+    append (track, { 0x00, 38, 90 });                               // running status: snare
+    append (track, { 0x18, 0x89, 38, 64 });                         // a real note-off
+    append (track, { 0x00, 0xf0, 0x03, 0x7e, 0x09, 0xf7 });         // system exclusive
+    append (track, { 0x00, 0xc1, 5 });                              // program change: one data byte
+    append (track, { 0x00, 7 });                                    // running status program change
+    append (track, { 0x81, 0x00, 0x91, 42, 127 });                  // delta 128 (two bytes), channel 2
+    append (track, { 0x00, 0xb1, 7, 100 });                         // a controller
     append (track, { 0x00, 0xff, 0x2f, 0x00 });
 
     const auto r = read (smf (0, 1, 96, { track }));
@@ -75,20 +79,20 @@ TEST (StandardMidiFile, FormatOneFollowsTempoChangesFromAnyTrack)
     // 480 ticks per beat. Tempo map in track 0: 120 bpm, 240 bpm from tick 960, 60 bpm from
     // tick 1920; track 2 sets 120 bpm again at tick 1920.
     Bytes tempoTrack;
-    append (tempoTrack, { 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 });        // 500000 us
-    append (tempoTrack, { 0x87, 0x40, 0xff, 0x51, 0x03, 0x03, 0xd0, 0x90 });  // +960: 250000 us
-    append (tempoTrack, { 0x87, 0x40, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40 });  // +960: 1000000 us
+    append (tempoTrack, { 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 });       // 500000 us
+    append (tempoTrack, { 0x87, 0x40, 0xff, 0x51, 0x03, 0x03, 0xd0, 0x90 }); // +960: 250000 us
+    append (tempoTrack, { 0x87, 0x40, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40 }); // +960: 1000000 us
     append (tempoTrack, { 0x00, 0xff, 0x2f, 0x00 });
 
     Bytes drums;
-    append (drums, { 0x00, 0x99, 36, 100 });       // tick 0
-    append (drums, { 0x87, 0x40, 38, 80 });        // tick 960
-    append (drums, { 0x83, 0x60, 36, 70 });        // tick 1440
-    append (drums, { 0x87, 0x40, 38, 60 });        // tick 2400
+    append (drums, { 0x00, 0x99, 36, 100 }); // tick 0
+    append (drums, { 0x87, 0x40, 38, 80 });  // tick 960
+    append (drums, { 0x83, 0x60, 36, 70 });  // tick 1440
+    append (drums, { 0x87, 0x40, 38, 60 });  // tick 2400
     append (drums, { 0x00, 0xff, 0x2f, 0x00 });
 
     Bytes more;
-    append (more, { 0x87, 0x40, 0x90, 49, 120 });  // tick 960, after the drums' note of that tick
+    append (more, { 0x87, 0x40, 0x90, 49, 120 });                      // tick 960, after the drums' note of that tick
     append (more, { 0x87, 0x40, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }); // tick 1920: 500000 us
     append (more, { 0x00, 0xff, 0x2f, 0x00 });
 
@@ -109,7 +113,7 @@ TEST (StandardMidiFile, SmpteDivisionAndChunksOfOtherKinds)
     Bytes track;
     append (track, { 0x8b, 0x5c, 0x9f, 60, 1 }); // tick 1500, channel 16
     append (track, { 0x00, 0xff, 0x2f, 0x00 });
-    auto file = smf (0, 1, 0xe728, {}); // 25 frames of 40 ticks: 1000 ticks a second
+    auto file = smf (0, 1, 0xe728, {});                            // 25 frames of 40 ticks: 1000 ticks a second
     append (file, { 'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 0xaa, 0xbb }); // an unknown chunk is skipped
     const auto withTrack = smf (0, 1, 0xe728, { track });
     file.insert (file.end(), withTrack.begin() + 14, withTrack.end());
@@ -123,8 +127,7 @@ TEST (StandardMidiFile, DamagedAndTruncatedFilesAreRefused)
     const auto goodFile = smf (0, 1, 96, { good });
     ASSERT_TRUE (read (goodFile).ok());
 
-    const auto track = [] (std::initializer_list<int> events)
-    {
+    const auto track = [] (std::initializer_list<int> events) {
         Bytes t;
         append (t, events);
         return t;
@@ -151,10 +154,13 @@ TEST (StandardMidiFile, DamagedAndTruncatedFilesAreRefused)
         { "format 0 of two tracks", smf (0, 2, 96, { good, good }), "exactly one track" },
         { "zero division", smf (0, 1, 0, { good }), "time division" },
         { "data before any status", smf (0, 1, 96, { track ({ 0x00, 36, 100 }) }), "before any status" },
-        { "running status after a meta event", smf (0, 1, 96, { track ({ 0x00, 0x90, 36, 100, 0x00, 0xff, 0x01, 0x00, 0x00, 38, 90 }) }), "before any status" },
+        { "running status after a meta event",
+          smf (0, 1, 96, { track ({ 0x00, 0x90, 36, 100, 0x00, 0xff, 0x01, 0x00, 0x00, 38, 90 }) }),
+          "before any status" },
         { "status byte as data", smf (0, 1, 96, { track ({ 0x00, 0x90, 36, 0x90 }) }), "status byte where its data" },
         { "note cut inside the chunk", smf (0, 1, 96, { track ({ 0x00, 0x90, 36 }) }), "truncated" },
-        { "five-byte delta", smf (0, 1, 96, { track ({ 0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 36, 100 }) }), "four bytes" },
+        { "five-byte delta", smf (0, 1, 96, { track ({ 0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 36, 100 }) }),
+          "four bytes" },
         { "zero tempo", smf (0, 1, 96, { track ({ 0x00, 0xff, 0x51, 0x03, 0, 0, 0 }) }), "zero microseconds" },
         { "tempo of two bytes", smf (0, 1, 96, { track ({ 0x00, 0xff, 0x51, 0x02, 1, 0 }) }), "three bytes" },
         { "meta longer than its chunk", smf (0, 1, 96, { track ({ 0x00, 0xff, 0x01, 0x40, 'a' }) }), "truncated" },

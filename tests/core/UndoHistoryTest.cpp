@@ -46,9 +46,11 @@ struct UndoHistoryTest : ::testing::Test
         LoudnessFigures loudness;
         loudness.pwr = pwr;
         loudness.peakAbs = pwr / 2.0f;
-        project.articulations[(size_t) slot]->cell (layer, rr)->setSample (testsupport::makeSample (
-            { pwr, -pwr, pwr * 0.5f }, 1,
-            "/s/a" + juce::String (slot) + "l" + juce::String (layer) + "r" + juce::String (rr) + ".wav", loudness));
+        project.articulations[(size_t) slot]->cell (layer, rr)->setSample (
+            testsupport::makeSample ({ pwr, -pwr, pwr * 0.5f }, 1,
+                                     "/s/a" + juce::String (slot) + "l" + juce::String (layer) + "r" + juce::String (rr)
+                                         + ".wav",
+                                     loudness));
     }
 
     ArticulationData& slot (int a) { return *project.articulations[(size_t) a]; }
@@ -223,13 +225,14 @@ TEST_F (UndoHistoryTest, TheOldestStepsGoFirstPastTheLimits)
     for (int k = 0; k < 5; ++k)
         small.perform (0, [&] { project.instrumentName = "name " + juce::String (k); });
     EXPECT_EQ (small.getNumUndoSteps(), 3);
-    while (small.undo() >= 0) {}
+    while (small.undo() >= 0)
+    {
+    }
     EXPECT_EQ (project.instrumentName, "name 1");
 
     // Memory: each clear of a slot keeps the slot's 12 samples alive; the ceiling has room for
     // one such step and a half.
-    const auto clearSlot = [this] (int a)
-    {
+    const auto clearSlot = [this] (int a) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 4; ++j)
                 slot (a).cell (i, j)->clearCell();

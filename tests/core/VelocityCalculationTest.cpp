@@ -38,7 +38,11 @@ protected:
 
 TEST_F (VelocityCalculationTest, LayerMedians)
 {
-    struct Case { std::vector<float> pwrs; float median; };
+    struct Case
+    {
+        std::vector<float> pwrs;
+        float median;
+    };
     const Case cases[] = {
         { {}, 0.0f },
         { { 0.3f }, 0.3f },
@@ -73,9 +77,9 @@ TEST_F (VelocityCalculationTest, LayerGainsBringEveryCellToItsLayerMedian)
     art.roundRobinCount = 4;
     fillLayer (0, { 0.1f, 0.4f, 0.2f, 0.3f });
     fillLayer (1, { 0.0f, 0.5f, 0.5f });
-    art.cell (1, 2)->clearCell();      // layer 1: loaded PWRs 0 and 0.5 -> median 0.25
-    art.cell (1, 2)->gain = 0.7f;           // unloaded: untouched
-    testsupport::setPwr (*art.cell (0, 4), 0.0f);       // outside the round robins in use: untouched
+    art.cell (1, 2)->clearCell();                 // layer 1: loaded PWRs 0 and 0.5 -> median 0.25
+    art.cell (1, 2)->gain = 0.7f;                 // unloaded: untouched
+    testsupport::setPwr (*art.cell (0, 4), 0.0f); // outside the round robins in use: untouched
     art.cell (0, 4)->gain = 0.7f;
     art.velocities[0] = 63;
     art.velocities[1] = 127;
@@ -162,7 +166,11 @@ TEST_F (VelocityCalculationTest, ValidationReportsTheFirstProblem)
 
 TEST_F (VelocityCalculationTest, VelocitiesFromTheSquareRootOfTheMedians)
 {
-    struct Case { std::vector<float> medians; std::vector<int> velocities; };
+    struct Case
+    {
+        std::vector<float> medians;
+        std::vector<int> velocities;
+    };
     const Case cases[] = {
         { { 0.25f, 1.0f }, { 63, 127 } },
         { { 0.01f, 0.2f, 0.7f }, { 15, 67, 127 } },
@@ -203,14 +211,26 @@ TEST_F (VelocityCalculationTest, VelocitiesFromTheSquareRootOfTheMedians)
 TEST_F (VelocityCalculationTest, FailuresLeaveTheArticulationAlone)
 {
     // message: what calcVelocities says; calcVelo: what "Calc Velo" (validation first) says.
-    struct Case { int layerCount; std::vector<float> medians; const char* message; const char* calcVelo; };
+    struct Case
+    {
+        int layerCount;
+        std::vector<float> medians;
+        const char* message;
+        const char* calcVelo;
+    };
     const Case cases[] = {
         { 0, {}, "Velocity layers count is zero.", "Velocity layers count is zero." },
-        { 2, { 0.5f, 0.5f }, "Average PWR for Velocity layer #1 is greater than upper velocity layer",
+        { 2,
+          { 0.5f, 0.5f },
+          "Average PWR for Velocity layer #1 is greater than upper velocity layer",
           "Average PWR for Velocity layer #1 is greater than upper velocity layer" },
-        { 3, { 0.1f, 0.5f, 0.3f }, "Average PWR for Velocity layer #2 is greater than upper velocity layer",
+        { 3,
+          { 0.1f, 0.5f, 0.3f },
+          "Average PWR for Velocity layer #2 is greater than upper velocity layer",
           "Average PWR for Velocity layer #2 is greater than upper velocity layer" },
-        { 2, { 0.4f, 0.0f }, nullptr, // silent top layer: no message from calcVelocities
+        { 2,
+          { 0.4f, 0.0f },
+          nullptr, // silent top layer: no message from calcVelocities
           "The loudest velocity layer is silent, so no velocities can be computed." },
         { 3, { 0.4f, 0.0f }, nullptr, "Velocity layer #3 is empty." }, // validation speaks first
     };

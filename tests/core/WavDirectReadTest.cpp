@@ -6,7 +6,10 @@
 
 namespace
 {
-void put32 (juce::MemoryOutputStream& out, uint32_t v) { out.writeInt ((int) v); }
+void put32 (juce::MemoryOutputStream& out, uint32_t v)
+{
+    out.writeInt ((int) v);
+}
 
 /** A WAV file written byte by byte: optional chunks around the data, a declared data length
     that may differ from the bytes present, a second data chunk. */
@@ -117,11 +120,13 @@ TEST (WavDirectRead, GivesTheReadersValues)
         if (c.shortBy > 0)
             data.setSize (data.getSize() - (size_t) c.shortBy);
         const auto file = tmp.file ("case.wav");
-        const auto bytes = wavBytes (c.format, c.bits, c.channels, data, declared, c.chunkBefore, c.chunkAfter, c.secondData);
+        const auto bytes =
+            wavBytes (c.format, c.bits, c.channels, data, declared, c.chunkBefore, c.chunkAfter, c.secondData);
         file.replaceWithData (bytes.getData(), bytes.getSize());
 
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (file.createInputStream().release(), true));
         ASSERT_NE (reader, nullptr);
         const int frames = (int) reader->lengthInSamples;
         ASSERT_EQ (frames, (int) (declared / (uint32_t) frameBytes));
@@ -145,14 +150,16 @@ TEST (WavDirectRead, GivesTheReadersValues)
     const auto aiff = tmp.file ("x.aiff");
     {
         juce::AiffAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (aiff.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> w (
+            format.createWriterFor (aiff.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
         ASSERT_NE (w, nullptr);
         const int zeros[10] = {};
         const int* chans[] = { zeros, nullptr };
         w->write (chans, 10);
     }
     juce::AiffAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> aiffReader (format.createReaderFor (aiff.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> aiffReader (
+        format.createReaderFor (aiff.createInputStream().release(), true));
     ASSERT_NE (aiffReader, nullptr);
     float out[10];
     EXPECT_FALSE (WavDirectRead::read (aiff, *aiffReader, 10, out));

@@ -18,7 +18,8 @@ std::vector<int32_t> encode (const std::vector<int32_t>& values)
     EXPECT_EQ (packed, out);
     if (! values.empty()) // one value fewer than planned does not fit
     {
-        EXPECT_FALSE (WaveBlockCodec::packPlanned (values.data(), (int) values.size() - 1, plan.data(), blocks, packed.data()));
+        EXPECT_FALSE (
+            WaveBlockCodec::packPlanned (values.data(), (int) values.size() - 1, plan.data(), blocks, packed.data()));
     }
     return out;
 }
@@ -142,9 +143,9 @@ TEST (WaveBlockCodec, RejectsBadHeaders)
         bool valid;
     };
     const Case cases[] = {
-        { 4, 2032, true }, { 25, 325, true }, { 8, 0, true },
-        { 3, 1, false }, { 26, 1, false }, { 0, 0, false }, { 255, 0, false },
-        { 4, 2033, false }, { 25, 326, false }, { 8, -1, false }, { 8, 0x7fffffff, false },
+        { 4, 2032, true },  { 25, 325, true }, { 8, 0, true },           { 3, 1, false },
+        { 26, 1, false },   { 0, 0, false },   { 255, 0, false },        { 4, 2033, false },
+        { 25, 326, false }, { 8, -1, false },  { 8, 0x7fffffff, false },
     };
     for (const auto& c : cases)
     {

@@ -26,8 +26,8 @@ TEST (WaveEnvelope, SpikeLandsInTheColumnOfItsFrameAndNowhereElse)
 {
     // 10240 frames: ten frames a column; frame 5003 lies in column 500, frame 7 in column 0.
     std::vector<float> mono (10240, 0.0f);
-    mono[5003] = 0.8f;  // 101.6 -> 102
-    mono[7] = -0.3f;    // -38.1 -> -38
+    mono[5003] = 0.8f; // 101.6 -> 102
+    mono[7] = -0.3f;   // -38.1 -> -38
     const auto envelope = envelopeOf (mono, 1);
 
     ASSERT_EQ (envelope.getNumColumns(), 1024);
@@ -40,7 +40,7 @@ TEST (WaveEnvelope, SpikeLandsInTheColumnOfItsFrameAndNowhereElse)
     // 1500 frames do not divide evenly: column 512 holds frame 750 alone (512 x 1500 / 1024 =
     // 750, 513 x 1500 / 1024 = 751.46), the last column frames 1498 and 1499.
     std::vector<float> uneven (1500, 0.0f);
-    uneven[750] = 0.5f;   // 63.5 -> 64
+    uneven[750] = 0.5f; // 63.5 -> 64
     uneven[1499] = -1.0f;
     const auto e2 = envelopeOf (uneven, 1);
     std::vector<std::pair<int, int>> expected2 (1024, { 0, 0 });
@@ -60,7 +60,7 @@ TEST (WaveEnvelope, DcStepIsFlatOnEachSideAndSpansTheColumnItFallsIn)
     ASSERT_EQ (envelope.getNumColumns(), 1024);
     for (int c = 0; c < 1024; ++c)
     {
-        const std::pair<int, int> expected = c < 500 ? std::pair<int, int> (0, 0)
+        const std::pair<int, int> expected = c < 500    ? std::pair<int, int> (0, 0)
                                              : c == 500 ? std::pair<int, int> (0, 64)
                                                         : std::pair<int, int> (64, 64);
         EXPECT_EQ (std::make_pair (envelope.lowAt (c), envelope.highAt (c)), expected) << c;
@@ -114,8 +114,9 @@ TEST (WaveEnvelope, ValuesBeyondFullScaleAreHeldAndNaNIsPassedOver)
 {
     const std::vector<float> mono { 1.5f, -2.0f, std::nanf (""), 0.25f, std::nanf (""), std::nanf ("") };
     const auto envelope = envelopeOf (mono, 1);
-    EXPECT_EQ (columnsOf (envelope), (std::vector<std::pair<int, int>> {
-                                         { 127, 127 }, { -127, -127 }, { 0, 0 }, { 32, 32 }, { 0, 0 }, { 0, 0 } }));
+    EXPECT_EQ (
+        columnsOf (envelope),
+        (std::vector<std::pair<int, int>> { { 127, 127 }, { -127, -127 }, { 0, 0 }, { 32, 32 }, { 0, 0 }, { 0, 0 } }));
 
     // NaN inside a column that the vector path reads eight values at a time.
     std::vector<float> wide (16 * 1024, 0.1f);

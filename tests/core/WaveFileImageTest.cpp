@@ -12,11 +12,13 @@ juce::MemoryBlock throughJuce (const std::vector<float>& samples, int channels, 
 {
     juce::MemoryBlock bytes;
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-        new juce::MemoryOutputStream (bytes, false), 44100.0, (unsigned int) channels, asFloat ? 32 : 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (bytes, false),
+                                                                          44100.0, (unsigned int) channels,
+                                                                          asFloat ? 32 : 24, {}, 0));
     const int frames = (int) samples.size() / channels;
     std::vector<int> planar[2] = { std::vector<int> ((size_t) frames + 1), std::vector<int> ((size_t) frames + 1) };
-    std::vector<float> planarFloat[2] = { std::vector<float> ((size_t) frames + 1), std::vector<float> ((size_t) frames + 1) };
+    std::vector<float> planarFloat[2] = { std::vector<float> ((size_t) frames + 1),
+                                          std::vector<float> ((size_t) frames + 1) };
     for (int f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c)
         {
@@ -45,8 +47,19 @@ juce::MemoryBlock throughJuce (const std::vector<float>& samples, int channels, 
 TEST (WaveFileImage, SameBytesAsTheLibraryWriter)
 {
     // Grid values, values between steps (halves round to even), full scale and beyond, NaN.
-    std::vector<float> values = { 0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -7.0f, 0.5f / 8388608.0f, 1.5f / 8388608.0f,
-                                  -2.5f / 8388608.0f, 8388607.5f / 8388608.0f, std::nanf (""), 0.3f, -0.7f };
+    std::vector<float> values = { 0.0f,
+                                  -0.0f,
+                                  1.0f,
+                                  -1.0f,
+                                  1.5f,
+                                  -7.0f,
+                                  0.5f / 8388608.0f,
+                                  1.5f / 8388608.0f,
+                                  -2.5f / 8388608.0f,
+                                  8388607.5f / 8388608.0f,
+                                  std::nanf (""),
+                                  0.3f,
+                                  -0.7f };
     juce::Random random (5);
     while (values.size() < 2001)
         values.push_back (random.nextFloat() * 2.2f - 1.1f);

@@ -8,7 +8,11 @@ const juce::File work ("/work/drums");
 
 TEST (WorkFileNames, ExportWritesTheBaseNameWithTheInstrumentExtension)
 {
-    const struct { const char* chosen; const char* written; } cases[] = {
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
         { "kit.zkprj", "kit.zkb" },
         { "kit", "kit.zkb" },
         { "kit.zkb", "kit.zkb" },
@@ -18,8 +22,8 @@ TEST (WorkFileNames, ExportWritesTheBaseNameWithTheInstrumentExtension)
         { "my kit.wav", "my kit.zkb" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (workfiles::instrumentExportFile (work.getChildFile (c.chosen)),
-                   work.getChildFile (c.written)) << c.chosen;
+        EXPECT_EQ (workfiles::instrumentExportFile (work.getChildFile (c.chosen)), work.getChildFile (c.written))
+            << c.chosen;
 }
 
 TEST (WorkFileNames, SaveChooserProposesTheLastFileWithoutItsExtension)
@@ -43,10 +47,14 @@ TEST (WorkFileNames, WithoutALastFileTheChoosersStartAnywhere)
 
 TEST (WorkFileNames, KindsOfWorkFileGoByTheLastExtensionInAnyCase)
 {
-    const struct { const char* name; bool project, instrument; } cases[] = {
-        { "kit.zkprj", true, false },   { "KIT.ZKPRJ", true, false },  { "kit.zkb", false, true },
-        { "kit.Zkb", false, true },     { "kit.zkprj.zkb", false, true }, { "kit.zkb.wav", false, false },
-        { "zkprj", false, false },      { "kit.zkprj~", false, false }, { "kit", false, false },
+    const struct
+    {
+        const char* name;
+        bool project, instrument;
+    } cases[] = {
+        { "kit.zkprj", true, false }, { "KIT.ZKPRJ", true, false },     { "kit.zkb", false, true },
+        { "kit.Zkb", false, true },   { "kit.zkprj.zkb", false, true }, { "kit.zkb.wav", false, false },
+        { "zkprj", false, false },    { "kit.zkprj~", false, false },   { "kit", false, false },
     };
     for (const auto& c : cases)
     {

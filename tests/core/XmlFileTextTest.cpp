@@ -56,9 +56,9 @@ TEST (XmlFileTextTest, SafeTextIsUtf8WithoutZerosOrUtf16AndHasNoInnerProcessingI
         { "<a>\xc3</a>", false },
         { bytesOf ("<a>\0</a>"), false },
         { "<a><?x?>b</a>", false },
-        { bytesOf ("\xff\xfe<\0a\0/\0>\0"), true },         // UTF-16 little-endian with its mark
+        { bytesOf ("\xff\xfe<\0a\0/\0>\0"), true },        // UTF-16 little-endian with its mark
         { bytesOf ("\xff\xfe<\0a\0>\0<\0?\0>\0"), false }, // the same, with a processing instruction inside
-        { bytesOf ("PROP\x01\0\0\0"), false },              // JUCE's binary settings format
+        { bytesOf ("PROP\x01\0\0\0"), false },             // JUCE's binary settings format
     };
     EXPECT_TRUE (XmlFileText::isSafeText (nullptr, 0)); // the bytes of an empty file
     for (const auto& [bytes, safe] : cases)

@@ -7,8 +7,7 @@ namespace
 {
 struct SchemeButton
 {
-    explicit SchemeButton (juce::LookAndFeel& laf, const juce::String& text = "Load Project")
-        : button (text)
+    explicit SchemeButton (juce::LookAndFeel& laf, const juce::String& text = "Load Project") : button (text)
     {
         button.setSize (150, 40);
         button.setLookAndFeel (&laf);

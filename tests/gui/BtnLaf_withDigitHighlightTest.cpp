@@ -77,8 +77,7 @@ TEST (BtnLaf_withDigitHighlight, DigitsAreBold)
     CColourScheme scheme;
     scheme.setColour ("Digit_highlight", digitColour);
 
-    auto inkOf = [] (juce::LookAndFeel& laf, juce::Colour colour)
-    {
+    auto inkOf = [] (juce::LookAndFeel& laf, juce::Colour colour) {
         juce::TextButton button ("88");
         button.setSize (200, 34);
         button.setLookAndFeel (&laf);
@@ -88,5 +87,6 @@ TEST (BtnLaf_withDigitHighlight, DigitsAreBold)
     };
 
     scheme.getBtnLafV2().setColour (juce::TextButton::textColourOffId, digitColour);
-    EXPECT_GT (inkOf (scheme.getBtnLafDigitHighlight(), digitColour), inkOf (scheme.getBtnLafV2(), digitColour) * 6 / 5);
+    EXPECT_GT (inkOf (scheme.getBtnLafDigitHighlight(), digitColour),
+               inkOf (scheme.getBtnLafV2(), digitColour) * 6 / 5);
 }

@@ -18,10 +18,11 @@ void collectLabels (juce::Component& c, juce::StringArray& texts)
 std::unique_ptr<juce::AudioDeviceManager> makeManager (int numTypes)
 {
     auto manager = std::make_unique<juce::AudioDeviceManager>();
-    manager->addAudioDeviceType (std::make_unique<testsupport::FakeAudioDeviceType> (juce::StringArray { "Out A", "Out B" }));
+    manager->addAudioDeviceType (
+        std::make_unique<testsupport::FakeAudioDeviceType> (juce::StringArray { "Out A", "Out B" }));
     if (numTypes > 1)
-        manager->addAudioDeviceType (std::make_unique<testsupport::FakeAudioDeviceType> (
-            juce::StringArray { "Other" }, "Other Devices"));
+        manager->addAudioDeviceType (
+            std::make_unique<testsupport::FakeAudioDeviceType> (juce::StringArray { "Other" }, "Other Devices"));
     manager->initialise (0, 2, nullptr, true);
     return manager;
 }

@@ -44,7 +44,8 @@ protected:
     void fill (int layer, int roundRobin)
     {
         ASSERT_TRUE (loadFileIntoCell (data (layer, roundRobin),
-                                       makeFile ("c" + juce::String (layer) + "_" + juce::String (roundRobin) + ".wav")).getErrorMessage()
+                                       makeFile ("c" + juce::String (layer) + "_" + juce::String (roundRobin) + ".wav"))
+                         .getErrorMessage()
                          .isEmpty());
     }
 };
@@ -80,10 +81,10 @@ TEST_F (CAuditionPaneTest, VolumeRisesAcrossTheLayerBetweenItsEdgeVolumes)
     };
     const float low1 = 1.0f - 50.0f / 127.0f;
     const Case cases[] = {
-        { 508, 0, 1.0f / 50.0f },               // velocity 1 in 0 ... 50, from 0 upwards
-        { 308, 0, 1.0f },                       // velocity 50, the top of layer 0
+        { 508, 0, 1.0f / 50.0f }, // velocity 1 in 0 ... 50, from 0 upwards
+        { 308, 0, 1.0f },         // velocity 50, the top of layer 0
         { 304, 1, 1.0f / 50.0f * (1.0f - low1) + low1 },
-        { 108, 1, 1.0f },                       // velocity 100
+        { 108, 1, 1.0f }, // velocity 100
     };
     for (const auto& c : cases)
     {
@@ -119,7 +120,9 @@ TEST_F (CAuditionPaneTest, PressFlashesThePlayedCellAndTheMarker)
     EXPECT_EQ (strip().getFlashCounter(), 15);
     EXPECT_EQ (strip().getTimerInterval(), 40);
 
-    const auto pixel = [this] (int y) { return strip().createComponentSnapshot (strip().getLocalBounds(), false).getPixelAt (30, y); };
+    const auto pixel = [this] (int y) {
+        return strip().createComponentSnapshot (strip().getLocalBounds(), false).getPixelAt (30, y);
+    };
     EXPECT_EQ (pixel (255), juce::Colours::white);
     EXPECT_EQ (pixel (257), juce::Colours::white);
     EXPECT_NE (pixel (259), juce::Colours::white);

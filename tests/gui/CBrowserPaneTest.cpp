@@ -67,9 +67,9 @@ struct BrowserWindow final : juce::Component, juce::DragAndDropContainer
             auto& contents = browser().getDirectoryContentsList();
             auto* last = dynamic_cast<Item*> (list().getComponentForRowNumber (entries - 1));
             auto* beyond = dynamic_cast<Item*> (list().getComponentForRowNumber (entries));
-            return ! contents.isStillLoading() && contents.getNumFiles() == entries
-                && last != nullptr && last->getFile() == contents.getFile (entries - 1)
-                && (beyond == nullptr || beyond->getFile() == juce::File());
+            return ! contents.isStillLoading() && contents.getNumFiles() == entries && last != nullptr
+                   && last->getFile() == contents.getFile (entries - 1)
+                   && (beyond == nullptr || beyond->getFile() == juce::File());
         })) << folder.getFullPathName();
     }
 
@@ -190,8 +190,7 @@ TEST (CBrowserPane, PreviewShowsTheWaveformOfTheFileLastPlayed)
     const auto waveColour = w.scheme.getColour ("WaveCell_waveFill");
 
     // Pixels of the waveform's fill in the middle row of the preview.
-    const auto wavePixelsInTheMiddle = [&]
-    {
+    const auto wavePixelsInTheMiddle = [&] {
         const auto image = preview.createComponentSnapshot (preview.getLocalBounds(), false);
         int n = 0;
         for (int x = 0; x < image.getWidth(); ++x)
@@ -291,7 +290,7 @@ TEST (CBrowserPane, DraggingASelectedRowCarriesTheWholeSelectionQuoted)
     mouse.dragTo (w.target, w.target.getLocalBounds().getCentre());
 
     const juce::String expected = "\"" + tmp.file ("b snare hit.wav").getFullPathName() + "\" \""
-                                + tmp.file ("d rim shot.wav").getFullPathName() + "\" ";
+                                  + tmp.file ("d rim shot.wav").getFullPathName() + "\" ";
     EXPECT_TRUE (w.isDragAndDropActive());
     EXPECT_EQ (w.getCurrentDragDescription().toString(), expected);
 
@@ -346,7 +345,11 @@ TEST (CBrowserPane, LaysOutPathBoxArrowAndListAboveThePreview)
 {
     // The browser takes the pane less the strip of the preview at the bottom: 80 pixels (a wave
     // cell's height) with a margin of 3 on every side.
-    struct Case { int w, h; juce::Rectangle<int> path, up, list; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> path, up, list;
+    };
     const Case cases[] = {
         { 350, 498, { 2, 4, 296, 44 }, { 306, 7, 42, 38 }, { 2, 51, 346, 442 } },
         { 300, 40, { 2, 4, 246, 32 }, { 256, 7, 42, 26 }, { 2, 39, 296, 0 } },

@@ -77,19 +77,56 @@ constexpr size_t builtInKeys = std::size (publishedDefaults) + std::size (waveDe
 // come after "WaveCell_pwrTxt" ('w' after 'p') and before "WaveCellsPaneBkg" ('_' before 's').
 // Without them it is the order of the scheme files written before the waveform keys were added.
 const char* const allKeysInFileOrder[] = {
-    "ArtEditroBkg", "ArtTabBehindTab", "ArtTabButtonClr", "ArtTabOutline",
-    "ArtTextOff", "ArtTextOn", "AuditionPaneBkg", "AuditionPaneBkgBtm",
-    "AuditionPane_layerLine", "Btn2Colour", "Btn2OnColour", "Btn2OutlineClr",
-    "Btn2TextColourOff", "Btn2TextColourOn", "BtnColour", "BtnOnColour",
-    "BtnOutlineClr", "BtnTextColourOff", "BtnTextColourOn", "CmbBox_arrowColour",
-    "CmbBox_bkgColour", "CmbBox_buttonColour", "CmbBox_focusedOutlineColour", "CmbBox_outlineColour",
-    "CmbBox_textColour", "Digit_highlight", "EditorBkg", "Knob_innerRing",
-    "Knob_ledActive", "Knob_ledInative", "Knob_valueText", "MainBkg",
-    "ScrollBar", "SeparationLine", "SeparationLine2", "SliderOff",
-    "SliderOn", "SliderThumb", "VeloBoxBkg", "VeloBox_border",
-    "VeloBox_text", "WaveCell_border", "WaveCell_cellNumberTxt", "WaveCell_fileNameTxt",
-    "WaveCell_highligth", "WaveCell_normal", "WaveCell_pwrTxt", "WaveCell_waveEdge",
-    "WaveCell_waveFill", "WaveCellsPaneBkg",
+    "ArtEditroBkg",
+    "ArtTabBehindTab",
+    "ArtTabButtonClr",
+    "ArtTabOutline",
+    "ArtTextOff",
+    "ArtTextOn",
+    "AuditionPaneBkg",
+    "AuditionPaneBkgBtm",
+    "AuditionPane_layerLine",
+    "Btn2Colour",
+    "Btn2OnColour",
+    "Btn2OutlineClr",
+    "Btn2TextColourOff",
+    "Btn2TextColourOn",
+    "BtnColour",
+    "BtnOnColour",
+    "BtnOutlineClr",
+    "BtnTextColourOff",
+    "BtnTextColourOn",
+    "CmbBox_arrowColour",
+    "CmbBox_bkgColour",
+    "CmbBox_buttonColour",
+    "CmbBox_focusedOutlineColour",
+    "CmbBox_outlineColour",
+    "CmbBox_textColour",
+    "Digit_highlight",
+    "EditorBkg",
+    "Knob_innerRing",
+    "Knob_ledActive",
+    "Knob_ledInative",
+    "Knob_valueText",
+    "MainBkg",
+    "ScrollBar",
+    "SeparationLine",
+    "SeparationLine2",
+    "SliderOff",
+    "SliderOn",
+    "SliderThumb",
+    "VeloBoxBkg",
+    "VeloBox_border",
+    "VeloBox_text",
+    "WaveCell_border",
+    "WaveCell_cellNumberTxt",
+    "WaveCell_fileNameTxt",
+    "WaveCell_highligth",
+    "WaveCell_normal",
+    "WaveCell_pwrTxt",
+    "WaveCell_waveEdge",
+    "WaveCell_waveFill",
+    "WaveCellsPaneBkg",
 };
 
 void expectDefaults (const CColourScheme& scheme)
@@ -148,7 +185,8 @@ TEST (CColourScheme, SavedFileHoldsEveryKeyInOrderAsLowerCaseHex)
     ASSERT_TRUE (scheme.saveToFile (file.getFullPathName()));
 
     const auto text = file.loadFileAsString();
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PadsmithColourScheme_r_g_b_a>\r\n"));
+    EXPECT_TRUE (
+        text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PadsmithColourScheme_r_g_b_a>\r\n"));
     EXPECT_TRUE (text.contains ("\r\n  <MainBkg Colour=\"ff292929\"/>\r\n"));
 
     const auto root = juce::XmlDocument::parse (file);
@@ -252,7 +290,7 @@ TEST (CColourScheme, ColourTextsAreReadAsHexadecimal)
         { "123456789", 0x23456789u },   // only the last eight digits count
         { "", 0x00000000u },
         { "zz", 0x00000000u },
-        { nullptr, 0x00000000u },       // a missing attribute makes the key transparent
+        { nullptr, 0x00000000u }, // a missing attribute makes the key transparent
     };
 
     testsupport::TempFolder folder;
@@ -264,11 +302,13 @@ TEST (CColourScheme, ColourTextsAreReadAsHexadecimal)
         if (c.attribute != nullptr)
             element << " Colour=\"" << c.attribute << "\"";
 
-        const auto file = writeText (folder, "case.pdclr", "<PadsmithColourScheme_r_g_b_a>" + element + "/></PadsmithColourScheme_r_g_b_a>");
+        const auto file = writeText (folder, "case.pdclr",
+                                     "<PadsmithColourScheme_r_g_b_a>" + element + "/></PadsmithColourScheme_r_g_b_a>");
 
         CColourScheme scheme;
         scheme.loadFromFile (file.getFullPathName());
-        EXPECT_EQ (scheme.getColour ("ScrollBar").getARGB(), c.expected) << (c.attribute != nullptr ? c.attribute : "(missing)");
+        EXPECT_EQ (scheme.getColour ("ScrollBar").getARGB(), c.expected)
+            << (c.attribute != nullptr ? c.attribute : "(missing)");
         EXPECT_EQ (scheme.getColour ("MainBkg").getARGB(), 0xff292929u);
     }
 }
@@ -305,9 +345,9 @@ TEST (CColourScheme, UnreadableSourcesLeaveTheTableUnchanged)
     const auto notXml = writeText (folder, "junk.pdclr", "this is not xml at all");
     const auto empty = writeText (folder, "empty.pdclr", "");
 
-    for (const auto& path : { juce::String(), folder.file ("missing.pdclr").getFullPathName(),
-                              notXml.getFullPathName(), empty.getFullPathName(),
-                              folder.get().getFullPathName(), juce::String ("relative.pdclr") })
+    for (const auto& path :
+         { juce::String(), folder.file ("missing.pdclr").getFullPathName(), notXml.getFullPathName(),
+           empty.getFullPathName(), folder.get().getFullPathName(), juce::String ("relative.pdclr") })
     {
         CColourScheme scheme;
         scheme.loadFromFile (path);
@@ -390,7 +430,8 @@ TEST (CColourScheme, ButtonLookAndFeelsTakeTheirColoursOnceAtConstruction)
 
     // A scheme loaded later changes the table but not the button colours.
     testsupport::TempFolder folder;
-    const auto file = writeText (folder, "btn.pdclr", "<R><BtnColour Colour=\"ff0000ff\"/><MainBkg Colour=\"ff00ff00\"/></R>");
+    const auto file =
+        writeText (folder, "btn.pdclr", "<R><BtnColour Colour=\"ff0000ff\"/><MainBkg Colour=\"ff00ff00\"/></R>");
     scheme.loadFromFile (file.getFullPathName());
     EXPECT_EQ (scheme.getColour ("BtnColour").getARGB(), 0xff0000ffu);
     EXPECT_EQ (scheme.getBtnLafV1().findColour (juce::TextButton::buttonColourId).getARGB(), 0xff353535u);

@@ -71,13 +71,10 @@ TEST_F (DigitBoxFixture, ReturnSetsTheClampedNumberAndSendsOneMessage)
     };
 
     const Case cases[] = {
-        { "200", 0.0f, 127.0f, "127" },
-        { "abc", 0.0f, 0.0f, "0" },
+        { "200", 0.0f, 127.0f, "127" }, { "abc", 0.0f, 0.0f, "0" },
         { "abc", 1.0f, 1.0f, "1" }, // not a number: 0, then raised to the minimum
-        { "-5", 0.0f, 0.0f, "0" },
-        { "12.6", 0.0f, 12.6f, "13" },
-        { "nan", 0.0f, 0.0f, "0" },
-        { "1e300", 0.0f, 127.0f, "127" },
+        { "-5", 0.0f, 0.0f, "0" },      { "12.6", 0.0f, 12.6f, "13" },
+        { "nan", 0.0f, 0.0f, "0" },     { "1e300", 0.0f, 127.0f, "127" },
     };
 
     for (const auto& c : cases)

@@ -79,7 +79,8 @@ protected:
     {
         typeName ("Set Displayed Instrument Name", pane().getInstrumentNameBox(), instrument);
         typeName ("Set Displayed Library Name", pane().getLibraryNameBox(), library);
-        EXPECT_TRUE (pumpUntil ([&] { return project().instrumentName == instrument && project().libraryName == library; }));
+        EXPECT_TRUE (
+            pumpUntil ([&] { return project().instrumentName == instrument && project().libraryName == library; }));
     }
 
     /** Writes a short hit and loads it into a cell of the project. */
@@ -87,8 +88,11 @@ protected:
     {
         const auto file = folder.file ("hit_" + juce::String (slot) + "_" + juce::String (layer) + "_"
                                        + juce::String (rr) + "_" + juce::String (channels) + ".wav");
-        ASSERT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (2205, channels, peak, (juce::uint32) (slot * 1000 + layer * 100 + rr)),
-                                                  channels));
+        ASSERT_TRUE (
+            testsupport::writeAudioFile (file,
+                                         testsupport::makeHit (2205, channels, peak,
+                                                               (juce::uint32) (slot * 1000 + layer * 100 + rr)),
+                                         channels));
         auto& cell = *project().articulations[(size_t) slot]->cell (layer, rr);
         ASSERT_EQ (loadFileIntoCell (cell, file.getFullPathName()).getErrorMessage(), juce::String());
     }
@@ -139,7 +143,12 @@ TEST_F (EditorPaneTest, StartsAsAKickWithEveryCommandInPlace)
     EXPECT_EQ (pane().getTypeSelector().getNumItems(), 6);
     EXPECT_EQ (tabNames(), juce::StringArray ("Kick"));
 
-    const struct { const char* text; juce::Rectangle<int> bounds; bool visible; } buttons[] = {
+    const struct
+    {
+        const char* text;
+        juce::Rectangle<int> bounds;
+        bool visible;
+    } buttons[] = {
         { "New Project", { 270, 27, 110, 40 }, true },
         { "Load Project", { 382, 27, 110, 40 }, true },
         { "Save Project", { 493, 27, 110, 40 }, true },
@@ -394,12 +403,13 @@ TEST_F (EditorPaneTest, ExportWritesTheInstrumentFileNamedByTheRules)
     fillCell (0, 0, 0, 2);
     nameInstrument ("Deep Kick", "Studio");
 
-    const struct { const char* chosen; const char* written; } cases[] = {
-        { "a/kit.zkprj", "a/kit.zkb" },
-        { "b/kit", "b/kit.zkb" },
-        { "c/kit.zkb", "c/kit.zkb" },
-        { "d/kit.zkprj.zkb", "d/kit.zkb" },
-        { "e/kit.v2.zkb", "e/kit.v2.zkb" },
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        { "a/kit.zkprj", "a/kit.zkb" },     { "b/kit", "b/kit.zkb" },           { "c/kit.zkb", "c/kit.zkb" },
+        { "d/kit.zkprj.zkb", "d/kit.zkb" }, { "e/kit.v2.zkb", "e/kit.v2.zkb" },
     };
     for (const auto& c : cases)
     {
@@ -636,12 +646,13 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
 
     // Nor does a project of a type the editor does not know; the box names the type.
     const auto splash = folder.file ("splash.zkprj");
-    ASSERT_TRUE (splash.replaceWithText (projectFile.loadFileAsString().replace ("instrumentType=\"Snare\"",
-                                                                                 "instrumentType=\"Splash\"")));
+    ASSERT_TRUE (splash.replaceWithText (
+        projectFile.loadFileAsString().replace ("instrumentType=\"Snare\"", "instrumentType=\"Splash\"")));
     dialogs.choices = { splash };
     click ("Load Project");
     EXPECT_EQ (dialogs.shown.back().title, "Error");
-    EXPECT_TRUE (dialogs.shown.back().text.contains ("unknown instrument type \"Splash\"")) << dialogs.shown.back().text;
+    EXPECT_TRUE (dialogs.shown.back().text.contains ("unknown instrument type \"Splash\""))
+        << dialogs.shown.back().text;
     EXPECT_EQ (project().instrumentType, "Snare");
     EXPECT_EQ (pane().getTypeSelector().getText(), "Snare");
     EXPECT_EQ (tabNames().size(), 6);
@@ -656,8 +667,8 @@ TEST_F (EditorPaneTest, ProjectCommandsUseTheirChoosersAndReportFailures)
 TEST_F (EditorPaneTest, LoadProjectConvertsAnInstrumentOfADrumKitIntoANewUnsavedProject)
 {
     const auto hit = [this] (const juce::String& name, float peak, double rate, int channels) {
-        ASSERT_TRUE (testsupport::writeAudioFile (folder.file ("kit/" + name), testsupport::makeHit (4000, channels, peak, 5),
-                                                  channels, rate));
+        ASSERT_TRUE (testsupport::writeAudioFile (folder.file ("kit/" + name),
+                                                  testsupport::makeHit (4000, channels, peak, 5), channels, rate));
     };
     hit ("k1.wav", 0.3f, 44100.0, 1);
     hit ("k2.wav", 0.8f, 44100.0, 1);
@@ -671,7 +682,8 @@ TEST_F (EditorPaneTest, LoadProjectConvertsAnInstrumentOfADrumKitIntoANewUnsaved
                                           "<instrument><id>0</id><name>Kick</name>"
                                           + layer ("k1.wav", "0.5", "1.0") + layer ("k2.wav", "1", "1.0")
                                           + "</instrument><instrument><id>1</id><name>Snare</name>"
-                                          + layer ("s1.wav", "1", "0.5") + "</instrument></instrumentList></drumkit_info>"));
+                                          + layer ("s1.wav", "1", "0.5")
+                                          + "</instrument></instrumentList></drumkit_info>"));
     nameInstrument ("Old Kick", "Old");
     fillCell (0, 0, 0);
 
@@ -718,7 +730,8 @@ TEST_F (EditorPaneTest, LoadProjectConvertsAnInstrumentOfADrumKitIntoANewUnsaved
 
     // What the module cannot hold, in one message.
     ASSERT_EQ (dialogs.shown.back().kind, "message");
-    EXPECT_TRUE (dialogs.shown.back().text.startsWith ("The instrument was converted, but not everything of it could be kept:\n"))
+    EXPECT_TRUE (dialogs.shown.back().text.startsWith (
+        "The instrument was converted, but not everything of it could be kept:\n"))
         << dialogs.shown.back().text;
     EXPECT_TRUE (dialogs.shown.back().text.contains ("gain")) << dialogs.shown.back().text;
 
@@ -741,7 +754,9 @@ TEST_F (EditorPaneTest, MainWindowRendering)
     ASSERT_EQ (image.getHeight(), 774);
 
     const auto artefacts = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory().getParentDirectory().getChildFile ("artefacts");
+                               .getParentDirectory()
+                               .getParentDirectory()
+                               .getChildFile ("artefacts");
     artefacts.createDirectory();
     const auto shot = artefacts.getChildFile ("main-window.png");
     shot.deleteFile();
@@ -751,13 +766,11 @@ TEST_F (EditorPaneTest, MainWindowRendering)
     }
 
     // The tint overlay lies over everything: expected colours are blended with it.
-    const auto tinted = [] (juce::Colour c, int y)
-    {
+    const auto tinted = [] (juce::Colour c, int y) {
         const auto shade = juce::Colour (0x06CF93E5).interpolatedWith (juce::Colour (0x063A67A9), (float) y / 774.0f);
         return c.overlaidWith (shade);
     };
-    const auto expectPixel = [&] (int x, int y, juce::Colour expected)
-    {
+    const auto expectPixel = [&] (int x, int y, juce::Colour expected) {
         const auto got = image.getPixelAt (x, y);
         const auto want = tinted (expected, y);
         EXPECT_NEAR (got.getRed(), want.getRed(), 2) << x << "," << y;
@@ -797,8 +810,7 @@ TEST_F (EditorPaneTest, MainWindowRendering)
 TEST_F (EditorPaneWithTestHost, ColourSchemeCommandsSaveLoadAndFollowTheFile)
 {
     const auto file = folder.file ("dark.pdclr");
-    const auto setBackground = [&] (const char* argb)
-    {
+    const auto setBackground = [&] (const char* argb) {
         auto xml = juce::parseXML (file);
         ASSERT_NE (xml, nullptr);
         auto* el = xml->getChildByName ("EditorBkg");
@@ -870,8 +882,10 @@ juce::StringArray menuItems (const juce::PopupMenu& menu)
 TEST_F (EditorPaneTest, LoadCommandsOfferTheirLastTenFilesNewestFirst)
 {
     using Kind = CEditorPane::RecentKind;
-    EXPECT_EQ (menuItems (pane().recentFilesMenu (Kind::projects)), juce::StringArray ("(disabled) No recent projects"));
-    EXPECT_EQ (menuItems (pane().recentFilesMenu (Kind::instruments)), juce::StringArray ("(disabled) No recent instrument files"));
+    EXPECT_EQ (menuItems (pane().recentFilesMenu (Kind::projects)),
+               juce::StringArray ("(disabled) No recent projects"));
+    EXPECT_EQ (menuItems (pane().recentFilesMenu (Kind::instruments)),
+               juce::StringArray ("(disabled) No recent instrument files"));
 
     // Eleven projects saved, each under its own name: the ten newest are kept.
     fillCell (0, 0, 0);
@@ -923,7 +937,8 @@ TEST_F (EditorPaneTest, LoadCommandsOfferTheirLastTenFilesNewestFirst)
     ASSERT_TRUE (folder.file ("kick.zkb").replaceWithText ("not an instrument"));
     pane().recentFileChosen (Kind::instruments, 1);
     ASSERT_EQ (dialogs.shown.back().kind, "message");
-    EXPECT_TRUE (dialogs.shown.back().text.startsWith ("The instrument file could not be loaded.")) << dialogs.shown.back().text;
+    EXPECT_TRUE (dialogs.shown.back().text.startsWith ("The instrument file could not be loaded."))
+        << dialogs.shown.back().text;
     EXPECT_TRUE (pane().getRecentFiles (Kind::instruments).isEmpty());
     EXPECT_EQ (pane().getRecentFiles (Kind::projects).size(), 9); // the lists are separate
 }
@@ -962,8 +977,12 @@ TEST_F (EditorPaneTest, OpensAProjectOrInstrumentFileDroppedOnTheTopPanel)
     EXPECT_FALSE (pane().isInterestedInFileDrag ({ projectFile.getFullPathName(), instrumentFile.getFullPathName() }));
 
     // The top panel is the pane outside the browser and the articulation editor.
-    const struct { int x, y; bool top; } places[] = {
-        { 600, 50, true },   { 5, 5, true },     { 1100, 200, true }, { 500, 240, true },
+    const struct
+    {
+        int x, y;
+        bool top;
+    } places[] = {
+        { 600, 50, true },   { 5, 5, true },      { 1100, 200, true }, { 500, 240, true },
         { 100, 300, false }, { 600, 400, false }, { 349, 120, false },
     };
     for (const auto& p : places)
@@ -1054,7 +1073,12 @@ TEST_F (EditorPaneTest, KeyboardCommandsRunTheButtonFlowsAndUndoRedo)
     EXPECT_EQ (pane().projectTitle(), "kit.zkprj");
 
     // The others run their buttons' flows, questions included (answered "No" or cancelled here).
-    struct Case { int key; const char* kind; const char* title; };
+    struct Case
+    {
+        int key;
+        const char* kind;
+        const char* title;
+    };
     const Case cases[] = {
         { 'n', "question", "" },
         { 'o', "open", "Select zelko instrument project file to load..." },

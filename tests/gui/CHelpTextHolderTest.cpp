@@ -54,8 +54,7 @@ TEST (CHelpTextHolder, PaintsLightGreyBoldTextFromTheThirdLine)
     const auto image = help.createComponentSnapshot (help.getLocalBounds(), true, 1.0f);
 
     // Two empty lines of 20 pixels: the first glyphs sit on the baseline at y = 40.
-    auto rowHasInk = [&] (int y)
-    {
+    auto rowHasInk = [&] (int y) {
         for (int x = 0; x < image.getWidth(); ++x)
             if (image.getPixelAt (x, y).getAlpha() != 0)
                 return true;

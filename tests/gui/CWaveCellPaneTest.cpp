@@ -153,16 +153,14 @@ TEST_F (CWaveCellPaneTest, ShrinkingTheCountsHidesCellsButKeepsTheirSamples)
 TEST_F (CWaveCellPaneTest, CountsThatBringHiddenSamplesBeyondTheBudgetAreRefused)
 {
     // The user types the number into the counter and presses Return.
-    const auto type = [] (CDigitInputBox& box, int number)
-    {
+    const auto type = [] (CDigitInputBox& box, int number) {
         box.showEditor();
         box.getEditor().setText (juce::String (number));
         box.getEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! box.getEditor().isVisible(); })); // Return arrives
         box.dispatchPendingMessages();
     };
-    const auto fillRows = [this] (int fromLayer, int toLayer, int roundRobins)
-    {
+    const auto fillRows = [this] (int fromLayer, int toLayer, int roundRobins) {
         for (int i = fromLayer; i < toLayer; ++i)
             for (int j = 0; j < roundRobins; ++j)
                 testsupport::fillCell (data (i, j), std::vector<float> (16, 0.1f), 1,
@@ -324,8 +322,8 @@ protected:
         for (size_t i = 0; i < ranks.size(); ++i)
         {
             const auto file = folder.file (sub + "/h" + juce::String ((int) i) + ".wav");
-            EXPECT_TRUE (testsupport::writeAudioFile (file, testsupport::makeHit (3000, channels, 0.02f * std::pow (1.3f, (float) ranks[i]), 7),
-                                                      channels));
+            EXPECT_TRUE (testsupport::writeAudioFile (
+                file, testsupport::makeHit (3000, channels, 0.02f * std::pow (1.3f, (float) ranks[i]), 7), channels));
             paths.add (file.getFullPathName());
         }
         return paths;
@@ -339,7 +337,8 @@ protected:
         {
             juce::StringArray row;
             for (int j = 0; j < art().roundRobinsInUse(); ++j)
-                row.add (data (i, j).isLoaded() ? juce::File (data (i, j).filePath()).getFileNameWithoutExtension() : "-");
+                row.add (data (i, j).isLoaded() ? juce::File (data (i, j).filePath()).getFileNameWithoutExtension()
+                                                : "-");
             rows.add (row.joinIntoString (" "));
         }
         return rows.joinIntoString (" | ");
@@ -475,8 +474,10 @@ TEST_F (ArrangeByLoudnessTest, BudgetOverflowLeavesFilesOutEvenlyAndNamesThem)
     drop ({ folder.file ("kit").getFullPathName() }, false);
     waitForArrangement();
     EXPECT_EQ (grid(), "h0 | h3 | h5 | h8");
-    EXPECT_EQ (dialogs.messages(),
-               juce::StringArray ({ "5 files were left out to keep within the Kick's 64 cells:\nh1.wav, h2.wav, h4.wav, h6.wav, h7.wav" }));
+    EXPECT_EQ (
+        dialogs.messages(),
+        juce::StringArray (
+            { "5 files were left out to keep within the Kick's 64 cells:\nh1.wav, h2.wav, h4.wav, h6.wav, h7.wav" }));
 }
 
 TEST_F (ArrangeByLoudnessTest, BadInputSaysWhyAndChangesNothing)
@@ -499,7 +500,9 @@ TEST_F (ArrangeByLoudnessTest, BadInputSaysWhyAndChangesNothing)
     const Case cases[] = {
         { { folder.file ("empty").getFullPathName() }, false, "empty holds no WAV or AIFF files to arrange." },
         { { folder.file ("texts").getFullPathName() }, false, "texts holds no WAV or AIFF files to arrange." },
-        { { single }, true, "Arranging by loudness takes a folder or several files; drop a single file without Shift to load it." },
+        { { single },
+          true,
+          "Arranging by loudness takes a folder or several files; drop a single file without Shift to load it." },
     };
     for (const auto& c : cases)
     {
@@ -538,8 +541,9 @@ TEST_F (ArrangeByLoudnessTest, SameOrderAndVelocitiesAsTheCommandLineBuild)
     drop ({ folder.file ("kit").getFullPathName() }, false);
     waitForArrangement();
 
-    juce::StringArray args { "build", "--type", "Kick", "--name", "K", "--library", "L", "-o",
-                             folder.file ("built.zkprj").getFullPathName() };
+    juce::StringArray args { "build",  "--type", "Kick",
+                             "--name", "K",      "--library",
+                             "L",      "-o",     folder.file ("built.zkprj").getFullPathName() };
     args.addArray (paths);
     const auto run = testsupport::runCli (folder, args);
     ASSERT_EQ (run.exitCode, 0) << run.err;

@@ -22,7 +22,9 @@ protected:
     {
         for (int i = 0; i < art().layerCount; ++i)
             for (int j = 0; j < art().roundRobinCount; ++j)
-                ASSERT_TRUE (loadFileIntoCell (data (i, j), makeFile (prefix + juce::String (i) + "_" + juce::String (j) + ".wav")).wasOk());
+                ASSERT_TRUE (loadFileIntoCell (data (i, j),
+                                               makeFile (prefix + juce::String (i) + "_" + juce::String (j) + ".wav"))
+                                 .wasOk());
     }
 
     void clearAll()
@@ -32,7 +34,10 @@ protected:
                 data (i, j).clearCell();
     }
 
-    static juce::MouseEvent click (CWaveCell& target, juce::ModifierKeys mods) { return mouseAt (target, { 5.0f, 5.0f }, mods); }
+    static juce::MouseEvent click (CWaveCell& target, juce::ModifierKeys mods)
+    {
+        return mouseAt (target, { 5.0f, 5.0f }, mods);
+    }
 };
 
 struct DragSourceStub final : public juce::Component
@@ -84,9 +89,10 @@ TEST_F (CWaveCellTest, AnsweringNoOnAFullArticulationEndsThePlacement)
 
     drop (makeFiles (2), 2, 1);
 
-    EXPECT_EQ (dialogs.transcript(), juce::StringArray ({ "question File Load: Overwrite already loaded cells?",
-                                                          "message Error: No more empty cells in this articulation.",
-                                                          "message Error: These files could not be placed:\nhit0.wav\nhit1.wav" }));
+    EXPECT_EQ (dialogs.transcript(),
+               juce::StringArray ({ "question File Load: Overwrite already loaded cells?",
+                                    "message Error: No more empty cells in this articulation.",
+                                    "message Error: These files could not be placed:\nhit0.wav\nhit1.wav" }));
     EXPECT_EQ (pathAt (2, 1), before);
 }
 
@@ -103,11 +109,12 @@ TEST_F (CWaveCellTest, MessagesAndQuestionsAreAnsweredInTheOrderTheDropReachesTh
     drop ({ used, a, wrongRate, b }, 2, 1);
 
     // Each message waits for its answer before the drop goes on to the next file.
-    EXPECT_EQ (dialogs.transcript(), juce::StringArray ({ "message Error: used.wav is already used in this instrument!",
-                                                          "question File Load: Overwrite already loaded cells?",
-                                                          "message Error: only 44100hz sample rate files are supported",
-                                                          "question File Load: Overwrite already loaded cells?",
-                                                          "message Error: These files could not be placed:\nused.wav\nfast.wav" }));
+    EXPECT_EQ (dialogs.transcript(),
+               juce::StringArray ({ "message Error: used.wav is already used in this instrument!",
+                                    "question File Load: Overwrite already loaded cells?",
+                                    "message Error: only 44100hz sample rate files are supported",
+                                    "question File Load: Overwrite already loaded cells?",
+                                    "message Error: These files could not be placed:\nused.wav\nfast.wav" }));
     EXPECT_EQ (pathAt (2, 1), a);
     EXPECT_EQ (pathAt (1, 0), "-");
     EXPECT_EQ (pathAt (1, 1), b);
@@ -358,8 +365,7 @@ TEST_F (CWaveCellTest, FillFollowsDragAndFlashState)
     auto& target = cell (0, 0);
     const auto normal = scheme.getColour ("WaveCell_normal");
     const auto highlight = scheme.getColour ("WaveCell_highligth");
-    const auto fillAt = [&target]
-    {
+    const auto fillAt = [&target] {
         return target.createComponentSnapshot (target.getLocalBounds(), false).getPixelAt (8, 45);
     };
 
@@ -548,9 +554,11 @@ TEST_F (CWaveCellTest, MisplacedSampleIsOutlinedAndItsTooltipNamesTheLayerOfItsL
     } misplaced[] = { { 1, 1, 4 }, { 3, 1, 2 }, { 2, 0, 2 }, { 2, 1, 2 } };
     for (const auto& m : misplaced)
     {
-        EXPECT_EQ (snapshotOf (cell (m.layer, m.roundRobin)).getPixelAt (0, 40), outline) << m.layer << " " << m.roundRobin;
-        EXPECT_EQ (cell (m.layer, m.roundRobin).getTooltip(),
-                   formatCellReadout (data (m.layer, m.roundRobin)) + "\nloudness belongs to layer " + juce::String (m.belongsTo));
+        EXPECT_EQ (snapshotOf (cell (m.layer, m.roundRobin)).getPixelAt (0, 40), outline)
+            << m.layer << " " << m.roundRobin;
+        EXPECT_EQ (cell (m.layer, m.roundRobin).getTooltip(), formatCellReadout (data (m.layer, m.roundRobin))
+                                                                  + "\nloudness belongs to layer "
+                                                                  + juce::String (m.belongsTo));
     }
     for (auto [i, j] : { std::pair (0, 0), std::pair (0, 1), std::pair (1, 0), std::pair (3, 0) })
     {

@@ -30,8 +30,11 @@ protected:
         {
             const auto wav = folder.file ("samples/hit " + juce::String (layer) + ".wav");
             wav.getParentDirectory().createDirectory();
-            EXPECT_TRUE (testsupport::writeAudioFile (wav, testsupport::makeHit (4410, 1, 0.3f + 0.4f * (float) layer, 5), 1));
-            EXPECT_EQ (loadFileIntoCell (*project->articulations[0]->cell (layer, 0), wav.getFullPathName()).getErrorMessage(), juce::String());
+            EXPECT_TRUE (
+                testsupport::writeAudioFile (wav, testsupport::makeHit (4410, 1, 0.3f + 0.4f * (float) layer, 5), 1));
+            EXPECT_EQ (loadFileIntoCell (*project->articulations[0]->cell (layer, 0), wav.getFullPathName())
+                           .getErrorMessage(),
+                       juce::String());
         }
         EXPECT_TRUE (projectFile.getParentDirectory().createDirectory());
         EXPECT_EQ (saveProjectFile (*project, projectFile.getFullPathName()).getErrorMessage(), juce::String());
@@ -88,7 +91,8 @@ TEST_F (EditorCommandLineTest, OpensTheGivenFileOrShowsWhyNotInTheWindow)
         { "neither project nor instrument",
           sample,
           { emptyKick, "last work file: ",
-            "message: Error: Only projects (.zkprj) and instrument files (.zkb) can be opened, not / " + sample.getFullPathName() } },
+            "message: Error: Only projects (.zkprj) and instrument files (.zkb) can be opened, not / "
+                + sample.getFullPathName() } },
     };
 
     for (const auto& c : cases)
@@ -108,7 +112,8 @@ TEST_F (EditorCommandLineTest, OpensTheGivenFileOrShowsWhyNotInTheWindow)
                                                 "HOME=" + folder.file ("home").getFullPathName(),
                                                 juce::String (padsmithApplication::reportVariable) + "=1",
                                                 PADSMITH_EDITOR_PATH, projectFile.getFileName() });
-    EXPECT_EQ (run.outLines(), juce::StringArray (windowLine, openedSnare, "last work file: " + projectFile.getFullPathName()));
+    EXPECT_EQ (run.outLines(),
+               juce::StringArray (windowLine, openedSnare, "last work file: " + projectFile.getFullPathName()));
 }
 
 TEST_F (EditorCommandLineTest, HelpVersionAndWrongCommandLinesNeedNoWindow)
@@ -123,9 +128,15 @@ TEST_F (EditorCommandLineTest, HelpVersionAndWrongCommandLinesNeedNoWindow)
         { "help", { "--help" }, 0, EditorCommandLine::helpText(), {} },
         { "short help", { "-h", projectFile.getFullPathName() }, 0, EditorCommandLine::helpText(), {} },
         { "version", { "--version" }, 0, "padsmith 1.0.0\n", {} },
-        { "unknown option", { "--frobnicate", projectFile.getFullPathName() }, 2, {},
+        { "unknown option",
+          { "--frobnicate", projectFile.getFullPathName() },
+          2,
+          {},
           "padsmith: unknown option --frobnicate (padsmith --help lists the options)\n" },
-        { "two files", { projectFile.getFullPathName(), instrumentFile.getFullPathName() }, 2, {},
+        { "two files",
+          { projectFile.getFullPathName(), instrumentFile.getFullPathName() },
+          2,
+          {},
           "padsmith: one file at a time: 2 were given\n" },
     };
 

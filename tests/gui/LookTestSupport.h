@@ -16,14 +16,13 @@ inline juce::Image render (juce::Component& c)
 /** True when every channel of a differs from b by at most the tolerance (alpha ignored). */
 inline bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance
-        && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 /** Number of opaque-enough pixels in the area whose colour is near the given one. */
-inline int countNear (const juce::Image& image, juce::Colour colour, int tolerance,
-                      juce::Rectangle<int> area = {}, int minAlpha = 200)
+inline int countNear (const juce::Image& image, juce::Colour colour, int tolerance, juce::Rectangle<int> area = {},
+                      int minAlpha = 200)
 {
     if (area.isEmpty())
         area = image.getBounds();
@@ -72,10 +71,21 @@ inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> posit
                                     int numberOfClicks = 1)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &c, &c, now, mouseDownPos, now, numberOfClicks, true };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             juce::ModifierKeys::leftButtonModifier,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &c,
+             &c,
+             now,
+             mouseDownPos,
+             now,
+             numberOfClicks,
+             true };
 }
 
 /** Types the text into the editor key by key, as the keyboard would. */

@@ -89,9 +89,12 @@ TEST (MainComponent, StartsAt1200x774WithUnityVolumeAndOwnsTheCells)
 
 TEST (MainComponent, OutputGainFollowsTheListeningVolume)
 {
-    const struct { float dB, gain; } cases[] = {
-        { 0.0f, 1.0f }, { -6.0f, minus6dB }, { 6.0f, 1.9952623f }, { -20.0f, 0.1f },
-        { -99.9f, 1.0115795e-05f }, { -100.0f, 0.0f }, { -140.0f, 0.0f },
+    const struct
+    {
+        float dB, gain;
+    } cases[] = {
+        { 0.0f, 1.0f },    { -6.0f, minus6dB }, { 6.0f, 1.9952623f }, { -20.0f, 0.1f }, { -99.9f, 1.0115795e-05f },
+        { -100.0f, 0.0f }, { -140.0f, 0.0f },
     };
     MainComponent main;
     main.shutdownAudio();
@@ -106,7 +109,10 @@ TEST (MainComponent, OutputGainFollowsTheListeningVolume)
 TEST_F (MixFixture, VolumeScalesTheMixAndMinus100IsSilence)
 {
     auto& c = loaded (slot0, 0, 0, std::vector<float> (64, 0.5f), 1);
-    const struct { float dB, expected; } cases[] = { { 0.0f, 0.5f }, { -6.0f, 0.5f * minus6dB }, { -100.0f, 0.0f } };
+    const struct
+    {
+        float dB, expected;
+    } cases[] = { { 0.0f, 0.5f }, { -6.0f, 0.5f * minus6dB }, { -100.0f, 0.0f } };
     for (const auto& v : cases)
     {
         main.setListeningVolume (v.dB);
@@ -283,7 +289,11 @@ TEST_F (MixFixture, PlayingAnEmptyCellIsSilentAndStaysMarked)
 
 TEST_F (MixFixture, CellBudgetIsExhaustedAtTheTypesBudget)
 {
-    const struct { const char* type; int budget; } cases[] = { { "Kick", 64 }, { "Snare", 300 }, { "Splash", 64 } };
+    const struct
+    {
+        const char* type;
+        int budget;
+    } cases[] = { { "Kick", 64 }, { "Snare", 300 }, { "Splash", 64 } };
     slot0.setLayerCount (128);
     slot0.setRoundRobinCount (128);
     for (const auto& t : cases)
@@ -334,8 +344,7 @@ TEST (MainComponent, ColourSchemeReachesTheDefaultLookAndFeelAndTheBackground)
     for (const auto& [id, argb] : defaults)
         EXPECT_EQ (laf.findColour (id).getARGB(), argb) << std::hex << id;
 
-    const auto background = [&main]
-    {
+    const auto background = [&main] {
         juce::Image image (juce::Image::ARGB, 4, 4, true);
         juce::Graphics g (image);
         main.paint (g);
@@ -498,8 +507,7 @@ TEST_F (MidiFixture, ACellBusyOnTheMessageThreadStartsInTheNextBlockWithoutWaiti
 {
     auto& cell = *slot0.cell (0, 0);
     std::atomic<bool> locked { false }, release { false };
-    std::thread holder ([&]
-    {
+    std::thread holder ([&] {
         const WaveCellData::ScopedLock sl (cell.lock); // as a sample being swapped in
         locked = true;
         for (int i = 0; i < 500 && ! release; ++i)

@@ -29,7 +29,9 @@ void writeSettings (const juce::File& file, std::initializer_list<std::pair<cons
 
 ino_t inodeOf (const juce::File& f)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat (f.getFullPathName().toRawUTF8(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -47,8 +49,8 @@ void expectDefaults (const Preferences& p)
 TEST (Preferences, LivesInTheUsersSettingsFolder)
 {
     ScopedPreferencesFile useDefault ({});
-    const auto expected = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                              .getChildFile ("qrv_padsmith2/qrv_padsmith2.ini");
+    const auto expected =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("qrv_padsmith2/qrv_padsmith2.ini");
     EXPECT_EQ (Preferences::settingsFile (true), expected);
     EXPECT_EQ (Preferences::settingsFile (false), expected);
 
@@ -75,7 +77,8 @@ TEST (Preferences, StoresItsKeysAndReadsThemBack)
     p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:1\"/>");
     p.width = 1500;
     p.height = 900;
-    p.recentProjects = { tmp.file ("work/kit 1.zkprj").getFullPathName(), tmp.file ("old/kit.zkprj").getFullPathName() };
+    p.recentProjects = { tmp.file ("work/kit 1.zkprj").getFullPathName(),
+                         tmp.file ("old/kit.zkprj").getFullPathName() };
     p.recentInstruments = { tmp.file ("out/kit 1.zkb").getFullPathName() };
     ASSERT_TRUE (p.writeTo (file));
 
@@ -87,8 +90,9 @@ TEST (Preferences, StoresItsKeysAndReadsThemBack)
     for (auto* v : xml->getChildWithTagNameIterator ("VALUE"))
         names.add (v->getStringAttribute ("name"));
     names.sort (false);
-    EXPECT_EQ (names.joinIntoString (","),
-               "audioSettings,currSize_h,currSize_w,last_browser_path,last_work_dir,recent_instruments,recent_projects,volDb");
+    EXPECT_EQ (
+        names.joinIntoString (","),
+        "audioSettings,currSize_h,currSize_w,last_browser_path,last_work_dir,recent_instruments,recent_projects,volDb");
     EXPECT_NE (xml->getChildByAttribute ("name", "audioSettings")->getChildByName ("DEVICESETUP"), nullptr);
     EXPECT_EQ (xml->getChildByAttribute ("name", "currSize_w")->getStringAttribute ("val"), "1500");
 
@@ -114,10 +118,10 @@ TEST (Preferences, TheFileHoldsTheBytesJuceWouldWrite)
     p.lastWorkPath = tmp.file ("work/kit & \"1\".zkprj").getFullPathName();
     p.lastBrowserPath = tmp.file ("samples").getFullPathName();
     p.audioSettings = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:1\"/>");
-    p.recentProjects = { tmp.file ("work/kit & \"1\".zkprj").getFullPathName(), tmp.file ("old/kit.zkprj").getFullPathName() };
+    p.recentProjects = { tmp.file ("work/kit & \"1\".zkprj").getFullPathName(),
+                         tmp.file ("old/kit.zkprj").getFullPathName() };
 
-    const auto juceWrites = [&] (const juce::File& file)
-    {
+    const auto juceWrites = [&] (const juce::File& file) {
         juce::PropertiesFile props (file, Preferences::fileOptions());
         props.setValue (Preferences::keyVolume, (double) p.volumeDb);
         props.setValue (Preferences::keyLastWork, p.lastWorkPath);
@@ -135,7 +139,8 @@ TEST (Preferences, TheFileHoldsTheBytesJuceWouldWrite)
     EXPECT_EQ (tmp.file ("ours/new/p.ini").loadFileAsString(), tmp.file ("juce/new/p.ini").loadFileAsString());
 
     for (const auto* who : { "ours", "juce" })
-        writeSettings (tmp.file (juce::String (who) + "/old.ini"), { { "currSize_w", "1300" }, { "an old key", "kept" } });
+        writeSettings (tmp.file (juce::String (who) + "/old.ini"),
+                       { { "currSize_w", "1300" }, { "an old key", "kept" } });
     ASSERT_TRUE (p.writeTo (tmp.file ("ours/old.ini")));
     juceWrites (tmp.file ("juce/old.ini"));
     const auto ours = tmp.file ("ours/old.ini").loadFileAsString();
@@ -171,34 +176,47 @@ TEST (Preferences, UnreadableOrCorruptFilesGiveDefaults)
     const std::vector<std::pair<const char*, std::function<void (const juce::File&)>>> cases {
         { "empty", [] (const juce::File& f) { f.create(); } },
         { "not XML", [] (const juce::File& f) { f.replaceWithText ("volDb=6\ncurrSize_w=1500\n"); } },
-        { "cut off", [] (const juce::File& f)
-          { f.replaceWithText ("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"volDb\" val=\"-6.0\"/>\n  <VALUE na"); } },
-        { "other XML", [] (const juce::File& f) { f.replaceWithText ("<SETTINGS><VALUE name=\"volDb\" val=\"-6\"/></SETTINGS>"); } },
-        { "binary junk", [] (const juce::File& f)
-          { juce::MemoryBlock junk (300); junk.fillWith (0xa5); f.replaceWithData (junk.getData(), junk.getSize()); } },
+        { "cut off",
+          [] (const juce::File& f) {
+        f.replaceWithText (
+            "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"volDb\" val=\"-6.0\"/>\n  <VALUE na");
+         } },
+        { "other XML",
+          [] (const juce::File& f) { f.replaceWithText ("<SETTINGS><VALUE name=\"volDb\" val=\"-6\"/></SETTINGS>"); } },
+        { "binary junk",
+          [] (const juce::File& f) {
+        juce::MemoryBlock junk (300);
+        junk.fillWith (0xa5);
+        f.replaceWithData (junk.getData(), junk.getSize());
+         } },
         { "a folder", [] (const juce::File& f) { f.createDirectory(); } },
         // bytes that are no UTF-8, on which JUCE's settings reader ran past the end of its buffer
-        { "not UTF-8", [] (const juce::File& f)
-          {
-              const std::string bytes = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"volDb\" val=\"-6\xff\xff\xff\"/>\n</PROPERTIES>\n";
-              f.replaceWithData (bytes.data(), bytes.size());
-          } },
+        { "not UTF-8",
+          [] (const juce::File& f) {
+        const std::string bytes =
+            "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"volDb\" val=\"-6\xff\xff\xff\"/>\n</PROPERTIES>\n";
+        f.replaceWithData (bytes.data(), bytes.size());
+         } },
         // a processing instruction inside the document, on which it looped for ever
-        { "instruction inside", [] (const juce::File& f)
-          { f.replaceWithText ("<PROPERTIES><?x?>\n text<VALUE name=\"volDb\" val=\"-6\"/></PROPERTIES>"); } },
+        { "instruction inside",
+          [] (const juce::File& f) {
+        f.replaceWithText ("<PROPERTIES><?x?>\n text<VALUE name=\"volDb\" val=\"-6\"/></PROPERTIES>");
+         } },
         // the same inside the stored audio device state, which is XML of its own
-        { "instruction in a value", [] (const juce::File& f)
-          { writeSettings (f, { { "audioSettings", "<DEVICESETUP><?x?>text</DEVICESETUP>" } }); } },
+        { "instruction in a value",
+          [] (const juce::File& f) {
+        writeSettings (f, { { "audioSettings", "<DEVICESETUP><?x?>text</DEVICESETUP>" } });
+         } },
         // JUCE's binary settings format, which the editor never writes and does not read
-        { "binary format", [] (const juce::File& f)
-          {
-              auto options = Preferences::fileOptions();
-              options.storageFormat = juce::PropertiesFile::storeAsBinary;
-              juce::PropertiesFile props (f, options);
-              props.setValue (Preferences::keyVolume, -6.0);
-              props.save();
-          } },
-    };
+        { "binary format",
+          [] (const juce::File& f) {
+        auto options = Preferences::fileOptions();
+        options.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile props (f, options);
+        props.setValue (Preferences::keyVolume, -6.0);
+        props.save();
+         } },
+        };
 
     for (auto& [name, make] : cases)
     {
@@ -222,7 +240,15 @@ TEST (Preferences, UnreadableOrCorruptFilesGiveDefaults)
 
 TEST (Preferences, UnusableValuesFallBack)
 {
-    struct Case { const char* vol; const char* w; const char* h; float expVol; int expW; int expH; };
+    struct Case
+    {
+        const char* vol;
+        const char* w;
+        const char* h;
+        float expVol;
+        int expW;
+        int expH;
+    };
     const Case cases[] = {
         { "-100", "800", "600", -100.0f, 800, 600 },   // silent; the window enlarges the size later
         { "-6.5", "5000", "5000", -6.5f, 5000, 5000 }, // the window reduces it later
@@ -282,7 +308,12 @@ TEST (Preferences, RewritesTheFileOnlyWhenAValueChanged)
 
 TEST (Preferences, TheAudioDeviceOpensOnceWithTheStoredSettingsOrTheDefault)
 {
-    struct Case { const char* name; const char* stored; const char* expectedDevice; };
+    struct Case
+    {
+        const char* name;
+        const char* stored;
+        const char* expectedDevice;
+    };
     const Case cases[] = {
         { "stored device", "<DEVICESETUP deviceType=\"Test Devices\" audioOutputDeviceName=\"Second\"/>", "Second" },
         { "nothing stored", "", "First" },
@@ -299,8 +330,8 @@ TEST (Preferences, TheAudioDeviceOpensOnceWithTheStoredSettingsOrTheDefault)
         writeSettings (tmp.file ("p.ini"), { { "audioSettings", c.stored } });
 
         juce::StringArray opened;
-        MainComponent main (std::make_unique<testsupport::FakeAudioDeviceType> (
-            juce::StringArray { "First", "Second" }, "Test Devices", &opened));
+        MainComponent main (std::make_unique<testsupport::FakeAudioDeviceType> (juce::StringArray { "First", "Second" },
+                                                                                "Test Devices", &opened));
 
         // One open at start, of the device that stays open.
         EXPECT_EQ (opened, juce::StringArray (c.expectedDevice));
@@ -326,9 +357,13 @@ TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
         recent.add (tmp.file ("work/kit " + juce::String (i) + ".zkprj").getFullPathName());
     const auto recentText = recent.joinIntoString ("\n");
     const auto instrument = tmp.file ("out/kit.zkb").getFullPathName();
-    writeSettings (file, { { "volDb", "-6" }, { "currSize_w", "1300" }, { "currSize_h", "800" },
-                           { "last_work_dir", work.toRawUTF8() }, { "last_browser_path", gone.toRawUTF8() },
-                           { "recent_projects", recentText.toRawUTF8() }, { "recent_instruments", instrument.toRawUTF8() } });
+    writeSettings (file, { { "volDb", "-6" },
+                           { "currSize_w", "1300" },
+                           { "currSize_h", "800" },
+                           { "last_work_dir", work.toRawUTF8() },
+                           { "last_browser_path", gone.toRawUTF8() },
+                           { "recent_projects", recentText.toRawUTF8() },
+                           { "recent_instruments", instrument.toRawUTF8() } });
 
     {
         MainComponent main;
@@ -343,7 +378,8 @@ TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
         EXPECT_FALSE (main.getAudioSettingsPane()->isVisible());
         EXPECT_EQ (main.getEditorPane()->getRecentFiles (CEditorPane::RecentKind::projects),
                    juce::StringArray (recent.begin(), 10));
-        EXPECT_EQ (main.getEditorPane()->getRecentFiles (CEditorPane::RecentKind::instruments), juce::StringArray (instrument));
+        EXPECT_EQ (main.getEditorPane()->getRecentFiles (CEditorPane::RecentKind::instruments),
+                   juce::StringArray (instrument));
 
         main.setListeningVolume (-1.5f);
         main.setSize (1250, 780);
@@ -360,13 +396,21 @@ TEST (Preferences, TheMainComponentStartsWithTheStoredStateAndStoresItsOwn)
 
     // A run that changes nothing leaves the file alone.
     const auto inode = inodeOf (file);
-    { MainComponent main; }
+    {
+        MainComponent main;
+    }
     EXPECT_EQ (inodeOf (file), inode);
 }
 
 TEST (Preferences, TheWindowBringsAStoredSizeIntoItsLimits)
 {
-    struct Case { const char* w; const char* h; int expW; int expH; };
+    struct Case
+    {
+        const char* w;
+        const char* h;
+        int expW;
+        int expH;
+    };
     const Case cases[] = {
         { "800", "600", 1200, 774 },
         { "5000", "5000", 4000, 4000 },

@@ -53,12 +53,16 @@ void check (bool ok, const char* what)
         const auto centre = window->getScreenBounds().getCentre();
         const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
         if (screen != nullptr)
-            check (centre.getDistanceFrom (screen->userArea.getCentre()) < 50 || window->getHeight() > screen->userArea.getHeight(),
+            check (centre.getDistanceFrom (screen->userArea.getCentre()) < 50
+                       || window->getHeight() > screen->userArea.getHeight(),
                    "window centred");
 
         // The close button ends the message loop at once.
         juce::MessageManager::callAsync ([window] { window->closeButtonPressed(); });
-        juce::Timer::callAfterDelay (10000, [] { std::fprintf (stderr, "FAILED: close did not quit\n"); std::_Exit (3); });
+        juce::Timer::callAfterDelay (10000, [] {
+            std::fprintf (stderr, "FAILED: close did not quit\n");
+            std::_Exit (3);
+        });
         juce::MessageManager::getInstance()->runDispatchLoop();
         check (juce::MessageManager::getInstance()->hasStopMessageBeenSent(), "quit requested");
     }

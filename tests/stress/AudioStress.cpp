@@ -68,9 +68,10 @@ juce::File writeSmallProject (const juce::File& folder, juce::Random& r)
         for (int l = 0; l < 3; ++l)
             for (int k = 0; k < 4; ++k)
             {
-                const auto file = writeNoiseFile (folder.getChildFile ("samples/a" + juce::String (a) + "l" + juce::String (l)
-                                                                        + "r" + juce::String (k) + ".wav"),
-                                                  r, 500 + r.nextInt (2500), 1 + (a + l + k) % 2);
+                const auto file =
+                    writeNoiseFile (folder.getChildFile ("samples/a" + juce::String (a) + "l" + juce::String (l) + "r"
+                                                         + juce::String (k) + ".wav"),
+                                    r, 500 + r.nextInt (2500), 1 + (a + l + k) % 2);
                 if (loadFileIntoCell (*slot.cell (l, k), file.getFullPathName()).failed())
                     return {};
             }
@@ -111,8 +112,7 @@ int main (int argc, char** argv)
         std::atomic<long> blocks { 0 }, notesSent { 0 };
         std::atomic<bool> badOutput { false };
 
-        std::thread audio ([&]
-        {
+        std::thread audio ([&] {
             juce::AudioBuffer<float> buffer (2, 256);
             int blockSize = 64;
             while (! stop.load())
@@ -129,8 +129,7 @@ int main (int argc, char** argv)
 
         // A MIDI input: note-ons of every velocity on any channel, note-offs and velocity 0
         // note-ons in between, a few hundred a second.
-        std::thread midi ([&]
-        {
+        std::thread midi ([&] {
             juce::Random m (77);
             while (! stop.load())
             {
@@ -138,7 +137,8 @@ int main (int argc, char** argv)
                 const auto velocity = (juce::uint8) m.nextInt (128);
                 auto message = m.nextInt (4) == 0 ? juce::MidiMessage::noteOff (channel, 38)
                                                   : juce::MidiMessage::noteOn (channel, 36 + m.nextInt (12), velocity);
-                main.getMidiCollector().addMessageToQueue (message.withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001));
+                main.getMidiCollector().addMessageToQueue (
+                    message.withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001));
                 ++notesSent;
                 std::this_thread::sleep_for (std::chrono::microseconds (500 + m.nextInt (2500)));
             }
@@ -174,8 +174,7 @@ int main (int argc, char** argv)
             // Some edits are recorded as undo steps (recording compares the whole project
             // before and after, which is slow under the sanitizer), the others made directly.
             const bool recorded = r.nextInt (8) == 0;
-            const auto edit = [&] (const std::function<void()>& change)
-            {
+            const auto edit = [&] (const std::function<void()>& change) {
                 if (recorded)
                     history.perform (slotIndex, change);
                 else
@@ -184,7 +183,11 @@ int main (int argc, char** argv)
 
             switch (r.nextInt (24))
             {
-                case 0: case 1: case 2: case 3: case 4:
+                case 0:
+                case 1:
+                case 2:
+                case 3:
+                case 4:
                     cell.play (r.nextFloat());
                     ++n.plays;
                     break;
@@ -192,7 +195,9 @@ int main (int argc, char** argv)
                     cell.stop();
                     ++n.stops;
                     break;
-                case 6: case 7: case 8:
+                case 6:
+                case 7:
+                case 8:
                 {
                     // Decoded outside the lock and swapped in under it, as an instrument import does.
                     const bool stereo = r.nextBool();
@@ -210,14 +215,17 @@ int main (int argc, char** argv)
                     edit ([&] { cell.clearCell(); });
                     ++n.clears;
                     break;
-                case 10: case 11: case 12:
+                case 10:
+                case 11:
+                case 12:
                 {
                     const int from = r.nextInt (36), to = r.nextInt (36);
                     edit ([&] { slot.swapCells (from / 6, from % 6, to / 6, to % 6); });
                     ++n.swaps;
                 }
-                    break;
-                case 13: case 14:
+                break;
+                case 13:
+                case 14:
                 {
                     const bool layers = r.nextBool();
                     const int count = r.nextInt (7);
@@ -229,7 +237,7 @@ int main (int argc, char** argv)
                     });
                     ++n.counts;
                 }
-                    break;
+                break;
                 case 15:
                     // Choosing a type empties every cell of the used slots, so it runs about once a second.
                     if (juce::Time::getMillisecondCounterHiRes() > nextTypeChange)
@@ -295,19 +303,21 @@ int main (int argc, char** argv)
                     ++n.tabs;
                     break;
                 case 22:
-                    artEditor.getCellPane (r.nextInt (8)).getAuditionPane().getRRButton().setToggleState (
-                        r.nextBool(), juce::sendNotificationSync);
+                    artEditor.getCellPane (r.nextInt (8))
+                        .getAuditionPane()
+                        .getRRButton()
+                        .setToggleState (r.nextBool(), juce::sendNotificationSync);
                     ++n.roundRobins;
                     break;
-                case 23:
-                    n.notesShown += main.showPlayedNotes();
-                    break;
-                case 18: case 19:
+                case 23: n.notesShown += main.showPlayedNotes(); break;
+                case 18:
+                case 19:
                     // Steps taken back and made again put earlier samples back while they play.
                     if (r.nextInt (3) > 0 ? history.undo() >= 0 : history.redo() >= 0)
                         ++n.undoRedos;
                     break;
-                case 16: case 17:
+                case 16:
+                case 17:
                     // Alternating files, so every preview reads and swaps in a new sample.
                     previewFile (project, previews[n.previews % 2].getFullPathName());
                     ++n.previews;
@@ -328,14 +338,15 @@ int main (int argc, char** argv)
         n.notesShown += main.showPlayedNotes();
         folder.deleteRecursively();
 
-        std::printf ("%.1f s: %ld audio blocks; %d plays, %d stops, %d loads, %d clears, %d swaps, "
-                     "%d count changes, %d velocity changes, %d steps undone or redone, %d type changes, %d previews, %d volume changes, "
-                     "%d project loads (decoding on the message thread and %d worker thread(s)), "
-                     "%d instrument exports, imports and saves; "
-                     "%ld MIDI messages sent, %d tab changes, %d RR changes, %d played notes flashed\n",
-                     seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.velocities,
-                     n.undoRedos, n.types, n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(),
-                     n.instrumentTrips, notesSent.load(), n.tabs, n.roundRobins, n.notesShown);
+        std::printf (
+            "%.1f s: %ld audio blocks; %d plays, %d stops, %d loads, %d clears, %d swaps, "
+            "%d count changes, %d velocity changes, %d steps undone or redone, %d type changes, %d previews, %d volume changes, "
+            "%d project loads (decoding on the message thread and %d worker thread(s)), "
+            "%d instrument exports, imports and saves; "
+            "%ld MIDI messages sent, %d tab changes, %d RR changes, %d played notes flashed\n",
+            seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.velocities, n.undoRedos,
+            n.types, n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(),
+            n.instrumentTrips, notesSent.load(), n.tabs, n.roundRobins, n.notesShown);
 
         if (badOutput)
         {
