@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build, run and test padsmith (run as root).
-# flac and time serve the whole-kit benchmark (bench/whole_kit.sh); dpkg-dev, desktop-file-utils,
-# libxml2-utils, shared-mime-info, libglib2.0-bin (gio) and groff-base build and check the .deb
+# clang-format checks the layout of the sources (scripts/checks/format.sh); flac and time serve
+# the whole-kit benchmark (bench/whole_kit.sh); dpkg-dev, desktop-file-utils, libxml2-utils,
+# shared-mime-info, libglib2.0-bin (gio) and groff-base build and check the .deb
 # (scripts/make-package.sh, scripts/checks/package.sh).
 set -euo pipefail
 
@@ -12,7 +13,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev fonts-dejavu-core
     libsoxr-dev sox
     libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth xdotool x11-utils imagemagick python3
     flac time
     dpkg-dev desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin groff-base
