@@ -375,11 +375,11 @@ private:
         file that is no audio at all, and two folders of hits for arranging. */
     void makeSamples()
     {
-        for (int k = 0; k < 10; ++k)
+        for (int k = 0; k < 24; ++k)
         {
             const auto file = samples.getChildFile ("hit" + juce::String (k) + ".wav");
             // One stereo file: the module takes no instrument of mono and stereo samples mixed.
-            writeHit (file, r, 300 + r.nextInt (1500), k == 7 ? 2 : 1, 0.05f + 0.09f * (float) k);
+            writeHit (file, r, 300 + r.nextInt (1500), k == 7 ? 2 : 1, 0.03f + 0.04f * (float) k);
             sampleFiles.add (file);
         }
         {
@@ -493,51 +493,42 @@ private:
     }
 
     //==========================================================================
+    /** One action, by weight: the ones that fill the grid more often than the ones that empty it. */
     void act()
     {
-        switch (r.nextInt (32))
+        const struct
         {
-            case 0:
-            case 1:
-            case 2: browserDrop(); break;
-            case 3:
-            case 4: desktopDrop(); break;
-            case 5:
-            case 6: exchangeCells(); break;
-            case 7:
-            case 8: changeCount(); break;
-            case 9:
-            case 10: changeVelocity(); break;
-            case 11: clickPaneButton ("Calc Velo"); break;
-            case 12: clickPaneButton ("Sort by PWR"); break;
-            case 13: clickPaneButton ("Clear All Cells"); break;
-            case 14: changeType(); break;
-            case 15:
-            case 16:
-            case 17: undoOrRedo(); break;
-            case 18:
-            case 19: saveAndCheck(); break;
-            case 20: loadProject(); break;
-            case 21: exportInstrument(); break;
-            case 22: importInstrument(); break;
-            case 23:
-            case 24: audition(); break;
-            case 25: playCell(); break;
-            case 26: clearCell(); break;
-            case 27: changeTab(); break;
-            case 28: toggleRoundRobins(); break;
-            case 29: nameInstrument(); break;
-            case 30: previewInBrowser(); break;
-            default:
-                if (r.nextInt (6) == 0)
-                {
-                    log ("New Project");
-                    click (buttonNamed ("New Project"));
-                }
-                else
-                    undoOrRedo();
-                break;
+            int weight;
+            void (Session::*run)();
+        } actions[] = {
+            { 50, &Session::browserDrop },      { 40, &Session::desktopDrop },     { 30, &Session::exchangeCells },
+            { 20, &Session::changeCount },      { 20, &Session::changeVelocity },  { 10, &Session::calcVelo },
+            { 10, &Session::sortByLoudness },   { 3, &Session::clearAllCells },    { 4, &Session::changeType },
+            { 30, &Session::undoOrRedo },       { 20, &Session::saveAndCheck },    { 7, &Session::loadProject },
+            { 10, &Session::exportInstrument }, { 7, &Session::importInstrument }, { 20, &Session::audition },
+            { 10, &Session::playCell },         { 5, &Session::clearCell },        { 10, &Session::changeTab },
+            { 5, &Session::toggleRoundRobins }, { 5, &Session::nameInstrument },   { 10, &Session::previewInBrowser },
+            { 2, &Session::newProject },
+        };
+        int total = 0;
+        for (const auto& a : actions)
+            total += a.weight;
+        int pick = r.nextInt (total);
+        for (const auto& a : actions)
+        {
+            if (pick < a.weight)
+            {
+                (this->*a.run)();
+                return;
+            }
+            pick -= a.weight;
         }
+    }
+
+    void newProject()
+    {
+        log ("New Project");
+        click (buttonNamed ("New Project"));
     }
 
     /** Selects one to three rows of the sample browser with clicks (Ctrl for more) and drags
@@ -641,7 +632,7 @@ private:
             return;
         const bool layers = r.nextBool();
         auto& box = layers ? cellPane->getLayersBox() : cellPane->getRoundRobinsBox();
-        const int value = r.nextInt (9);
+        const int value = r.nextInt (10) == 0 ? 0 : 1 + r.nextInt (8);
         log (juce::String (layers ? "layers" : "round robins") + " of slot "
              + juce::String (cellPane->getArticulationIndex()) + " -> " + juce::String (value));
         click (box.getButton());
@@ -683,6 +674,10 @@ private:
             box->getEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         }
     }
+
+    void calcVelo() { clickPaneButton ("Calc Velo"); }
+    void sortByLoudness() { clickPaneButton ("Sort by PWR"); }
+    void clearAllCells() { clickPaneButton ("Clear All Cells"); }
 
     void clickPaneButton (const juce::String& which)
     {
