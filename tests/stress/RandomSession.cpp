@@ -899,8 +899,9 @@ int main (int argc, char** argv)
          + juce::String (seed) + ")");
 
     int exitCode = 0;
-    WindowManagerAtoms::createBeforeFirstWindow();
     juce::ScopedJuceInitialiser_GUI juceInit;
+    // After the message loop exists, whose event loop then listens to the display connection.
+    WindowManagerAtoms::createBeforeFirstWindow();
     // The main component reads and writes its settings file: never the user's own.
     const auto settings = juce::File::createTempFile (".ini");
     {
