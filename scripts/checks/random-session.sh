@@ -19,7 +19,8 @@ status=0
 # check <name> <exit status> <patterns of a sanitizer report>
 check() {
     local name="$1" code="$2" patterns="$3"
-    tail -3 "$log"
+    head -1 "$log"
+    tail -1 "$log"
     if grep -qE "$patterns" "$log"; then
         echo "random-session ($name): a sanitizer report or assertion:" >&2
         grep -E -A40 "$patterns" "$log" | head -120 >&2
@@ -35,7 +36,6 @@ check() {
 if sanitizer_build address padsmith_random_session; then
     ASAN_OPTIONS="detect_leaks=1 exitcode=66 ${ASAN_OPTIONS:-}" \
         UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-        LSAN_OPTIONS="suppressions=$here/tests/stress/lsan-suppressions.txt ${LSAN_OPTIONS:-}" \
         sanitizer_run "$build/tests/stress/padsmith_random_session" "${args[@]}" >"$log" 2>&1
     check address $? "AddressSanitizer|LeakSanitizer|runtime error:|JUCE Assertion failure|Leaked objects"
 else

@@ -541,8 +541,8 @@ private:
         if (target == nullptr || contents.isStillLoading() || contents.getNumFiles() == 0)
             return;
 
+        // Clicking a row also plays it, as in the editor.
         const int wanted = 1 + r.nextInt (3);
-        juce::StringArray names;
         juce::Component* lastRow = nullptr;
         for (int k = 0; k < wanted; ++k)
         {
@@ -552,7 +552,6 @@ private:
             if (row == nullptr || ! row->isShowing())
                 continue;
             click (*row, k == 0 ? juce::ModifierKeys() : juce::ModifierKeys (juce::ModifierKeys::commandModifier));
-            names.add (contents.getFile (index).getFileName());
             lastRow = row;
         }
         if (lastRow == nullptr || list.getNumSelectedFiles() == 0)
@@ -571,7 +570,10 @@ private:
         if (target == nullptr)
             return;
         const bool shift = r.nextInt (3) == 0;
-        log ("browser drag of " + juce::String (list.getNumSelectedFiles()) + " file(s) onto " + describe (*target)
+        juce::StringArray selected;
+        for (int k = 0; k < list.getNumSelectedFiles(); ++k)
+            selected.add (list.getSelectedFile (k).getFileName());
+        log ("browser drag of " + selected.joinIntoString (", ") + " onto " + describe (*target)
              + (shift ? " with Shift" : ""));
         mouse->press (*from, from->getLocalBounds().getCentre());
         mouse->dragTo (*target, target->getLocalBounds().getCentre());
