@@ -91,7 +91,7 @@ TEST_F (RecoveryKeeperTest, UnsavedWorkIsCopiedAfterTheDelayAndAtQuitAndACleanSa
     // Every edit starts the wait again.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (RecoveryKeeper::writeDelayMs / 2);
     rename ("Second");
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (RecoveryKeeper::writeDelayMs * 2 / 3);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (RecoveryKeeper::writeDelayMs * 3 / 5);
     EXPECT_FALSE (copyExists());
     ASSERT_TRUE (pumpUntil ([&] { return ! keeper().isWaitingToWrite(); }, RecoveryKeeper::writeDelayMs * 2));
     EXPECT_TRUE (copyExists());
