@@ -47,6 +47,8 @@ public:
         waits for the writer's last request. */
     void finish();
 
+    /** Hands a snapshot of the project as it is now to the writer, without waiting for the delay. */
+    void writeSoon();
     /** Waits until the writer has done everything it was given (tests). */
     void waitUntilIdle();
     /** Whether the wait for the next copy is running. */
@@ -62,8 +64,6 @@ private:
     };
 
     void timerCallback() override;
-    /** Hands a snapshot of the project as it is now to the writer. */
-    void writeSoon();
     void post (Job job);
     void runWriter();
     juce::Result perform (const Job& job);
