@@ -177,8 +177,9 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
 }
 BENCHMARK (BM_ArrangeFolderOf300Hits)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (9);
 
-/** Where the time goes: the intake's decoding and loudness analysis of the same files on one
-    thread (what the arrangement shares out over the processors), divided by the cores. */
+/** Where the time goes: the intake's decoding and analysis of the same files on one thread, two
+    at a time as the arrangement takes them (what it shares out over the processors), divided by
+    the cores. The memory of each pair is freed before the next, so pages are reused. */
 void BM_DecodeAndAnalysePerCore (benchmark::State& state)
 {
     hitFiles();
@@ -188,12 +189,15 @@ void BM_DecodeAndAnalysePerCore (benchmark::State& state)
     {
         const auto start = Clock::now();
         const double cpuStart = processCpuMilliseconds();
-        for (const auto& path : hitFiles())
+        const auto& paths = hitFiles();
+        for (int i = 0; i + 1 < paths.size(); i += 2)
         {
-            DecodedSample decoded;
-            if (decodeAudioFile (path, decoded).failed())
+            DecodedSample first, second;
+            if (readAudioSamples (paths[i], first).failed() || readAudioSamples (paths[i + 1], second).failed())
                 state.SkipWithError ("refused");
-            benchmark::DoNotOptimize (decoded.samples.get());
+            analyseDecodedSamples (first, second);
+            benchmark::DoNotOptimize (first.samples.get());
+            benchmark::DoNotOptimize (second.samples.get());
         }
         cpu += processCpuMilliseconds() - cpuStart;
         state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
