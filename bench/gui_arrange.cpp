@@ -3,6 +3,8 @@
 // then placed, levelled and given velocities, until the panel is gone. The page cache is warm.
 // The peer, run just before each arrangement: reading the same files with JUCE's WAV reader into
 // float buffers on one thread, that time divided by the number of processors.
+// The same reading keeping every buffer, as the arrangement keeps its samples, runs beside it: new
+// memory costs the system a page fault per page, which the first peer never meets.
 // Counters: medians over the runs of the elapsed time and its ratio to the peer's, of the CPU
 // time of every thread (cpu_ms, which a machine busy with other work disturbs far less) and its
 // ratio to the peer's; and the longest the message thread was kept from handling events (the
@@ -68,10 +70,13 @@ const juce::StringArray& hitFiles()
     return paths;
 }
 
-/** Every file read once with JUCE's WAV reader on this thread; the time in milliseconds. */
-double readAllWithJuceReader (double* cpuMilliseconds = nullptr)
+/** Every file read once with JUCE's WAV reader on this thread; the time in milliseconds. With
+    `keep`, every buffer is kept until all files are read, as the arrangement keeps its samples
+    (so each is new memory); they are freed after the timing. */
+double readAllWithJuceReader (double* cpuMilliseconds = nullptr, bool keep = false)
 {
     juce::WavAudioFormat wav;
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> kept;
     const auto start = Clock::now();
     const double cpuStart = processCpuMilliseconds();
     for (const auto& path : hitFiles())
@@ -80,9 +85,12 @@ double readAllWithJuceReader (double* cpuMilliseconds = nullptr)
             wav.createReaderFor (juce::File (path).createInputStream().release(), true));
         if (reader == nullptr)
             return -1.0;
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        auto buffer =
+            std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (buffer.get(), 0, (int) reader->lengthInSamples, 0, true, true);
+        benchmark::DoNotOptimize (buffer->getReadPointer (0));
+        if (keep)
+            kept.push_back (std::move (buffer));
     }
     if (cpuMilliseconds != nullptr)
         *cpuMilliseconds = processCpuMilliseconds() - cpuStart;
@@ -132,12 +140,13 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
 
     // Each run of the arrangement follows a run of the peer, so that both meet the same load of
     // a shared machine; the ratios are taken run by run.
-    std::vector<double> times, peerTimes, ratios, cpus, peerCpus, cpuRatios;
+    std::vector<double> times, peerTimes, ratios, cpus, peerCpus, cpuRatios, keepingRatios, keepingCpuRatios;
     double longestStall = 0.0;
     for (auto _ : state)
     {
-        double peerCpu = 0.0;
+        double peerCpu = 0.0, keepingCpu = 0.0;
         const double peer = readAllWithJuceReader (&peerCpu) / cores;
+        const double keeping = readAllWithJuceReader (&keepingCpu, true) / cores;
 
         const double cpuStart = processCpuMilliseconds();
         dialogs.answers = { true }; // "Replace the 300 samples of Snare Center?" from the second run on
@@ -165,6 +174,8 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
         cpus.push_back (cpu);
         peerCpus.push_back (peerCpu);
         cpuRatios.push_back (cpu / peerCpu);
+        keepingRatios.push_back (ms / keeping);
+        keepingCpuRatios.push_back (cpu / keepingCpu);
     }
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["median_ms"] = median (times);
@@ -173,6 +184,8 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
     state.counters["cpu_ms"] = median (cpus);
     state.counters["peer_cpu_ms"] = median (peerCpus);
     state.counters["cpu_ratio_median"] = median (cpuRatios);
+    state.counters["keeping_ratio_median"] = median (keepingRatios);
+    state.counters["keeping_cpu_ratio_median"] = median (keepingCpuRatios);
     state.counters["cores"] = cores;
 }
 BENCHMARK (BM_ArrangeFolderOf300Hits)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (9);
@@ -236,28 +249,15 @@ void BM_PeerJuceReaderKeepingAllPerCore (benchmark::State& state)
     double cpu = 0.0;
     for (auto _ : state)
     {
-        juce::WavAudioFormat wav;
-        std::vector<std::unique_ptr<juce::AudioBuffer<float>>> kept;
-        const auto start = Clock::now();
-        const double cpuStart = processCpuMilliseconds();
-        for (const auto& path : hitFiles())
+        double cpuMs = 0.0;
+        const double ms = readAllWithJuceReader (&cpuMs, true);
+        if (ms < 0.0)
         {
-            std::unique_ptr<juce::AudioFormatReader> reader (
-                wav.createReaderFor (juce::File (path).createInputStream().release(), true));
-            if (reader == nullptr)
-            {
-                state.SkipWithError ("no reader");
-                return;
-            }
-            kept.push_back (
-                std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples));
-            reader->read (kept.back().get(), 0, (int) reader->lengthInSamples, 0, true, true);
+            state.SkipWithError ("no reader");
+            break;
         }
-        cpu += processCpuMilliseconds() - cpuStart;
-        state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
-        state.PauseTiming();
-        kept.clear();
-        state.ResumeTiming();
+        cpu += cpuMs;
+        state.SetIterationTime (ms / juce::SystemStats::getNumCpus() / 1000.0);
     }
     state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
 }
