@@ -107,6 +107,10 @@ class Display:
         self.display = self.x11.XOpenDisplay(None)
         if not self.display:
             raise SessionError("no X display")
+        # A window can go away between being listed and being sent the request: Xlib's default
+        # handler would end this script on that error, so it is ignored.
+        self._ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        self.x11.XSetErrorHandler(self._ignore_errors)
 
     def close_window(self, wid):
         protocols = self.x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
@@ -223,13 +227,21 @@ class Editor:
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], capture_output=True)
 
-    def quit(self, display, timeout=20.0):
-        display.close_window(self.wid)
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            raise SessionError("the editor did not quit on the close request")
+    def quit(self, display, timeout=60.0):
+        """Sends the close request and waits for the editor to end. On a loaded machine the
+        request can reach a window JUCE is just replacing, so it goes again every few seconds
+        to the editor windows there are then."""
+        end = time.time() + timeout
+        while True:
+            for wid in visible_windows():
+                if window_name(wid) == TITLE:
+                    display.close_window(wid)
+            try:
+                return self.process.wait(max(0.1, min(3.0, end - time.time())))
+            except subprocess.TimeoutExpired:
+                if time.time() >= end:
+                    self.process.kill()
+                    raise SessionError("the editor did not quit on the close request")
 
 
 # ---------------------------------------------------------------------------------------------
