@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <vector>
+#include <memory>
 
 class WaveCellData;
 
@@ -12,7 +12,8 @@ class WaveCellData;
     listed. The audio thread moves queued cells into its own list (`collect`) and drops a
     cell (`removeAt`) under that cell's lock once it has stopped, clearing `inVoiceList`
     there, so a cell is never lost between the two threads. Nothing here allocates after
-    construction. */
+    construction; the lists are sized for every cell but left unwritten, so the memory they
+    take is only what the voices actually use. */
 class VoiceRegistry final
 {
 public:
@@ -36,9 +37,10 @@ public:
     void removeAt (int index) noexcept;
 
 private:
+    const int capacity;
     juce::AbstractFifo fifo;
-    std::vector<WaveCellData*> queue;
-    std::vector<WaveCellData*> active;
+    std::unique_ptr<WaveCellData*[]> queue;
+    std::unique_ptr<WaveCellData*[]> active;
     int activeCount = 0;
     juce::SpinLock producerLock;
 
