@@ -1,4 +1,5 @@
 #include "model/VoiceRegistry.h"
+#include <algorithm>
 
 VoiceRegistry::VoiceRegistry (int maxCells)
     : capacity (juce::jmax (16, maxCells)),
@@ -6,6 +7,7 @@ VoiceRegistry::VoiceRegistry (int maxCells)
       queue (new WaveCellData*[(size_t) capacity + 1]),
       active (new WaveCellData*[(size_t) capacity])
 {
+    std::fill_n (active.get(), juce::jmin (capacity, residentVoices), nullptr);
 }
 
 bool VoiceRegistry::enqueue (WaveCellData* cell) noexcept
