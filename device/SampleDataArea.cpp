@@ -139,17 +139,16 @@ std::vector<int32_t> levelEnvelope (const int32_t* values, int numSamples, int n
     if (numChannels < 1 || numSamples <= 0)
         return envelope;
 
-    const int frames = numSamples / numChannels;
-    envelope.reserve ((size_t) (frames / 1024));
-    int64_t sum = 0;
-    for (int f = 0; f < frames; ++f)
+    // frames after the last full window do not count
+    const int windows = numSamples / numChannels / 1024;
+    envelope.reserve ((size_t) windows);
+    for (int w = 0; w < windows; ++w)
     {
-        sum += std::abs ((int64_t) values[(size_t) f * (size_t) numChannels]);
-        if ((f + 1) % 1024 == 0)
-        {
-            envelope.push_back ((int32_t) (sum / 1024));
-            sum = 0;
-        }
+        const int32_t* first = values + (size_t) w * 1024 * (size_t) numChannels;
+        int64_t sum = 0;
+        for (int f = 0; f < 1024; ++f)
+            sum += std::abs ((int64_t) first[(size_t) f * (size_t) numChannels]);
+        envelope.push_back ((int32_t) (sum / 1024));
     }
     for (size_t j = 1; j < envelope.size(); ++j)
         envelope[j] = (int32_t) (((int64_t) envelope[j - 1] + envelope[j]) / 2);
