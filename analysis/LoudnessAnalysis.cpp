@@ -56,22 +56,41 @@ struct BandSums
 // lanes of one register with exactly these operations. Of two channels the louder output counts
 // (the left one only when strictly larger); MAXPS returns its first operand when strictly larger,
 // else the second, which is that rule and the running maxima's rule exactly.
-template <bool stereo>
-BandSums measure (const float* data, int frames) noexcept
-{
-    const auto& split = bandSplit();
-    const auto& h = split.highPass;
-    const auto& l = split.lowPass;
-    const __m128 b0 = _mm_setr_ps (h.b0, h.b0, l.b0, l.b0), b1 = _mm_setr_ps (h.b1, h.b1, l.b1, l.b1);
-    const __m128 b2 = _mm_setr_ps (h.b2, h.b2, l.b2, l.b2), a1 = _mm_setr_ps (h.a1, h.a1, l.a1, l.a1);
-    const __m128 a2 = _mm_setr_ps (h.a2, h.a2, l.a2, l.a2);
-    const __m128 below = _mm_set1_ps (-1.0e-8f), above = _mm_set1_ps (1.0e-8f);
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
 
+/** The coefficients of the four lanes and the constants of the step. */
+struct Lanes
+{
+    __m128 b0, b1, b2, a1, a2, below, above, magnitude;
+
+    Lanes() noexcept
+    {
+        const auto& split = bandSplit();
+        const auto& h = split.highPass;
+        const auto& l = split.lowPass;
+        b0 = _mm_setr_ps (h.b0, h.b0, l.b0, l.b0);
+        b1 = _mm_setr_ps (h.b1, h.b1, l.b1, l.b1);
+        b2 = _mm_setr_ps (h.b2, h.b2, l.b2, l.b2);
+        a1 = _mm_setr_ps (h.a1, h.a1, l.a1, l.a1);
+        a2 = _mm_setr_ps (h.a2, h.a2, l.a2, l.a2);
+        below = _mm_set1_ps (-1.0e-8f);
+        above = _mm_set1_ps (1.0e-8f);
+        magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    }
+};
+
+/** The four filters of one sample and its running sums and peaks. Each frame depends on the
+    one before, so a frame takes the full latency of the step; two samples stepped in one loop
+    share that time. */
+template <bool stereo>
+struct Meter
+{
+    const float* data;
     __m128 s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps();
     __m128 sums = _mm_setzero_ps(), peaks = _mm_setzero_ps(), peakIn = _mm_setzero_ps();
 
-    for (int k = 0; k < frames; ++k)
+    explicit Meter (const float* interleaved) noexcept : data (interleaved) {}
+
+    inline void step (const Lanes& c, int k) noexcept
     {
         __m128 x; // left, right, left, right
         if constexpr (stereo)
@@ -84,32 +103,82 @@ BandSums measure (const float* data, int frames) noexcept
             x = _mm_set1_ps (data[k]);
         }
 
-        const __m128 absX = _mm_and_ps (x, magnitude);
+        const __m128 absX = _mm_and_ps (x, c.magnitude);
         peakIn = _mm_max_ps (_mm_max_ps (absX, _mm_shuffle_ps (absX, absX, _MM_SHUFFLE (2, 3, 0, 1))), peakIn);
 
-        __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-        y = _mm_and_ps (y, _mm_or_ps (_mm_cmplt_ps (y, below), _mm_cmpgt_ps (y, above)));
-        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
-        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        __m128 y = _mm_add_ps (_mm_mul_ps (c.b0, x), s1);
+        y = _mm_and_ps (y, _mm_or_ps (_mm_cmplt_ps (y, c.below), _mm_cmpgt_ps (y, c.above)));
+        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (c.b1, x), _mm_mul_ps (c.a1, y)), s2);
+        s2 = _mm_sub_ps (_mm_mul_ps (c.b2, x), _mm_mul_ps (c.a2, y));
 
         // lane 0: louder high-pass output, lane 2: louder low-pass output
-        const __m128 absY = _mm_and_ps (y, magnitude);
+        const __m128 absY = _mm_and_ps (y, c.magnitude);
         const __m128 band = _mm_max_ps (absY, _mm_shuffle_ps (absY, absY, _MM_SHUFFLE (2, 3, 0, 1)));
         sums = _mm_add_ps (sums, _mm_mul_ps (band, band));
         peaks = _mm_max_ps (band, peaks);
     }
 
-    alignas (16) float lanes[3][4];
-    _mm_store_ps (lanes[0], sums);
-    _mm_store_ps (lanes[1], peaks);
-    _mm_store_ps (lanes[2], peakIn);
-    BandSums result;
-    result.sumHigh = lanes[0][0];
-    result.sumLow = lanes[0][2];
-    result.peakHigh = lanes[1][0];
-    result.peakLow = lanes[1][2];
-    result.peakAbs = lanes[2][0];
-    return result;
+    void run (const Lanes& c, int from, int to) noexcept
+    {
+        for (int k = from; k < to; ++k)
+            step (c, k);
+    }
+
+    BandSums result() const noexcept
+    {
+        alignas (16) float lanes[3][4];
+        _mm_store_ps (lanes[0], sums);
+        _mm_store_ps (lanes[1], peaks);
+        _mm_store_ps (lanes[2], peakIn);
+        BandSums r;
+        r.sumHigh = lanes[0][0];
+        r.sumLow = lanes[0][2];
+        r.peakHigh = lanes[1][0];
+        r.peakLow = lanes[1][2];
+        r.peakAbs = lanes[2][0];
+        return r;
+    }
+};
+
+template <bool stereo>
+BandSums measure (const float* data, int frames) noexcept
+{
+    const Lanes lanes;
+    Meter<stereo> meter (data);
+    meter.run (lanes, 0, frames);
+    return meter.result();
+}
+
+/** measure() of two samples, stepped together over the frames both have. */
+template <bool stereoA, bool stereoB>
+void measureTwo (const float* dataA, int framesA, BandSums& a, const float* dataB, int framesB, BandSums& b) noexcept
+{
+    const Lanes lanes;
+    Meter<stereoA> meterA (dataA);
+    Meter<stereoB> meterB (dataB);
+    const int both = juce::jmin (framesA, framesB);
+    for (int k = 0; k < both; ++k)
+    {
+        meterA.step (lanes, k);
+        meterB.step (lanes, k);
+    }
+    meterA.run (lanes, both, framesA);
+    meterB.run (lanes, both, framesB);
+    a = meterA.result();
+    b = meterB.result();
+}
+
+void measureTwo (const float* dataA, int framesA, bool stereoA, BandSums& a, const float* dataB, int framesB,
+                 bool stereoB, BandSums& b) noexcept
+{
+    if (stereoA && stereoB)
+        measureTwo<true, true> (dataA, framesA, a, dataB, framesB, b);
+    else if (stereoA)
+        measureTwo<true, false> (dataA, framesA, a, dataB, framesB, b);
+    else if (stereoB)
+        measureTwo<false, true> (dataA, framesA, a, dataB, framesB, b);
+    else
+        measureTwo<false, false> (dataA, framesA, a, dataB, framesB, b);
 }
 #else
 /** One section as described above. */
@@ -160,24 +229,29 @@ BandSums measure (const float* data, int frames) noexcept
     }
     return sums;
 }
+
+void measureTwo (const float* dataA, int framesA, bool stereoA, BandSums& a, const float* dataB, int framesB,
+                 bool stereoB, BandSums& b) noexcept
+{
+    a = stereoA ? measure<true> (dataA, framesA) : measure<false> (dataA, framesA);
+    b = stereoB ? measure<true> (dataB, framesB) : measure<false> (dataB, framesB);
+}
 #endif
 } // namespace
 
-void analyseLoudness (const float* interleaved, int numFrames, bool isStereo, float sampleRate,
-                      LoudnessFigures& figures) noexcept
+namespace
 {
-    figures.pwr = 0.0f;
-
-    const double halfSecond = (double) sampleRate * 0.5; // NaN and negative rates give no window
+/** The frames analysed: the first half second, at most numFrames; 0 when there is nothing to
+    analyse (NaN and negative rates give no window). */
+int windowOf (const float* interleaved, int numFrames, float sampleRate) noexcept
+{
+    const double halfSecond = (double) sampleRate * 0.5;
     const int window = halfSecond >= (double) numFrames ? numFrames : (halfSecond > 0.0 ? (int) halfSecond : 0);
-    if (window < 1 || interleaved == nullptr)
-    {
-        figures.peakAbs = 0.0f;
-        return;
-    }
+    return interleaved == nullptr ? 0 : juce::jmax (0, window);
+}
 
-    const BandSums sums = isStereo ? measure<true> (interleaved, window) : measure<false> (interleaved, window);
-
+void setFigures (const BandSums& sums, int window, LoudnessFigures& figures) noexcept
+{
     const float count = (float) window;
     const float rmsHigh = std::sqrt (sums.sumHigh / count);
     const float rmsLow = std::sqrt (sums.sumLow / count);
@@ -185,6 +259,43 @@ void analyseLoudness (const float* interleaved, int numFrames, bool isStereo, fl
     figures.peakWeighted = (sums.peakHigh * 6.0f + sums.peakLow * 4.0f) / 10.0f;
     figures.pwr = ((figures.rmsWeighted * 8.0f) * 2.0f) / 10.0f;
     figures.peakAbs = sums.peakAbs;
+}
+
+/** An empty window: no PWR and no peak, the weighted figures kept. */
+void setSilent (LoudnessFigures& figures) noexcept
+{
+    figures.pwr = 0.0f;
+    figures.peakAbs = 0.0f;
+}
+} // namespace
+
+void analyseLoudness (const float* interleaved, int numFrames, bool isStereo, float sampleRate,
+                      LoudnessFigures& figures) noexcept
+{
+    const int window = windowOf (interleaved, numFrames, sampleRate);
+    if (window < 1)
+    {
+        setSilent (figures);
+        return;
+    }
+    setFigures (isStereo ? measure<true> (interleaved, window) : measure<false> (interleaved, window), window, figures);
+}
+
+void analyseLoudnessOfTwo (const LoudnessSource& first, LoudnessFigures& firstFigures, const LoudnessSource& second,
+                           LoudnessFigures& secondFigures) noexcept
+{
+    const int windowA = windowOf (first.interleaved, first.numFrames, first.sampleRate);
+    const int windowB = windowOf (second.interleaved, second.numFrames, second.sampleRate);
+    if (windowA < 1 || windowB < 1)
+    {
+        analyseLoudness (first.interleaved, first.numFrames, first.isStereo, first.sampleRate, firstFigures);
+        analyseLoudness (second.interleaved, second.numFrames, second.isStereo, second.sampleRate, secondFigures);
+        return;
+    }
+    BandSums a, b;
+    measureTwo (first.interleaved, windowA, first.isStereo, a, second.interleaved, windowB, second.isStereo, b);
+    setFigures (a, windowA, firstFigures);
+    setFigures (b, windowB, secondFigures);
 }
 
 juce::String formatCellReadout (float pwr, float gain)

@@ -12,6 +12,20 @@ class WaveCellData;
 void analyseLoudness (const float* interleaved, int numFrames, bool isStereo, float sampleRate,
                       LoudnessFigures& figures) noexcept;
 
+/** One sample for analyseLoudnessOfTwo: the arguments of analyseLoudness. */
+struct LoudnessSource
+{
+    const float* interleaved = nullptr;
+    int numFrames = 0;
+    bool isStereo = false;
+    float sampleRate = 0.0f;
+};
+
+/** analyseLoudness of two samples, with exactly the figures of two separate calls, in little
+    more time than one: the filters of both run in the same loop. */
+void analyseLoudnessOfTwo (const LoudnessSource& first, LoudnessFigures& firstFigures, const LoudnessSource& second,
+                           LoudnessFigures& secondFigures) noexcept;
+
 /** The readout drawn on a cell, e.g. "PWR: 123 (+6.0db)": the PWR x 1000 and the dB by which
     the cell's gain lowers (+) or raises (-) it, limited to 100 dB. */
 juce::String formatCellReadout (const WaveCellData& cell);

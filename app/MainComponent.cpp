@@ -76,6 +76,19 @@ MainComponent::~MainComponent()
     colourScheme.reset();
 }
 
+void MainComponent::startUp (const juce::File& commandLineFile)
+{
+    editorPane->keepRecoveryCopies (recoveryFolder());
+    editorPane->offerRecovery();
+    if (commandLineFile != juce::File())
+        editorPane->openWorkFile (commandLineFile);
+}
+
+juce::File MainComponent::recoveryFolder()
+{
+    return Preferences::settingsFile (false).getSiblingFile ("recovery");
+}
+
 void MainComponent::openAudioDevice (const juce::XmlElement* storedState)
 {
     // Errors are not shown: a device that cannot be opened leaves the default one, or none.

@@ -61,6 +61,13 @@ public:
     /** The editor pane's message boxes belong to the main component. */
     juce::Component* getDialogOwner() noexcept override { return this; }
 
+    /** What the editor does once its window shows: it starts keeping recovery copies of unsaved
+        work in recoveryFolder(), offers the work a previous session left unsaved back, then
+        opens the file of the command line (none when a default File). */
+    void startUp (const juce::File& commandLineFile);
+    /** Where the recovery copies live: "recovery" beside the settings file. */
+    static juce::File recoveryFolder();
+
     //==========================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;

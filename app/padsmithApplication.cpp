@@ -35,14 +35,15 @@ void padsmithApplication::initialise (const juce::String&)
     mainWindow.reset(); // a previous window goes before the new one is built
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 
-    // main() has answered every other command line; the file opens once the window shows.
+    // main() has answered every other command line. Once the window shows, the work a previous
+    // session left unsaved is offered back, then the file opens: one after the other, as the
+    // question's modal loop would run a second callback in the middle of the first.
     const auto file = EditorCommandLine::parse (getCommandLineParameterArray()).file;
-    if (file != juce::File())
-        juce::MessageManager::callAsync ([this, file] {
-            if (auto* main =
-                    mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr)
-                main->getEditorPane()->openWorkFile (file);
-        });
+    juce::MessageManager::callAsync ([this, file] {
+        if (auto* main =
+                mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr)
+            main->startUp (file);
+    });
 
     if (juce::SystemStats::getEnvironmentVariable (reportVariable, {}) == "1")
         juce::MessageManager::callAsync ([this] {

@@ -1,11 +1,14 @@
 // Arranging a folder of 300 stereo two-second 24-bit hits by loudness through the real grid: a
 // folder drop on a cell, the files read and analysed on every core behind the progress panel,
 // then placed, levelled and given velocities, until the panel is gone. The page cache is warm.
-// Counters: the fastest run and its ratio to the peer, the longest the message thread was kept from handling events (the drop itself,
-// or any one turn of its event loop while the work ran), the ratio to the peer, and the CPU time
-// of every thread (cpu_ms), which a machine busy with other work disturbs far less.
-// The peer, in the same run: reading the same files with JUCE's WAV reader into float buffers
-// on one thread, that time divided by the number of processors.
+// The peer, run just before each arrangement: reading the same files with JUCE's WAV reader into
+// float buffers on one thread, that time divided by the number of processors.
+// The same reading keeping every buffer, as the arrangement keeps its samples, runs beside it: new
+// memory costs the system a page fault per page, which the first peer never meets.
+// Counters: medians over the runs of the elapsed time and its ratio to the peer's, of the CPU
+// time of every thread (cpu_ms, which a machine busy with other work disturbs far less) and its
+// ratio to the peer's; and the longest the message thread was kept from handling events (the
+// drop itself, or any one turn of its event loop while the work ran).
 #include "BenchSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
@@ -16,8 +19,10 @@
 #include "ui/CWaveCell.h"
 #include "ui/CWaveCellPane.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace
 {
@@ -65,10 +70,13 @@ const juce::StringArray& hitFiles()
     return paths;
 }
 
-/** Every file read once with JUCE's WAV reader on this thread; the time in milliseconds. */
-double readAllWithJuceReader (double* cpuMilliseconds = nullptr)
+/** Every file read once with JUCE's WAV reader on this thread; the time in milliseconds. With
+    `keep`, every buffer is kept until all files are read, as the arrangement keeps its samples
+    (so each is new memory); they are freed after the timing. */
+double readAllWithJuceReader (double* cpuMilliseconds = nullptr, bool keep = false)
 {
     juce::WavAudioFormat wav;
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> kept;
     const auto start = Clock::now();
     const double cpuStart = processCpuMilliseconds();
     for (const auto& path : hitFiles())
@@ -77,9 +85,12 @@ double readAllWithJuceReader (double* cpuMilliseconds = nullptr)
             wav.createReaderFor (juce::File (path).createInputStream().release(), true));
         if (reader == nullptr)
             return -1.0;
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        auto buffer =
+            std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (buffer.get(), 0, (int) reader->lengthInSamples, 0, true, true);
+        benchmark::DoNotOptimize (buffer->getReadPointer (0));
+        if (keep)
+            kept.push_back (std::move (buffer));
     }
     if (cpuMilliseconds != nullptr)
         *cpuMilliseconds = processCpuMilliseconds() - cpuStart;
@@ -100,10 +111,21 @@ double peerMilliseconds()
     return ms;
 }
 
+/** The middle value (the mean of the two middle ones for an even count). */
+double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort (values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
 void BM_ArrangeFolderOf300Hits (benchmark::State& state)
 {
     hitFiles();
-    const double peer = peerMilliseconds();
+    peerMilliseconds();
+    const int cores = juce::SystemStats::getNumCpus();
 
     testsupport::ScriptedDialogs dialogs;
     CColourScheme scheme;
@@ -116,9 +138,16 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
     auto* target = pane.getCellComponent (0, 0);
     const juce::StringArray drop { folder().file ("hits").getFullPathName() };
 
-    double longestStall = 0.0, total = 0.0, cpu = 0.0, fastest = 1.0e9;
+    // Each run of the arrangement follows a run of the peer, so that both meet the same load of
+    // a shared machine; the ratios are taken run by run.
+    std::vector<double> times, peerTimes, ratios, cpus, peerCpus, cpuRatios, keepingRatios, keepingCpuRatios;
+    double longestStall = 0.0;
     for (auto _ : state)
     {
+        double peerCpu = 0.0, keepingCpu = 0.0;
+        const double peer = readAllWithJuceReader (&peerCpu) / cores;
+        const double keeping = readAllWithJuceReader (&keepingCpu, true) / cores;
+
         const double cpuStart = processCpuMilliseconds();
         dialogs.answers = { true }; // "Replace the 300 samples of Snare Center?" from the second run on
         const auto start = Clock::now();
@@ -131,9 +160,7 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
             longestStall = juce::jmax (longestStall, millisecondsSince (turn));
         }
         const double ms = millisecondsSince (start);
-        cpu += processCpuMilliseconds() - cpuStart;
-        total += ms;
-        fastest = juce::jmin (fastest, ms);
+        const double cpu = processCpuMilliseconds() - cpuStart;
         state.SetIterationTime (ms / 1000.0);
 
         if (project.countLoadedCells() != fileCount)
@@ -141,19 +168,31 @@ void BM_ArrangeFolderOf300Hits (benchmark::State& state)
             state.SkipWithError ("not every file was arranged");
             break;
         }
+        times.push_back (ms);
+        peerTimes.push_back (peer);
+        ratios.push_back (ms / peer);
+        cpus.push_back (cpu);
+        peerCpus.push_back (peerCpu);
+        cpuRatios.push_back (cpu / peerCpu);
+        keepingRatios.push_back (ms / keeping);
+        keepingCpuRatios.push_back (cpu / keepingCpu);
     }
     state.counters["longest_stall_ms"] = longestStall;
-    state.counters["peer_ms"] = peer;
-    state.counters["ratio_to_peer"] = state.iterations() > 0 ? total / (double) state.iterations() / peer : 0.0;
-    state.counters["fastest_ms"] = fastest;
-    state.counters["fastest_ratio"] = fastest / peer;
-    state.counters["cores"] = juce::SystemStats::getNumCpus();
-    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
+    state.counters["median_ms"] = median (times);
+    state.counters["peer_median_ms"] = median (peerTimes);
+    state.counters["ratio_median"] = median (ratios);
+    state.counters["cpu_ms"] = median (cpus);
+    state.counters["peer_cpu_ms"] = median (peerCpus);
+    state.counters["cpu_ratio_median"] = median (cpuRatios);
+    state.counters["keeping_ratio_median"] = median (keepingRatios);
+    state.counters["keeping_cpu_ratio_median"] = median (keepingCpuRatios);
+    state.counters["cores"] = cores;
 }
-BENCHMARK (BM_ArrangeFolderOf300Hits)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+BENCHMARK (BM_ArrangeFolderOf300Hits)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (9);
 
-/** Where the time goes: the intake's decoding and loudness analysis of the same files on one
-    thread (what the arrangement shares out over the processors), divided by the cores. */
+/** Where the time goes: the intake's decoding and analysis of the same files on one thread, two
+    at a time as the arrangement takes them (what it shares out over the processors), divided by
+    the cores. The memory of each pair is freed before the next, so pages are reused. */
 void BM_DecodeAndAnalysePerCore (benchmark::State& state)
 {
     hitFiles();
@@ -163,12 +202,15 @@ void BM_DecodeAndAnalysePerCore (benchmark::State& state)
     {
         const auto start = Clock::now();
         const double cpuStart = processCpuMilliseconds();
-        for (const auto& path : hitFiles())
+        const auto& paths = hitFiles();
+        for (int i = 0; i + 1 < paths.size(); i += 2)
         {
-            DecodedSample decoded;
-            if (decodeAudioFile (path, decoded).failed())
+            DecodedSample first, second;
+            if (readAudioSamples (paths[i], first).failed() || readAudioSamples (paths[i + 1], second).failed())
                 state.SkipWithError ("refused");
-            benchmark::DoNotOptimize (decoded.samples.get());
+            analyseDecodedSamples (first, second);
+            benchmark::DoNotOptimize (first.samples.get());
+            benchmark::DoNotOptimize (second.samples.get());
         }
         cpu += processCpuMilliseconds() - cpuStart;
         state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
@@ -207,28 +249,15 @@ void BM_PeerJuceReaderKeepingAllPerCore (benchmark::State& state)
     double cpu = 0.0;
     for (auto _ : state)
     {
-        juce::WavAudioFormat wav;
-        std::vector<std::unique_ptr<juce::AudioBuffer<float>>> kept;
-        const auto start = Clock::now();
-        const double cpuStart = processCpuMilliseconds();
-        for (const auto& path : hitFiles())
+        double cpuMs = 0.0;
+        const double ms = readAllWithJuceReader (&cpuMs, true);
+        if (ms < 0.0)
         {
-            std::unique_ptr<juce::AudioFormatReader> reader (
-                wav.createReaderFor (juce::File (path).createInputStream().release(), true));
-            if (reader == nullptr)
-            {
-                state.SkipWithError ("no reader");
-                return;
-            }
-            kept.push_back (
-                std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples));
-            reader->read (kept.back().get(), 0, (int) reader->lengthInSamples, 0, true, true);
+            state.SkipWithError ("no reader");
+            break;
         }
-        cpu += processCpuMilliseconds() - cpuStart;
-        state.SetIterationTime (millisecondsSince (start) / juce::SystemStats::getNumCpus() / 1000.0);
-        state.PauseTiming();
-        kept.clear();
-        state.ResumeTiming();
+        cpu += cpuMs;
+        state.SetIterationTime (ms / juce::SystemStats::getNumCpus() / 1000.0);
     }
     state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
 }

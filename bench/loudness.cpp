@@ -34,8 +34,28 @@ void BM_AnalyseLoudness (benchmark::State& state)
         benchmark::DoNotOptimize (figures);
     }
     addRealTimeCounters (state);
+    state.counters["per_sample_us"] =
+        benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_AnalyseLoudness);
+
+// Two samples analysed in one loop: per sample, against BM_AnalyseLoudness.
+void BM_AnalyseLoudnessOfTwo (benchmark::State& state)
+{
+    const auto& data = twentySeconds();
+    const LoudnessSource source { data.data(), sampleFrames, true, 44100.0f };
+    LoudnessFigures first, second;
+    for (auto _ : state)
+    {
+        analyseLoudnessOfTwo (source, first, source, second);
+        benchmark::DoNotOptimize (first);
+        benchmark::DoNotOptimize (second);
+    }
+    state.SetItemsProcessed (2 * state.iterations());
+    state.counters["per_sample_us"] = benchmark::Counter (2.0 * (double) state.iterations(),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_AnalyseLoudnessOfTwo);
 
 // Peer: the same band split with juce::IIRFilter, one sample at a time.
 void BM_JuceIirBandSplit (benchmark::State& state)

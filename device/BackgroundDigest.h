@@ -13,7 +13,7 @@
 class BackgroundDigest final
 {
 public:
-    static constexpr size_t ringBytes = 4 << 20;
+    static constexpr size_t ringBytes = 1 << 20;
 
     BackgroundDigest();
     /** Ends the thread; a digest not yet fetched is dropped. */

@@ -46,6 +46,10 @@ std::vector<bool> preloadFlags (const DeviceInstrument& instrument, int numWaves
 /** Only the first 64 blocks of a wave are looked at for its preload. */
 constexpr int preloadBytesLooked = 65536;
 
+/** Values converted at a time while packing: a few blocks' worth, small enough to stay in the
+    processor's cache between conversion and packing. */
+constexpr int packPieceValues = 8 * WaveBlockCodec::maxValuesPerBlock;
+
 /** At least n values of room, without shrinking or clearing what is there. */
 int32_t* valuesFor (EncodeScratch& scratch, int n)
 {
@@ -135,17 +139,16 @@ std::vector<int32_t> levelEnvelope (const int32_t* values, int numSamples, int n
     if (numChannels < 1 || numSamples <= 0)
         return envelope;
 
-    const int frames = numSamples / numChannels;
-    envelope.reserve ((size_t) (frames / 1024));
-    int64_t sum = 0;
-    for (int f = 0; f < frames; ++f)
+    // frames after the last full window do not count
+    const int windows = numSamples / numChannels / 1024;
+    envelope.reserve ((size_t) windows);
+    for (int w = 0; w < windows; ++w)
     {
-        sum += std::abs ((int64_t) values[(size_t) f * (size_t) numChannels]);
-        if ((f + 1) % 1024 == 0)
-        {
-            envelope.push_back ((int32_t) (sum / 1024));
-            sum = 0;
-        }
+        const int32_t* first = values + (size_t) w * 1024 * (size_t) numChannels;
+        int64_t sum = 0;
+        for (int f = 0; f < 1024; ++f)
+            sum += std::abs ((int64_t) first[(size_t) f * (size_t) numChannels]);
+        envelope.push_back ((int32_t) (sum / 1024));
     }
     for (size_t j = 1; j < envelope.size(); ++j)
         envelope[j] = (int32_t) (((int64_t) envelope[j - 1] + envelope[j]) / 2);
@@ -191,13 +194,40 @@ int packBlocks (const float* samples, int numSamples, const BlockPlan& plan, Enc
 {
     if (numSamples < 0 || (numSamples > 0 && samples == nullptr))
         return -1;
-    const auto* values = valuesOf (samples, numSamples, scratch);
     const size_t words = plan.size() * WaveBlockCodec::blockWords;
     if (scratch.blocks.size() < words)
         scratch.blocks.resize (words);
-    return WaveBlockCodec::packPlanned (values, numSamples, plan.data(), (int) plan.size(), scratch.blocks.data())
-               ? (int) plan.size()
-               : -1;
+    auto* values = valuesFor (scratch, packPieceValues);
+
+    // Runs of whole blocks holding at most packPieceValues values, each packed from the last
+    // value of the run before.
+    const int numBlocks = (int) plan.size();
+    int position = 0;
+    int32_t start = 0;
+    for (int first = 0; first < numBlocks;)
+    {
+        int end = first, count = 0;
+        for (; end < numBlocks; ++end)
+        {
+            const int used = (int) (plan[(size_t) end] >> 8);
+            if (used > WaveBlockCodec::maxValuesPerBlock)
+                return -1;
+            if (end > first && count + used > packPieceValues)
+                break;
+            count += used;
+        }
+        if (count > numSamples - position)
+            return -1;
+        toWaveValues (samples + position, count, values);
+        if (! WaveBlockCodec::packPlanned (values, count, plan.data() + first, end - first,
+                                           scratch.blocks.data() + (size_t) first * WaveBlockCodec::blockWords, start))
+            return -1;
+        if (count > 0)
+            start = values[count - 1];
+        position += count;
+        first = end;
+    }
+    return position == numSamples ? numBlocks : -1;
 }
 
 int encodeWave (DeviceInstrument& instrument, const float* samples, int numSamples, int numChannels, float volume)
@@ -302,22 +332,8 @@ juce::Result writeArea (juce::OutputStream& out, const DeviceInstrument& instrum
     const auto writeFailed = juce::Result::fail ("The sample data could not be written.");
     const auto preloaded = preloadFlags (instrument, numWaves);
 
-    {
-        std::vector<float> preload ((size_t) DeviceWave::preloadCapacity);
-        std::vector<int32_t> values ((size_t) DeviceWave::preloadCapacity);
-        for (const bool pass : { true, false })
-            for (int k = 0; k < numWaves; ++k)
-                if (preloaded[(size_t) k] == pass)
-                {
-                    const auto& wave = *instrument.wave (k);
-                    if (! preloadFromCell (*sources[(size_t) k], wave.preloadCount, preload.data(), values.data()))
-                        return changed;
-                    if (! writeWords (out, preload.data(), (size_t) wave.preloadCount))
-                        return writeFailed;
-                }
-    }
-
-    // The compressed data: waves are packed on the other cores a few ahead of the one written.
+    // The compressed data: waves are packed on the other cores a few ahead of the one written,
+    // the first of them while the preload blocks go out.
     const int workers = OrderedJobs::defaultWorkerThreads();
     const int window = 2 * (workers + 1);
     std::vector<EncodeScratch> slots ((size_t) window + 1);
@@ -337,6 +353,21 @@ juce::Result writeArea (juce::OutputStream& out, const DeviceInstrument& instrum
         slotValid[slotOf (k)] = blocks >= 0 && (int64_t) blocks * WaveBlockCodec::blockBytes == wave.compressedBytes;
         },
         workers, window);
+
+    {
+        juce::HeapBlock<float> preload ((size_t) DeviceWave::preloadCapacity);
+        juce::HeapBlock<int32_t> values ((size_t) DeviceWave::preloadCapacity);
+        for (const bool pass : { true, false })
+            for (int k = 0; k < numWaves; ++k)
+                if (preloaded[(size_t) k] == pass)
+                {
+                    const auto& wave = *instrument.wave (k);
+                    if (! preloadFromCell (*sources[(size_t) k], wave.preloadCount, preload.get(), values.get()))
+                        return changed;
+                    if (! writeWords (out, preload.get(), (size_t) wave.preloadCount))
+                        return writeFailed;
+                }
+    }
 
     for (int k = 0; k < numWaves; ++k)
     {

@@ -21,7 +21,7 @@ std::vector<int32_t> levelEnvelope (const int32_t* values, int numSamples, int n
 /** Memory that encoding reuses from one wave to the next. */
 struct EncodeScratch
 {
-    std::vector<int32_t> values;
+    std::vector<int32_t> values; ///< a whole wave's values when planning, a few blocks' when packing
     std::vector<int32_t> blocks;
 };
 
@@ -41,7 +41,8 @@ bool encodeInto (DeviceWave& wave, WaveCellData& cell, float volume, EncodeScrat
 
 /** The compressed blocks of the samples as `plan` (made by encodeInto from the same samples)
     splits them, into scratch.blocks; the number of blocks, or -1 when the samples no longer
-    fit the plan. */
+    fit the plan. The samples become values a few blocks at a time, so besides the blocks
+    only a small, reused piece of memory is needed. */
 int packBlocks (const float* samples, int numSamples, const BlockPlan& plan, EncodeScratch& scratch);
 
 /** Encodes interleaved samples into the first free wave slot, keeping the compressed data.

@@ -436,11 +436,12 @@ int planBlocks (const int32_t* values, int count, std::vector<uint32_t>& plan)
     });
 }
 
-bool packPlanned (const int32_t* values, int count, const uint32_t* plan, int numBlocks, int32_t* out) noexcept
+bool packPlanned (const int32_t* values, int count, const uint32_t* plan, int numBlocks, int32_t* out,
+                  int32_t start) noexcept
 {
     int32_t diffs[maxValuesPerBlock];
     int pos = 0;
-    int32_t previous = 0;
+    int32_t previous = clampValue (start);
     for (int b = 0; b < numBlocks; ++b, out += blockWords)
     {
         const int width = (int) (plan[b] & 0xffu);

@@ -49,9 +49,12 @@ int compressValues (const int32_t* values, int count, std::vector<int32_t>& out)
 int planBlocks (const int32_t* values, int count, std::vector<uint32_t>& plan);
 
 /** Packs count values into numBlocks blocks (numBlocks x 256 words at out) as the plan of the
-    same values says: the same bytes compressValues makes. False, with the output undefined,
-    when the values do not fit the plan (their count differs, or a difference is too wide). */
-bool packPlanned (const int32_t* values, int count, const uint32_t* plan, int numBlocks, int32_t* out) noexcept;
+    same values says: the same bytes compressValues makes. A run of whole blocks from the middle
+    of a wave packs the same way when `start` is the last value before it (the start value of
+    its first block). False, with the output undefined, when the values do not fit the plan
+    (their count differs, or a difference is too wide). */
+bool packPlanned (const int32_t* values, int count, const uint32_t* plan, int numBlocks, int32_t* out,
+                  int32_t start = 0) noexcept;
 
 /** Decodes one block as samples (value x 2^-23) into dest, which must hold header.count
     floats. Returns the number of values, or -1 when the header is invalid. */

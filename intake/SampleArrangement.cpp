@@ -79,20 +79,38 @@ bool SampleArrangement::prepare (const std::function<void (int, int)>& progress,
     const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
     const int total = (int) items.size();
 
-    // Every thread takes the next file not yet taken, so none waits while files are left.
+    // Every thread takes the next two files not yet taken, so none waits while files are left;
+    // the two are analysed together, which takes little more time than one.
     std::atomic<int> nextItem { 0 };
     std::mutex progressLock;
     int finished = 0;
-    const auto work = [&] (int, int) {
-        for (int index; ! cancelled() && (index = nextItem++) < total;)
+    const auto report = [&] {
+        if (progress)
         {
-            auto& item = items[(size_t) index];
-            item.problem = decodeAudioFile (item.path, item.decoded).getErrorMessage();
-            if (progress)
-            {
-                const std::lock_guard<std::mutex> lock (progressLock);
-                progress (++finished, total);
-            }
+            const std::lock_guard<std::mutex> lock (progressLock);
+            progress (++finished, total);
+        }
+    };
+    const auto read = [] (Item& item) {
+        item.problem = readAudioSamples (item.path, item.decoded).getErrorMessage();
+        return item.problem.isEmpty();
+    };
+    const auto work = [&] (int, int) {
+        for (int index; ! cancelled() && (index = nextItem.fetch_add (2)) < total;)
+        {
+            auto& first = items[(size_t) index];
+            auto* second = index + 1 < total ? &items[(size_t) index + 1] : nullptr;
+            const bool firstRead = read (first);
+            const bool secondRead = second != nullptr && read (*second);
+            if (firstRead && secondRead)
+                analyseDecodedSamples (first.decoded, second->decoded);
+            else if (firstRead)
+                analyseDecodedSample (first.decoded);
+            else if (secondRead)
+                analyseDecodedSample (second->decoded);
+            report();
+            if (second != nullptr)
+                report();
         }
     };
     const int workers = OrderedJobs::defaultWorkerThreads();

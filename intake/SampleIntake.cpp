@@ -105,6 +105,14 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 
 juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
+    const auto result = readAudioSamples (path, out);
+    if (result.wasOk())
+        analyseDecodedSample (out);
+    return result;
+}
+
+juce::Result readAudioSamples (const juce::String& path, DecodedSample& out)
+{
     const auto file = FilePaths::resolve (path);
     const auto reader = openReader (file);
     if (reader == nullptr)
@@ -133,7 +141,6 @@ juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out)
     out.sampleRate = (float) rate;
     out.numChannels = numChannels;
     out.numFrames = numFrames;
-    analyseDecodedSample (out);
     return juce::Result::ok();
 }
 
@@ -143,6 +150,18 @@ void analyseDecodedSample (DecodedSample& decoded)
     analyseLoudness (decoded.samples.get(), decoded.numFrames, decoded.numChannels == 2, decoded.sampleRate,
                      decoded.loudness);
     decoded.envelope = WaveEnvelope::of (decoded.samples.get(), decoded.numFrames, decoded.numChannels);
+}
+
+void analyseDecodedSamples (DecodedSample& first, DecodedSample& second)
+{
+    const auto sourceOf = [] (const DecodedSample& d) {
+        return LoudnessSource { d.samples.get(), d.numFrames, d.numChannels == 2, d.sampleRate };
+    };
+    first.loudness = {};
+    second.loudness = {};
+    analyseLoudnessOfTwo (sourceOf (first), first.loudness, sourceOf (second), second.loudness);
+    first.envelope = WaveEnvelope::of (first.samples.get(), first.numFrames, first.numChannels);
+    second.envelope = WaveEnvelope::of (second.samples.get(), second.numFrames, second.numChannels);
 }
 
 juce::Result readAudioFile (WaveCellData& cell, const juce::String& path)

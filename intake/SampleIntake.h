@@ -52,6 +52,13 @@ void analyseDecodedSample (DecodedSample& decoded);
     file is refused (it is then left out of `out`). Takes no lock. */
 juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out);
 
+/** decodeAudioFile without the analysis: `out` gets the samples, rate, channels and frames;
+    analyseDecodedSample or analyseDecodedSamples completes it. */
+juce::Result readAudioSamples (const juce::String& path, DecodedSample& out);
+
+/** analyseDecodedSample of two samples, with the same figures, in less time than two calls. */
+void analyseDecodedSamples (DecodedSample& first, DecodedSample& second);
+
 /** Reads an audio file into a cell: decoded and analysed first, then swapped in (stopped, gain
     1.0) under the cell's lock. On failure the cell is left exactly as it was. filePath and
     displayName are not touched. No budget check. */

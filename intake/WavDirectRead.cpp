@@ -1,5 +1,6 @@
 #include "intake/WavDirectRead.h"
 #include <cstring>
+#include <vector>
 
 namespace WavDirectRead
 {
@@ -93,24 +94,26 @@ bool read (const juce::File& file, const juce::AudioFormatReader& reader, int nu
         || ! in.setPosition (start))
         return false;
 
-    juce::HeapBlock<uint8_t> piece ((size_t) pieceBytes);
+    // A buffer of its own for every file would be mapped afresh and fault in page by page each
+    // time (the allocator hands such sizes back to the system when they are freed).
+    thread_local std::vector<uint8_t> piece ((size_t) pieceBytes);
     const int framesPerPiece = pieceBytes / frameBytes;
     for (int done = 0; done < numFrames;)
     {
         const int frames = juce::jmin (framesPerPiece, numFrames - done);
         const int bytes = frames * frameBytes;
-        const int got = juce::jmax (0, in.read (piece.get(), bytes));
-        std::memset (piece.get() + got, 0, (size_t) (bytes - got));
+        const int got = juce::jmax (0, in.read (piece.data(), bytes));
+        std::memset (piece.data() + got, 0, (size_t) (bytes - got));
 
         const auto count = (size_t) frames * (size_t) channels;
         float* out = dest + (size_t) done * (size_t) channels;
         switch (isFloat ? 0 : bytesPerSample)
         {
-            case 0: std::memcpy (out, piece.get(), count * 4); break;
-            case 1: convert<1> (piece.get(), count, out); break;
-            case 2: convert<2> (piece.get(), count, out); break;
-            case 3: convert<3> (piece.get(), count, out); break;
-            default: convert<4> (piece.get(), count, out); break;
+            case 0: std::memcpy (out, piece.data(), count * 4); break;
+            case 1: convert<1> (piece.data(), count, out); break;
+            case 2: convert<2> (piece.data(), count, out); break;
+            case 3: convert<3> (piece.data(), count, out); break;
+            default: convert<4> (piece.data(), count, out); break;
         }
         done += frames;
     }

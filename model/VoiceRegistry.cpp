@@ -1,10 +1,13 @@
 #include "model/VoiceRegistry.h"
+#include <algorithm>
 
 VoiceRegistry::VoiceRegistry (int maxCells)
-    : fifo (juce::jmax (16, maxCells) + 1), // a FIFO of capacity n holds n - 1 entries
-      queue ((size_t) juce::jmax (16, maxCells) + 1),
-      active ((size_t) juce::jmax (16, maxCells))
+    : capacity (juce::jmax (16, maxCells)),
+      fifo (capacity + 1), // a FIFO of capacity n holds n - 1 entries
+      queue (new WaveCellData*[(size_t) capacity + 1]),
+      active (new WaveCellData*[(size_t) capacity])
 {
+    std::fill_n (active.get(), juce::jmin (capacity, residentVoices), nullptr);
 }
 
 bool VoiceRegistry::enqueue (WaveCellData* cell) noexcept
@@ -22,7 +25,7 @@ bool VoiceRegistry::enqueue (WaveCellData* cell) noexcept
 
 bool VoiceRegistry::addFromAudioThread (WaveCellData* cell) noexcept
 {
-    if (activeCount >= (int) active.size())
+    if (activeCount >= capacity)
         return false;
     active[(size_t) activeCount++] = cell;
     return true;
@@ -32,7 +35,7 @@ void VoiceRegistry::collect() noexcept
 {
     const auto scope = fifo.read (fifo.getNumReady());
     auto take = [this] (int start, int count) {
-        for (int i = 0; i < count && activeCount < (int) active.size(); ++i)
+        for (int i = 0; i < count && activeCount < capacity; ++i)
             active[(size_t) activeCount++] = queue[(size_t) (start + i)];
     };
     take (scope.startIndex1, scope.blockSize1);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <vector>
+#include <memory>
 
 class WaveCellData;
 
@@ -12,10 +12,16 @@ class WaveCellData;
     listed. The audio thread moves queued cells into its own list (`collect`) and drops a
     cell (`removeAt`) under that cell's lock once it has stopped, clearing `inVoiceList`
     there, so a cell is never lost between the two threads. Nothing here allocates after
-    construction. */
+    construction. The lists are sized for every cell, but only the first `residentVoices`
+    entries of the audio thread's list are written up front (so the audio thread touches no
+    fresh memory for that many voices at once); the rest takes memory only if so many cells
+    ever sound together. */
 class VoiceRegistry final
 {
 public:
+    /** Voices the audio thread's list holds without touching memory it has not used before. */
+    static constexpr int residentVoices = 4096;
+
     explicit VoiceRegistry (int maxCells);
 
     /** Message thread: queues a cell for the audio thread. False when the queue is full. */
@@ -36,9 +42,10 @@ public:
     void removeAt (int index) noexcept;
 
 private:
+    const int capacity;
     juce::AbstractFifo fifo;
-    std::vector<WaveCellData*> queue;
-    std::vector<WaveCellData*> active;
+    std::unique_ptr<WaveCellData*[]> queue;
+    std::unique_ptr<WaveCellData*[]> active;
     int activeCount = 0;
     juce::SpinLock producerLock;
 

@@ -155,7 +155,8 @@ juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, 
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& project, const juce::File& folder)
+std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& project, const juce::File& folder,
+                                                 const InMemoryWavePath& inMemoryWavePath)
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
     root->setAttribute ("m_dispInstName", project.instrumentName);
@@ -188,11 +189,12 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
                 const auto& cell = *art.cell (j, k);
                 if (! cell.isLoaded())
                     continue;
-                layerEl->setAttribute (waveAttributePrefix + juce::String (k),
-                                       cell.filePath().isEmpty()
-                                           ? juce::String()
-                                           : ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath()),
-                                                                             folder));
+                juce::String stored;
+                if (cell.filePath().isNotEmpty())
+                    stored = ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath()), folder);
+                else if (inMemoryWavePath != nullptr)
+                    stored = inMemoryWavePath (n, j, k, cell);
+                layerEl->setAttribute (waveAttributePrefix + juce::String (k), stored);
             }
         }
     }
@@ -345,8 +347,15 @@ juce::Result saveProjectFile (InstrumentProject& project, const juce::String& pa
     if (const auto waves = writeImportedWaves (project, file); waves.failed())
         return waves;
 
-    const auto text = buildDocument (project, folder)->toString (juce::XmlElement::TextFormat());
+    const auto text = projectFileText (project, file, {});
     return AtomicFileWriter::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
+}
+
+juce::String projectFileText (const InstrumentProject& project, const juce::File& projectFile,
+                              const InMemoryWavePath& inMemoryWavePath)
+{
+    return buildDocument (project, projectFile.getParentDirectory(), inMemoryWavePath)
+        ->toString (juce::XmlElement::TextFormat());
 }
 
 ValueOrError<ProjectLoadReport> loadProjectFile (InstrumentProject& project, const juce::String& path)

@@ -2,6 +2,7 @@
 
 #include "base/ValueOrError.h"
 #include "model/InstrumentProject.h"
+#include <functional>
 #include <vector>
 
 /** One sample named by a project file that did not end up in its cell. */
@@ -44,6 +45,15 @@ juce::Result saveProjectFile (InstrumentProject& project, const juce::String& pa
     the file's bytes, reused from call to call. Does nothing for any other cell. */
 juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, const juce::String& path,
                                 std::vector<char>& image);
+
+/** The stored path of a cell with audio but no file: (articulation, layer, round robin, cell). */
+using InMemoryWavePath = std::function<juce::String (int, int, int, const WaveCellData&)>;
+
+/** The text saveProjectFile writes for the project into `projectFile`, paths relative to its
+    folder. A cell with audio but no file is stored with the path `inMemoryWavePath` gives it
+    (empty without one). Reads the project only. */
+juce::String projectFileText (const InstrumentProject& project, const juce::File& projectFile,
+                              const InMemoryWavePath& inMemoryWavePath);
 
 /** Replaces the project with the contents of the project file at `path`. A missing or
     malformed file, or one naming an instrument type the catalogue does not have, is reported

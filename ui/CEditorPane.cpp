@@ -14,6 +14,7 @@
 #include "side/CBrowserPane.h"
 #include "ui/CArtEditorPane.h"
 #include "ui/IEditorHost.h"
+#include "ui/RecoveryKeeper.h"
 
 namespace
 {
@@ -125,7 +126,11 @@ CEditorPane::CEditorPane (InstrumentProject* projectToEdit, IEditorHost* editorH
 
     applyInstrumentType();
     project->history.clear();
-    project->history.onChange = [this] { repaint (titleArea()); };
+    project->history.onChange = [this] {
+        repaint (titleArea());
+        if (recovery != nullptr)
+            recovery->historyChanged();
+    };
 
     // The pane takes every command, wherever the keyboard focus is; its window listens to the
     // key mappings (see MainComponent).
@@ -136,6 +141,9 @@ CEditorPane::CEditorPane (InstrumentProject* projectToEdit, IEditorHost* editorH
 CEditorPane::~CEditorPane()
 {
     project->history.onChange = nullptr;
+    if (recovery != nullptr)
+        recovery->finish();
+    recovery.reset();
     commandManager.setFirstCommandTarget (nullptr);
     stopTimer();
     volumeKnob.removeListener (this);
@@ -338,6 +346,10 @@ void CEditorPane::newProject()
     if (! IUserDialogs::get().askYesNo ({}, "Reset Instrument?", host->getDialogOwner()))
         return;
 
+    // Nothing unsaved: no copy of earlier work is wanted any more.
+    if (recovery != nullptr && ! project->history.hasUnsavedChanges())
+        recovery->discard();
+    projectReplacing();
     project->resetProject();
     project->applyDefaultArticulation();
     project->history.clear();
@@ -424,6 +436,7 @@ void CEditorPane::loadProject()
 void CEditorPane::openProjectFile (const juce::File& file)
 {
     lastWorkPath = file.getFullPathName();
+    projectReplacing();
     const auto result = loadProjectFile (*project, file.getFullPathName());
     if (result.wasOk())
     {
@@ -479,6 +492,7 @@ void CEditorPane::openKitFile (const juce::File& file)
         if (! completed)
             return;
         // Resampled samples get no file yet: "Save Project" writes them beside the project.
+        projectReplacing();
         const auto applied = job->conversion.applyTo (*project, {});
         if (applied.failed())
         {
@@ -520,6 +534,8 @@ void CEditorPane::writeProject (const juce::File& file)
     {
         projectFile = file;
         project->history.markSaved();
+        if (recovery != nullptr)
+            recovery->discard();
     }
     repaint();
     if (saved.failed())
@@ -702,6 +718,7 @@ void CEditorPane::openInstrumentFile (const juce::File& file)
     lastWorkPath = file.getFullPathName();
 
     // The file is read completely first: a refused file leaves the project as it was.
+    projectReplacing();
     juce::MouseCursor::showWaitCursor();
     const auto imported = InstrumentFileReader::importInstrument (*project, file);
     juce::MouseCursor::hideWaitCursor();
@@ -729,6 +746,85 @@ void CEditorPane::openInstrumentFile (const juce::File& file)
         showError (juce::String (report.leftOut.size()) + (report.leftOut.size() == 1 ? " wave" : " waves")
                    + " of the instrument file found no cell and " + (report.leftOut.size() == 1 ? "was" : "were")
                    + " left out:\n" + listProblems (report.leftOut));
+}
+
+//==============================================================================
+void CEditorPane::keepRecoveryCopies (const juce::File& folder)
+{
+    if (recovery != nullptr)
+        recovery->finish();
+    recovery = std::make_unique<RecoveryKeeper> (*project, folder, [this] { return projectFile; });
+}
+
+void CEditorPane::projectReplacing()
+{
+    if (recovery != nullptr)
+        recovery->projectReplacing();
+}
+
+bool CEditorPane::offerRecovery()
+{
+    if (recovery == nullptr || ! RecoveryCopy::exists (recovery->getFolder()))
+        return false;
+
+    const auto& folder = recovery->getFolder();
+    const auto described = RecoveryCopy::describe (folder);
+    if (described.failed())
+    {
+        setAsideRecoveryCopy (described.getErrorMessage());
+        return false;
+    }
+
+    // A copy older than the project file's last save holds nothing the file lacks.
+    const auto& found = described.value;
+    if (found.projectFile.existsAsFile() && found.projectFile.getLastModificationTime() > found.editTime)
+    {
+        recovery->discard();
+        return false;
+    }
+
+    if (! IUserDialogs::get().askYesNo ({},
+                                        "Restore the unsaved work from "
+                                            + found.editTime.toString (true, true, false, true) + "?",
+                                        host->getDialogOwner()))
+    {
+        recovery->discard();
+        return false;
+    }
+
+    projectReplacing();
+    const auto restored = RecoveryCopy::restore (*project, folder);
+    if (restored.failed())
+    {
+        // Whatever the copy left behind goes: the editor starts as it always does.
+        project->resetProject();
+        typeSelector.setSelectedItemIndex (0, juce::dontSendNotification);
+        applyInstrumentType();
+        project->history.clear();
+        projectFile = juce::File();
+        showReplacedProject();
+        setAsideRecoveryCopy (restored.getErrorMessage());
+        return false;
+    }
+
+    project->history.clear (true);
+    projectFile = restored.value.description.projectFile;
+    recovery->projectRestored (restored.value.description.editTime);
+    showReplacedProject();
+    if (! restored.value.report.complete())
+        showError ("The work was restored, but not everything in it could be used:\n"
+                   + listProblems (restored.value.report.describe()));
+    return true;
+}
+
+void CEditorPane::setAsideRecoveryCopy (const juce::String& problem)
+{
+    const auto& folder = recovery->getFolder();
+    const auto aside = RecoveryCopy::setAside (folder);
+    if (aside.failed())
+        RecoveryCopy::remove (folder); // so that it is not met again at every start
+    showError ("The unsaved work of the last session could not be restored.\n" + problem
+               + (aside.wasOk() ? "\nIt was moved to " + aside.value.getFullPathName() + "." : "\nIt was removed."));
 }
 
 //==============================================================================

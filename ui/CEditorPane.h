@@ -13,6 +13,7 @@ class CBrowserPane;
 class CColourScheme;
 class IEditorHost;
 class InstrumentProject;
+class RecoveryKeeper;
 
 /** The working area of the main window: the command strip (projects, instruments, audio
     settings, listening volume), the instrument type, the displayed names, the picture, the
@@ -73,6 +74,20 @@ public:
     void instrumentTypeChosen();
     void saveColourScheme();
     void loadColourScheme();
+
+    //==========================================================================
+    // The recovery copy of unsaved work (see RecoveryKeeper).
+
+    /** From now on, copies of the unsaved work are kept in `folder`; at the pane's end the last
+        edits are written into it. */
+    void keepRecoveryCopies (const juce::File& folder);
+    /** The keeper of the recovery copies; null until keepRecoveryCopies. */
+    RecoveryKeeper* getRecoveryKeeper() const noexcept { return recovery.get(); }
+    /** At start: when the folder holds a copy newer than the project file's last save, asks
+        "Restore the unsaved work from <date and time>?"; "Yes" makes it the project, unsaved,
+        with a new history, "No" removes it. A damaged copy is reported once and set aside, and
+        the pane starts with a new project. True when the work was restored. */
+    bool offerRecovery();
 
     //==========================================================================
     // Opening a file without the chooser: the command line's file, a file dropped from the
@@ -212,6 +227,10 @@ private:
     /** A file opened or written goes to the top of its list; one that could not be opened leaves it. */
     void noteRecentFile (RecentKind kind, const juce::File& file, bool usable);
     void addCommandButton (juce::TextButton& button, std::function<void()> handler);
+    /** The project is about to be replaced as a whole; the recovery copy keeps the work it held. */
+    void projectReplacing();
+    /** Reports a damaged recovery copy and moves it out of the way. */
+    void setAsideRecoveryCopy (const juce::String& problem);
 
     SliderLaf_V1 knobLaf;
     InstrumentProject* project;
@@ -243,6 +262,7 @@ private:
     juce::File projectFile;
     juce::ApplicationCommandManager commandManager;
     CProgressPanel progressPanel { colourScheme };
+    std::unique_ptr<RecoveryKeeper> recovery;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CEditorPane)
 };

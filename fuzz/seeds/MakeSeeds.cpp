@@ -6,6 +6,7 @@
 #include "intake/SampleIntake.h"
 #include "midi/StandardMidiFile.h"
 #include "project/ProjectFile.h"
+#include "project/RecoveryCopy.h"
 #include "settings/ColourSchemeFile.h"
 #include "settings/Preferences.h"
 #include "../TinyWaves.h"
@@ -191,6 +192,57 @@ void projectSeeds (const juce::File& folder)
     require (odd != kickText && odd.contains ("none.png"),
              "project seed: the Kick does not name its samples as expected");
     saveText (folder, "refused.zkprj", odd);
+}
+
+/** Recovery copies as the editor writes them, each as its index, the line "--project--" and its
+    project file (see fuzz/recovery_reader.cpp). Their samples exist only in memory, so that the
+    copy names them as its own waves/1.wav, waves/2.wav, ... */
+void recoverySeeds (const juce::File& folder)
+{
+    const auto scratch = juce::File::createTempFile ("padsmith-seeds");
+    InstrumentProject project (nullptr);
+    int waves = 0;
+    const auto fill = [&] (int articulation, int layer, int roundRobin, bool stereo) {
+        const auto samples = hit (300, stereo ? 2 : 1, 0.3f + 0.1f * (float) waves, waves + 1);
+        const auto loaded = loadWaveData (*project.articulations[(size_t) articulation]->cell (layer, roundRobin),
+                                          samples.data(), stereo, (int) samples.size(), waves++);
+        require (loaded.wasOk(), "recovery seed: " + loaded.getErrorMessage());
+    };
+    const auto keep = [&] (const char* name, const juce::File& projectFile) {
+        auto snapshot = RecoveryCopy::take (project, scratch, projectFile, juce::Time (1765620000000));
+        snapshot.copyName = "copy-seed";
+        const auto written = RecoveryCopy::write (snapshot, scratch);
+        require (written.wasOk(), "recovery seed: " + written.getErrorMessage());
+        const auto index = scratch.getChildFile (RecoveryCopy::indexName).loadFileAsString();
+        const auto text =
+            scratch.getChildFile ("copy-seed").getChildFile (RecoveryCopy::projectName).loadFileAsString();
+        const auto seed = index + "\n--project--\n" + text;
+        save (folder, name, seed.toRawUTF8(), seed.getNumBytesAsUTF8(), 0, false);
+        require (scratch.deleteRecursively(), "cannot remove " + scratch.getFullPathName());
+    };
+
+    // a Kick of two layers with round robins, never saved
+    project.setInstrumentType (project.catalogue[0]);
+    project.instrumentName = "Seed Kick";
+    project.changeLayerCount (0, 2);
+    project.changeRoundRobinCount (0, 2);
+    fill (0, 0, 0, false);
+    fill (0, 0, 1, true);
+    fill (0, 1, 0, false);
+    fill (0, 1, 1, true);
+    project.updateLayerGainsInUse();
+    keep ("kick.recovery", {});
+
+    // a Snare in several articulations, saved before as a project file
+    project.resetProject();
+    waves = 0;
+    project.setInstrumentType (project.catalogue[1]);
+    project.instrumentName = "Seed Snare";
+    fill (0, 0, 0, true);
+    fill (1, 0, 0, false);
+    fill (2, 0, 0, false);
+    project.updateLayerGainsInUse();
+    keep ("snare.recovery", juce::File ("/seeds/snare.zkprj"));
 }
 
 void colourSchemeSeeds (const juce::File& folder)
@@ -391,6 +443,7 @@ int main (int argc, char** argv)
     codecSeeds (root.getChildFile ("block_decoder"));
     instrumentSeeds (root.getChildFile ("instrument_reader"));
     projectSeeds (root.getChildFile ("project_reader"));
+    recoverySeeds (root.getChildFile ("recovery_reader"));
     colourSchemeSeeds (root.getChildFile ("colour_scheme_reader"));
     preferencesSeeds (root.getChildFile ("preferences_reader"));
     intakeSeeds (root.getChildFile ("sample_intake"));

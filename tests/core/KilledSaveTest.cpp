@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "InstrumentTestSupport.h"
 #include "project/ProjectFile.h"
+#include "project/RecoveryCopy.h"
 #include "settings/ColourSchemeFile.h"
 #include "settings/Preferences.h"
 #include <chrono>
@@ -197,4 +198,59 @@ TEST (KilledSave, PreferencesFile)
     checkKilledWrites ([&] (const juce::File& target,
                             bool newVersion) { return (newVersion ? newPrefs : oldPrefs).writeTo (target); },
                        tmp.file ("padsmith.settings"), {});
+}
+
+TEST (KilledSave, RecoveryCopy)
+{
+    // The copy is a folder: after a kill at any point it must restore completely, as the old
+    // work or as the new, and the next write must leave only the index and one copy.
+    TempFolder tmp;
+    const auto folder = tmp.file ("recovery");
+    const auto withWaves = [] (int count, const char* name) {
+        auto project = instrumenttest::makeProject (1);
+        project->instrumentName = name;
+        instrumenttest::shape (*project, 0, 16, 8);
+        for (int k = 0; k < count; ++k)
+            instrumenttest::fill (*project, 0, k / 8, k % 8, testsupport::makeHit (4000, 2, 0.9f, (juce::uint32) k),
+                                  true);
+        return project;
+    };
+    auto oldProject = withWaves (4, "Old Work");
+    auto newProject = withWaves (128, "New Work");
+    const auto write = [&] (const juce::File&, bool newVersion) {
+        const auto& project = newVersion ? *newProject : *oldProject;
+        return RecoveryCopy::write (RecoveryCopy::take (project, folder, {}, juce::Time::getCurrentTime()), folder)
+            .wasOk();
+    };
+    const auto restoredName = [&] {
+        InstrumentProject restored (nullptr);
+        const auto read = RecoveryCopy::restore (restored, folder);
+        EXPECT_TRUE (read.wasOk()) << read.getErrorMessage();
+        EXPECT_EQ (restored.countLoadedCells(), restored.instrumentName == "New Work" ? 128 : 4);
+        return restored.instrumentName;
+    };
+
+    ASSERT_TRUE (write ({}, false));
+    const auto start = Clock::now();
+    writeInKilledChild (write, {}, std::chrono::seconds (60));
+    const auto whole = Clock::now() - start;
+    ASSERT_EQ (restoredName(), "New Work");
+
+    constexpr int kills = 20;
+    int keptOld = 0;
+    for (int k = 0; k < kills; ++k)
+    {
+        ASSERT_TRUE (write ({}, false));
+        writeInKilledChild (write, {}, whole * k / kills);
+        const auto name = restoredName();
+        ASSERT_TRUE (name == "Old Work" || name == "New Work") << "after a kill at " << k << "/" << kills;
+        keptOld += name == "Old Work" ? 1 : 0;
+    }
+    EXPECT_GT (keptOld, 0);
+
+    ASSERT_TRUE (write ({}, true));
+    const auto left = testsupport::fileNamesIn (folder);
+    ASSERT_EQ (left.size(), 2) << left.joinIntoString (", ");
+    EXPECT_TRUE (left.contains (RecoveryCopy::indexName));
+    EXPECT_TRUE (left[0].startsWith ("copy-") || left[1].startsWith ("copy-"));
 }

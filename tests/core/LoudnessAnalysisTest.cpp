@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "analysis/LoudnessAnalysis.h"
 #include "CellFill.h"
+#include <string>
 #include <vector>
 
 // Expected figures come from tests/reference/loudness_reference.py, an independent plain-Python
@@ -119,6 +120,44 @@ TEST (LoudnessAnalysis, MatchesTheIndependentReferenceToTheLastBit)
                            c.peakAbs);
         }
     }
+}
+
+// Two samples analysed together get each its own reference figures, whatever the other one is:
+// mono or stereo, shorter or longer, or nothing to analyse at all.
+TEST (LoudnessAnalysis, TwoAtOnceGiveEachItsOwnFigures)
+{
+    struct Sample
+    {
+        std::string name;
+        Signal data;
+        bool stereo;
+        LoudnessFigures expected;
+    };
+    std::vector<Sample> samples;
+    for (const auto& c : referenceCases())
+    {
+        const LoudnessFigures expected { c.pwr, c.rmsWeighted, c.peakWeighted, c.peakAbs };
+        if (c.right.empty())
+            samples.push_back ({ c.name + std::string (" (mono)"), c.left, false, expected });
+        samples.push_back ({ c.name + std::string (" (stereo)"),
+                             interleave (c.left, c.right.empty() ? c.left : c.right), true, expected });
+    }
+    // no frames: PWR and peak become 0, the weighted figures stay as they were
+    samples.push_back ({ "empty", {}, true, { 0.0f, 0.25f, 0.5f, 0.0f } });
+
+    const auto sourceOf = [] (const Sample& s) {
+        return LoudnessSource { s.data.data(), (int) s.data.size() / (s.stereo ? 2 : 1), s.stereo, 44100.0f };
+    };
+    const LoudnessFigures before { 0.75f, 0.25f, 0.5f, 0.75f };
+    for (const auto& a : samples)
+        for (const auto& b : samples)
+        {
+            SCOPED_TRACE (a.name + " with " + b.name);
+            LoudnessFigures fa = before, fb = before;
+            analyseLoudnessOfTwo (sourceOf (a), fa, sourceOf (b), fb);
+            expectFigures (fa, a.expected.pwr, a.expected.rmsWeighted, a.expected.peakWeighted, a.expected.peakAbs);
+            expectFigures (fb, b.expected.pwr, b.expected.rmsWeighted, b.expected.peakWeighted, b.expected.peakAbs);
+        }
 }
 
 TEST (LoudnessAnalysis, OnlyTheFirstHalfSecondCounts)

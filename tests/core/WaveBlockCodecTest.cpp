@@ -16,6 +16,21 @@ std::vector<int32_t> encode (const std::vector<int32_t>& values)
     std::vector<int32_t> packed ((size_t) blocks * 256);
     EXPECT_TRUE (WaveBlockCodec::packPlanned (values.data(), (int) values.size(), plan.data(), blocks, packed.data()));
     EXPECT_EQ (packed, out);
+
+    // packed in two runs of whole blocks, the second from the last value of the first
+    if (blocks > 1)
+    {
+        const int split = blocks / 2;
+        int before = 0;
+        for (int b = 0; b < split; ++b)
+            before += (int) (plan[(size_t) b] >> 8);
+        std::vector<int32_t> twoRuns ((size_t) blocks * 256);
+        EXPECT_TRUE (WaveBlockCodec::packPlanned (values.data(), before, plan.data(), split, twoRuns.data()));
+        EXPECT_TRUE (WaveBlockCodec::packPlanned (values.data() + before, (int) values.size() - before,
+                                                  plan.data() + split, blocks - split, twoRuns.data() + split * 256,
+                                                  before > 0 ? values[(size_t) before - 1] : 0));
+        EXPECT_EQ (twoRuns, out);
+    }
     if (! values.empty()) // one value fewer than planned does not fit
     {
         EXPECT_FALSE (

@@ -8,7 +8,9 @@ of WAV files written here, drags six of them onto the first cell, runs Calc Velo
 project and the instrument, and quits with the window's close request. Then checks the settings
 file, the project and the instrument file, starts the editor again and checks that it comes back
 in the same state, starts it with the project on its command line and checks that it opened it,
-and that the settings file is left alone when nothing changed.
+and that the settings file is left alone when nothing changed. Last, it renames the instrument,
+kills the editor (SIGKILL) once the recovery copy is written, and checks that the next start
+offers the work back and that, restored, it saves into the project it came from.
 
 Needs an X display without a window manager (scripts/with-display.sh gives one) and xdotool.
 The editor's own file dialogs are driven: the editor is started with PADSMITH_OWN_FILE_CHOOSERS=1,
@@ -105,6 +107,10 @@ class Display:
         self.display = self.x11.XOpenDisplay(None)
         if not self.display:
             raise SessionError("no X display")
+        # A window can go away between being listed and being sent the request: Xlib's default
+        # handler would end this script on that error, so it is ignored.
+        self._ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        self.x11.XSetErrorHandler(self._ignore_errors)
 
     def close_window(self, wid):
         protocols = self.x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
@@ -221,13 +227,21 @@ class Editor:
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], capture_output=True)
 
-    def quit(self, display, timeout=20.0):
-        display.close_window(self.wid)
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            raise SessionError("the editor did not quit on the close request")
+    def quit(self, display, timeout=60.0):
+        """Sends the close request and waits for the editor to end. On a loaded machine the
+        request can reach a window JUCE is just replacing, so it goes again every few seconds
+        to the editor windows there are then."""
+        end = time.time() + timeout
+        while True:
+            for wid in visible_windows():
+                if window_name(wid) == TITLE:
+                    display.close_window(wid)
+            try:
+                return self.process.wait(max(0.1, min(3.0, end - time.time())))
+            except subprocess.TimeoutExpired:
+                if time.time() >= end:
+                    self.process.kill()
+                    raise SessionError("the editor did not quit on the close request")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -487,6 +501,42 @@ def run_again(exe, work, state):
     check(file_stamp(state["settings"]) == stamp, "a run that changes nothing leaves the settings file untouched")
 
 
+def run_killed(exe, work, state):
+    """Fifth and sixth runs: an edit, the editor killed, the work offered back at the next start."""
+    display = state["display"]
+    index = os.path.join(state["home"], "qrv_padsmith2", "recovery", "recovery.xml")
+    before = project_summary(state["project"])
+    check(not os.path.exists(index), "the runs so far left no recovery copy")
+
+    editor = Editor(exe, state["home"], work, state["log"], [state["project"]])
+    editor.click(*SET_INSTRUMENT_NAME)
+    editor.keys("ctrl+a")
+    editor.type("Rescued Snare")
+    editor.keys("Return")
+    shot(editor, "12_renamed")
+    wait_for(lambda: os.path.exists(index), "the recovery copy of the rename", timeout=15)
+    editor.process.kill()
+    check(editor.process.wait(10) == -9, "the editor was killed in the middle of its work")
+    check(project_summary(state["project"]) == before, "the project file still holds the saved work")
+
+    editor = Editor(exe, state["home"], work, state["log"])
+    shot(editor, "13_restore_question")
+    answer_question(editor, "the question to restore the unsaved work")
+    editor.focus(editor.wid)
+    shot(editor, "14_restored")
+    editor.keys("ctrl+s")  # the restored work still belongs to its project file: saved in place
+    wait_for(lambda: project_summary(state["project"])["name"] == "Rescued Snare", "the restored work to be saved")
+    check(project_summary(state["project"]) == dict(before, name="Rescued Snare"),
+          "the restored work is the saved project with the new name and nothing else changed")
+    wait_for(lambda: not os.path.exists(index), "the clean save to remove the recovery copy")
+    check(editor.quit(display) == 0, "the run that restored the work quits cleanly")
+
+    editor = Editor(exe, state["home"], work, state["log"])
+    time.sleep(1.0)
+    check(set(visible_windows()) - editor.before == {editor.wid}, "the next start asks nothing")
+    check(editor.quit(display) == 0, "the run after the restore quits cleanly")
+
+
 def main():
     global shots
     if len(sys.argv) < 2:
@@ -502,6 +552,7 @@ def main():
         state = run_session(exe, work)
         check_first_run(state)
         run_again(exe, work, state)
+        run_killed(exe, work, state)
         check(not os.path.exists(native_dialog_stand_ins(work)[1]), "no native file dialog was started")
         print("the whole session passed", flush=True)
         return 0

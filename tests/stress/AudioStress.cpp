@@ -4,7 +4,8 @@
 // cells, changes the counts, the layer velocities, the shown articulation, "RR", the
 // instrument type and the volume, flashes the notes the audio thread played, previews files,
 // exports, imports and saves instruments, and loads a project of small WAV files, whose
-// samples the project loader decodes on several threads.
+// samples the project loader decodes on several threads; meanwhile the recovery copy of the
+// project is written again and again on its writer's thread.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
 #include "app/MainComponent.h"
 #include "device/InstrumentFileReader.h"
@@ -18,6 +19,7 @@
 #include "ui/CAuditionPane.h"
 #include "ui/CEditorPane.h"
 #include "ui/CWaveCellPane.h"
+#include "ui/RecoveryKeeper.h"
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -83,7 +85,8 @@ juce::File writeSmallProject (const juce::File& folder, juce::Random& r)
 struct Counters
 {
     int plays = 0, stops = 0, loads = 0, clears = 0, swaps = 0, counts = 0, types = 0, previews = 0, volumes = 0,
-        projectLoads = 0, instrumentTrips = 0, velocities = 0, tabs = 0, roundRobins = 0, notesShown = 0, undoRedos = 0;
+        projectLoads = 0, instrumentTrips = 0, velocities = 0, tabs = 0, roundRobins = 0, notesShown = 0, undoRedos = 0,
+        recoveryCopies = 0;
 };
 } // namespace
 
@@ -158,6 +161,10 @@ int main (int argc, char** argv)
             std::printf ("FAILED: the stress project could not be written\n");
             exitCode = 1;
         }
+        auto& editor = *main.getEditorPane();
+        editor.keepRecoveryCopies (folder.getChildFile ("recovery"));
+        auto& recovery = *editor.getRecoveryKeeper();
+        double nextRecoveryCopy = juce::Time::getMillisecondCounterHiRes() + 100.0;
         bool projectLoadFailed = false;
         const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
         int step = 0;
@@ -309,7 +316,16 @@ int main (int argc, char** argv)
                         .setToggleState (r.nextBool(), juce::sendNotificationSync);
                     ++n.roundRobins;
                     break;
-                case 23: n.notesShown += main.showPlayedNotes(); break;
+                case 23:
+                    n.notesShown += main.showPlayedNotes();
+                    // The copy's files are written on the keeper's thread from the shared samples.
+                    if (juce::Time::getMillisecondCounterHiRes() > nextRecoveryCopy)
+                    {
+                        recovery.writeSoon();
+                        ++n.recoveryCopies;
+                        nextRecoveryCopy = juce::Time::getMillisecondCounterHiRes() + 150.0;
+                    }
+                    break;
                 case 18:
                 case 19:
                     // Steps taken back and made again put earlier samples back while they play.
@@ -332,10 +348,14 @@ int main (int argc, char** argv)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (1); // the async repaints
         }
 
+        recovery.waitUntilIdle();
+        const auto recoveryWritten = recovery.getLastResult();
         stop = true;
         audio.join();
         midi.join();
         n.notesShown += main.showPlayedNotes();
+        // Nothing left unsaved, so that the editor writes no copy into the folder at its end.
+        project.history.clear();
         folder.deleteRecursively();
 
         std::printf (
@@ -343,10 +363,10 @@ int main (int argc, char** argv)
             "%d count changes, %d velocity changes, %d steps undone or redone, %d type changes, %d previews, %d volume changes, "
             "%d project loads (decoding on the message thread and %d worker thread(s)), "
             "%d instrument exports, imports and saves; "
-            "%ld MIDI messages sent, %d tab changes, %d RR changes, %d played notes flashed\n",
+            "%ld MIDI messages sent, %d tab changes, %d RR changes, %d played notes flashed, %d recovery copies\n",
             seconds, blocks.load(), n.plays, n.stops, n.loads, n.clears, n.swaps, n.counts, n.velocities, n.undoRedos,
             n.types, n.previews, n.volumes, n.projectLoads, SampleDecodeQueue::defaultWorkerThreads(),
-            n.instrumentTrips, notesSent.load(), n.tabs, n.roundRobins, n.notesShown);
+            n.instrumentTrips, notesSent.load(), n.tabs, n.roundRobins, n.notesShown, n.recoveryCopies);
 
         if (badOutput)
         {
@@ -361,6 +381,12 @@ int main (int argc, char** argv)
         if (projectLoadFailed || n.projectLoads == 0)
         {
             std::printf ("FAILED: the project loads did not run as planned\n");
+            exitCode = 1;
+        }
+        if (n.recoveryCopies == 0 || recoveryWritten.failed())
+        {
+            std::printf ("FAILED: the recovery copies were not written: %s\n",
+                         recoveryWritten.getErrorMessage().toRawUTF8());
             exitCode = 1;
         }
         if (n.undoRedos == 0)
