@@ -904,13 +904,16 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInit;
     // After the message loop exists, whose event loop then listens to the display connection.
     WindowManagerAtoms::createBeforeFirstWindow();
-    // The main component reads and writes its settings file: never the user's own.
-    const auto settings = juce::File::createTempFile (".ini");
+    // The main component reads and writes its settings file, and keeps its recovery copies
+    // beside it: never the user's own, nor those of another run.
+    const auto settingsFolder = juce::File::createTempFile ("padsmith-session-settings");
+    settingsFolder.createDirectory();
+    const auto settings = settingsFolder.getChildFile ("settings.ini");
     {
         const ScopedPreferencesFile scopedSettings (settings);
         Session session (seed, seconds);
         exitCode = session.run();
     }
-    settings.deleteFile();
+    settingsFolder.deleteRecursively();
     return exitCode;
 }
