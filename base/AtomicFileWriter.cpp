@@ -11,9 +11,11 @@ const juce::String temporarySuffix (".tmp");
     system-wide generator is not safe to share: each thread draws from its own, seeded apart. */
 juce::Random& threadRandom()
 {
-    static std::atomic<juce::int64> threadsSeeded { 0 };
+    // The spread is worked out in unsigned arithmetic, which wraps; a signed product would overflow
+    // from the third thread on.
+    static std::atomic<juce::uint64> threadsSeeded { 0 };
     thread_local juce::Random random (juce::Time::getHighResolutionTicks()
-                                      ^ (threadsSeeded.fetch_add (1) * (juce::int64) 0x9E3779B97F4A7C15ull));
+                                      ^ (juce::int64) (threadsSeeded.fetch_add (1) * 0x9E3779B97F4A7C15ull));
     return random;
 }
 
