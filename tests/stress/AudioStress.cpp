@@ -94,9 +94,11 @@ int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? juce::jmax (0.1, std::atof (argv[1])) : 4.0;
     juce::ScopedJuceInitialiser_GUI juceInit;
-    // The main component reads and writes its settings file (the stress changes the volume):
-    // never the user's own.
-    const auto settings = juce::File::createTempFile (".ini");
+    // The main component reads and writes its settings file (the stress changes the volume) and
+    // keeps its recovery copies beside it: never the user's own, nor those of another run.
+    const auto settingsFolder = juce::File::createTempFile ("padsmith-stress-settings");
+    settingsFolder.createDirectory();
+    const auto settings = settingsFolder.getChildFile ("settings.ini");
     const ScopedPreferencesFile scopedSettings (settings);
 
     int exitCode = 0;
@@ -405,6 +407,6 @@ int main (int argc, char** argv)
             exitCode = 1;
         }
     }
-    settings.deleteFile();
+    settingsFolder.deleteRecursively();
     return exitCode;
 }
