@@ -219,8 +219,9 @@ void BM_DecodeAndAnalysePerCore (benchmark::State& state)
 }
 BENCHMARK (BM_DecodeAndAnalysePerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 
-/** The peer on its own line: JUCE's reader on one thread over the same files, divided by the cores. */
-void BM_PeerJuceReaderPerCore (benchmark::State& state)
+/** JUCE's reader on one thread over the same files, divided by the cores; with `keepAll`, every
+    buffer is kept until all files are read. */
+void runPeer (benchmark::State& state, bool keepAll)
 {
     hitFiles();
     peerMilliseconds();
@@ -228,7 +229,7 @@ void BM_PeerJuceReaderPerCore (benchmark::State& state)
     for (auto _ : state)
     {
         double cpuMs = 0.0;
-        const double ms = readAllWithJuceReader (&cpuMs);
+        const double ms = readAllWithJuceReader (&cpuMs, keepAll);
         if (ms < 0.0)
         {
             state.SkipWithError ("no reader");
@@ -239,27 +240,18 @@ void BM_PeerJuceReaderPerCore (benchmark::State& state)
     }
     state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
 }
+
+/** The peer on its own line. */
+void BM_PeerJuceReaderPerCore (benchmark::State& state)
+{
+    runPeer (state, false);
+}
 BENCHMARK (BM_PeerJuceReaderPerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
-/** The peer holding what it read, as the arrangement must: the same reading, every buffer kept
-    until all files are read (the memory of 300 decoded samples is new each time). */
+/** The peer holding what it read, as the arrangement must (the memory of 300 decoded samples is
+    new each time). */
 void BM_PeerJuceReaderKeepingAllPerCore (benchmark::State& state)
 {
-    hitFiles();
-    peerMilliseconds();
-    double cpu = 0.0;
-    for (auto _ : state)
-    {
-        double cpuMs = 0.0;
-        const double ms = readAllWithJuceReader (&cpuMs, true);
-        if (ms < 0.0)
-        {
-            state.SkipWithError ("no reader");
-            break;
-        }
-        cpu += cpuMs;
-        state.SetIterationTime (ms / juce::SystemStats::getNumCpus() / 1000.0);
-    }
-    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu / (double) state.iterations() : 0.0;
+    runPeer (state, true);
 }
 BENCHMARK (BM_PeerJuceReaderKeepingAllPerCore)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 } // namespace
