@@ -248,14 +248,20 @@ int main (int argc, char** argv)
                 }
                 break;
                 case 15:
+                {
+                    // On a slow machine all three of these are due at every visit: the project
+                    // load then takes its turn once the other two have run more often.
+                    const bool loadsTurn = projectFile != juce::File()
+                                           && juce::Time::getMillisecondCounterHiRes() > nextProjectLoad
+                                           && n.projectLoads < juce::jmin (n.types, n.instrumentTrips);
                     // Choosing a type empties every cell of the used slots, so it runs about once a second.
-                    if (juce::Time::getMillisecondCounterHiRes() > nextTypeChange)
+                    if (! loadsTurn && juce::Time::getMillisecondCounterHiRes() > nextTypeChange)
                     {
                         project.setInstrumentType (project.catalogue[(size_t) r.nextInt (6)]);
                         nextTypeChange = juce::Time::getMillisecondCounterHiRes() + 1000.0;
                         ++n.types;
                     }
-                    else if (juce::Time::getMillisecondCounterHiRes() > nextInstrumentTrip)
+                    else if (! loadsTurn && juce::Time::getMillisecondCounterHiRes() > nextInstrumentTrip)
                     {
                         // export (worker threads read the cells under their locks), import
                         // (decoded on worker threads, swapped into the cells here) and save
@@ -295,6 +301,7 @@ int main (int argc, char** argv)
                         ++n.projectLoads;
                     }
                     break;
+                }
                 case 20:
                 {
                     // A layer's upper velocity and with it the edge volumes the notes play at.
