@@ -174,7 +174,14 @@ int main (int argc, char** argv)
         double nextProjectLoad = juce::Time::getMillisecondCounterHiRes() + 200.0;
         double nextInstrumentTrip = juce::Time::getMillisecondCounterHiRes() + 300.0;
         bool instrumentTripFailed = false;
-        while (juce::Time::getMillisecondCounterHiRes() < end)
+        // On a slow machine the run goes on (up to four times as long) until each of the rare
+        // heavy actions has run once.
+        const auto latestEnd = juce::Time::getMillisecondCounterHiRes() + 4.0 * seconds * 1000.0;
+        const auto heavyActionsRan = [&] {
+            return n.types > 0 && n.instrumentTrips > 0 && (n.projectLoads > 0 || projectFile == juce::File());
+        };
+        while (juce::Time::getMillisecondCounterHiRes() < end
+               || (! heavyActionsRan() && juce::Time::getMillisecondCounterHiRes() < latestEnd))
         {
             const int slotIndex = r.nextInt (8);
             auto& slot = *project.articulations[(size_t) slotIndex];
