@@ -35,6 +35,11 @@ for name in "${harnesses[@]}"; do
             -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log.txt" 2>&1; then
         echo "!! $name failed; see $work/log.txt and $work/artifacts/" >&2
         tail -40 "$work/log.txt" >&2
+        # a CI page keeps only its log: the input that failed, to be kept in fuzz/regressions/$name
+        for input in "$work/artifacts"/*; do
+            [ -f "$input" ] || continue
+            echo "!! $(basename "$input") ($(stat -c %s "$input") bytes), base64: $(head -c 3000 "$input" | base64 -w0)" >&2
+        done
         status=1
     else
         # only a summary: a log without these lines is no failure
