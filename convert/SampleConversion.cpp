@@ -4,19 +4,9 @@
 #include "project/WaveFileImage.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
-namespace
-{
-std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
-}
-} // namespace
-
 double SampleConversion::sampleRateOf (const juce::File& file)
 {
-    const auto reader = openReader (file);
+    const auto reader = openAudioReader (file);
     return reader != nullptr ? reader->sampleRate : 0.0;
 }
 
@@ -26,7 +16,7 @@ juce::Result SampleConversion::convert (const juce::File& file, bool encode, Con
     if (! file.existsAsFile())
         return juce::Result::fail ("file not found");
 
-    const auto reader = openReader (file);
+    const auto reader = openAudioReader (file);
     if (reader == nullptr)
         return juce::Result::fail (IntakeMessages::unreadable);
     out.sourceRate = reader->sampleRate;
@@ -36,7 +26,7 @@ juce::Result SampleConversion::convert (const juce::File& file, bool encode, Con
         return decodeAudioFile (file.getFullPathName(), out.decoded);
 
     const int numChannels = (int) reader->numChannels;
-    if (numChannels < 1 || numChannels > 2)
+    if (numChannels < 1 || numChannels > maxSampleChannels)
         return juce::Result::fail (IntakeMessages::wrongChannels);
     if (reader->bitsPerSample > maxBitsPerSample)
         return juce::Result::fail (IntakeMessages::tooDeep);

@@ -1,5 +1,6 @@
 #include "intake/SampleIntake.h"
 #include "base/FilePaths.h"
+#include "intake/DeclaredWavFormat.h"
 #include "intake/WavDirectRead.h"
 #include "model/InstrumentProject.h"
 #include "model/WaveCellData.h"
@@ -13,30 +14,6 @@ namespace
 {
 constexpr int readChunkFrames = 16384;
 constexpr int readBufferBytes = 1 << 16;
-
-/** The reader of the first registered format that claims the file by its extension and opens
-    it. The readers fetch a few kilobytes at a time, so the file is read through a buffer. */
-std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
-    {
-        auto* format = formats.getKnownFormat (i);
-        if (! format->canHandleFile (file))
-            continue;
-
-        auto stream = file.createInputStream();
-        if (stream == nullptr)
-            continue;
-
-        // The format deletes the stream when it cannot read it.
-        auto* buffered = new juce::BufferedInputStream (stream.release(), readBufferBytes, true);
-        if (auto* reader = format->createReaderFor (buffered, true))
-            return std::unique_ptr<juce::AudioFormatReader> (reader);
-    }
-    return {};
-}
 
 /** left/right pairs into out. The whole sample is far larger than the caches, so where it can
     the copy bypasses them rather than fetching every destination line first. */
@@ -103,6 +80,37 @@ void installDecoded (WaveCellData& cell, DecodedSample& decoded, const juce::Str
 }
 } // namespace
 
+std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+        if (! format->canHandleFile (file))
+            continue;
+
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            continue;
+
+        if (dynamic_cast<juce::WavAudioFormat*> (format) != nullptr)
+        {
+            std::unique_ptr<juce::AudioFormatReader> standIn;
+            if (DeclaredWavFormat::declaresTooManyChannels (*stream, maxSampleChannels, standIn))
+                return standIn;
+            if (! stream->setPosition (0))
+                continue;
+        }
+
+        // The format deletes the stream when it cannot read it.
+        auto* buffered = new juce::BufferedInputStream (stream.release(), readBufferBytes, true);
+        if (auto* reader = format->createReaderFor (buffered, true))
+            return std::unique_ptr<juce::AudioFormatReader> (reader);
+    }
+    return {};
+}
+
 juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
     const auto result = readAudioSamples (path, out);
@@ -114,7 +122,7 @@ juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out)
 juce::Result readAudioSamples (const juce::String& path, DecodedSample& out)
 {
     const auto file = FilePaths::resolve (path);
-    const auto reader = openReader (file);
+    const auto reader = openAudioReader (file);
     if (reader == nullptr)
         return juce::Result::fail (IntakeMessages::unreadable);
 
@@ -123,7 +131,7 @@ juce::Result readAudioSamples (const juce::String& path, DecodedSample& out)
         return juce::Result::fail (IntakeMessages::wrongRate);
 
     const int numChannels = (int) reader->numChannels;
-    if (numChannels < 1 || numChannels > 2)
+    if (numChannels < 1 || numChannels > maxSampleChannels)
         return juce::Result::fail (IntakeMessages::wrongChannels);
     if (reader->bitsPerSample > maxBitsPerSample)
         return juce::Result::fail (IntakeMessages::tooDeep);

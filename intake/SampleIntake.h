@@ -4,10 +4,18 @@
 #include "analysis/ModuleSampleRate.h"
 #include "model/WaveEnvelope.h"
 #include <juce_core/juce_core.h>
+#include <memory>
+
+namespace juce
+{
+class AudioFormatReader;
+}
 
 class InstrumentProject;
 class WaveCellData;
 
+/** The most channels a sample may have (mono or stereo). */
+constexpr int maxSampleChannels = 2;
 /** The deepest samples intake accepts, in bits. */
 constexpr unsigned int maxBitsPerSample = 32;
 /** The longest stretch of a sample that intake keeps, in seconds. */
@@ -51,6 +59,11 @@ void analyseDecodedSample (DecodedSample& decoded);
     one or two channels, up to 32 bits; keeps at most 20 seconds. Fails with the reason when the
     file is refused (it is then left out of `out`). Takes no lock. */
 juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out);
+
+/** The reader of the first standard format that claims the file by its extension and opens it,
+    reading through a buffer; nullptr when none does. A WAV file that declares more than
+    maxSampleChannels channels gets a reader that only describes its declared format. */
+std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file);
 
 /** decodeAudioFile without the analysis: `out` gets the samples, rate, channels and frames;
     analyseDecodedSample or analyseDecodedSamples completes it. */

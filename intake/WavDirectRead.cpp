@@ -1,4 +1,5 @@
 #include "intake/WavDirectRead.h"
+#include "intake/WavChunks.h"
 #include <cstring>
 #include <vector>
 
@@ -13,29 +14,19 @@ uint32_t le32 (const uint8_t* p) noexcept
     return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
 }
 
-/** Start and length of the data chunk the WAV reader uses: the last one in the RIFF chunk list. */
+/** Start and length of the data chunk the WAV reader uses: the last one in the chunk list. */
 bool findData (juce::FileInputStream& in, int64_t& start, int64_t& length)
 {
-    uint8_t head[12];
-    if (in.read (head, 12) != 12 || std::memcmp (head, "RIFF", 4) != 0 || std::memcmp (head + 8, "WAVE", 4) != 0)
-        return false;
-
-    const int64_t end = juce::jmin ((int64_t) le32 (head + 4) + 8, (int64_t) in.getTotalLength());
     start = -1;
-    for (int64_t pos = 12; pos + 8 <= end;)
-    {
-        uint8_t chunk[8];
-        if (! in.setPosition (pos) || in.read (chunk, 8) != 8)
-            return false;
-        const uint32_t size = le32 (chunk + 4);
-        if (std::memcmp (chunk, "data", 4) == 0)
+    const bool isWave = WavChunks::walk (in, [&] (const WavChunks::Chunk& chunk) {
+        if (WavChunks::is (chunk, "data"))
         {
-            start = pos + 8;
-            length = size;
+            start = chunk.bodyStart;
+            length = chunk.bodySize;
         }
-        pos += 8 + (int64_t) size + (size & 1);
-    }
-    return start >= 0;
+        return true;
+    });
+    return isWave && start >= 0;
 }
 
 template <int Bytes>

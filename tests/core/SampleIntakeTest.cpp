@@ -152,6 +152,43 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
     const auto wide = tmp.file ("wide.aiff");
     wide.replaceWithData (aiff64.getData(), aiff64.getDataSize());
 
+    // Extensible WAV files whose format chunk declares hundreds of channels (JUCE's WAV reader must
+    // not parse them: it names a speaker for every channel, past the range of its speaker type).
+    const auto manyChannels = [this] (const char* name, int channels, int rate, bool rf64) {
+        juce::MemoryOutputStream wav;
+        wav.write (rf64 ? "RF64" : "RIFF", 4);
+        wav.writeInt (rf64 ? -1 : 4 + 36 + 48 + 8 + 12);
+        wav.write ("WAVE", 4);
+        if (rf64)
+        {
+            wav.write ("ds64", 4);
+            wav.writeInt (28);
+            wav.writeInt64 (4 + 36 + 48 + 8 + 12);
+            wav.writeInt64 (12); // data
+            wav.writeInt64 (0);
+            wav.writeInt (0);
+        }
+        wav.write ("fmt ", 4);
+        wav.writeInt (40);
+        wav.writeShort ((short) 0xfffe);
+        wav.writeShort ((short) channels);
+        wav.writeInt (rate);
+        wav.writeInt (rate * channels * 2);
+        wav.writeShort ((short) (channels * 2));
+        wav.writeShort (16);
+        wav.writeShort (22);
+        wav.writeShort (16);
+        wav.writeInt (0); // no speaker positions
+        const unsigned char pcm[16] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+        wav.write (pcm, 16);
+        wav.write ("data", 4);
+        wav.writeInt (rf64 ? -1 : 12);
+        wav.writeRepeatedByte (0, 12);
+        const auto file = tmp.file (name);
+        file.replaceWithData (wav.getData(), wav.getDataSize());
+        return file.getFullPathName();
+    };
+
     struct Case
     {
         juce::String path;
@@ -160,6 +197,10 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
     const Case cases[] = {
         { wrongRate, "only 44100hz sample rate files are supported" },
         { sixChannels, "only mono/sereo files are supported" },
+        { manyChannels ("many.wav", 300, 44100, false), "only mono/sereo files are supported" },
+        { manyChannels ("many64.wav", 300, 44100, true), "only mono/sereo files are supported" },
+        { manyChannels ("manyrate.wav", 300, 48000, false), "only 44100hz sample rate files are supported" },
+        { manyChannels ("norate.wav", 300, 0, false), "cannot read this file as audio" },
         { wide.getFullPathName(), "only samples of up to 32 bits are supported" },
         { textFile.getFullPathName(), "cannot read this file as audio" },
         { tiny.getFullPathName(), "cannot read this file as audio" },
