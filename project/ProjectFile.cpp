@@ -193,7 +193,7 @@ std::unique_ptr<juce::XmlElement> buildDocument (const InstrumentProject& projec
                 if (cell.filePath().isNotEmpty())
                     stored = ProjectPaths::relativePathFrom (FilePaths::resolve (cell.filePath()), folder);
                 else if (inMemoryWavePath != nullptr)
-                    stored = inMemoryWavePath (n, j, k, cell);
+                    stored = inMemoryWavePath (cell);
                 layerEl->setAttribute (waveAttributePrefix + juce::String (k), stored);
             }
         }

@@ -46,8 +46,8 @@ juce::Result saveProjectFile (InstrumentProject& project, const juce::String& pa
 juce::Result writeImportedWave (InstrumentProject& project, WaveCellData& cell, const juce::String& path,
                                 std::vector<char>& image);
 
-/** The stored path of a cell with audio but no file: (articulation, layer, round robin, cell). */
-using InMemoryWavePath = std::function<juce::String (int, int, int, const WaveCellData&)>;
+/** The stored path of a cell with audio but no file. */
+using InMemoryWavePath = std::function<juce::String (const WaveCellData&)>;
 
 /** The text saveProjectFile writes for the project into `projectFile`, paths relative to its
     folder. A cell with audio but no file is stored with the path `inMemoryWavePath` gives it

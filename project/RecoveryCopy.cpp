@@ -11,12 +11,12 @@ const juce::String indexTag ("PadsmithRecovery");
 const juce::String copyPrefix ("copy-");
 const juce::String wavesFolder ("waves");
 
-/** A copy's sub-folder name as the index may name it: "copy-" and then no path of any kind. */
+/** A copy's sub-folder name as the index may name it: "copy-" and then no path of any kind (a
+    legal file name holds no separator, and none starting so is "." or ".."). */
 bool isCopyName (const juce::String& name)
 {
     return name.startsWith (copyPrefix) && name.length() > copyPrefix.length()
-           && juce::File::createLegalFileName (name) == name && ! name.containsAnyOf ("/\\") && name != "."
-           && name != "..";
+           && juce::File::createLegalFileName (name) == name;
 }
 
 juce::String damaged (const juce::File& folder, const juce::String& why)
@@ -105,7 +105,7 @@ RecoveryCopy::Snapshot RecoveryCopy::take (const InstrumentProject& project, con
     snapshot.projectFile = projectFile;
 
     const auto copyFile = folder.getChildFile (snapshot.copyName).getChildFile (projectName);
-    snapshot.projectText = projectFileText (project, copyFile, [&] (int, int, int, const WaveCellData& cell) {
+    snapshot.projectText = projectFileText (project, copyFile, [&] (const WaveCellData& cell) {
         auto sample = cell.getSampleRef();
         if (sample == nullptr || sample->getSamples() == nullptr)
             return juce::String(); // nothing left to write (a wave already let go of)
