@@ -71,9 +71,7 @@ int JuceUserDialogs::chooseItem (const juce::String& title, const juce::String& 
                                  juce::Component* owner)
 {
     juce::AlertWindow window (title, message, juce::MessageBoxIconType::QuestionIcon, owner);
-    window.addComboBox ("items", items);
-    if (auto* box = window.getComboBoxComponent ("items"))
-        box->setSelectedItemIndex (0, juce::dontSendNotification);
+    window.addComboBox ("items", items); // the first item comes chosen
     window.addButton ("Ok", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     if (window.runModalLoop() != 1)

@@ -1,7 +1,7 @@
 #include "tools/AnalyseCommand.h"
 #include "analysis/LoudnessAnalysis.h"
-#include "intake/SampleIntake.h"
 #include "model/WaveCellData.h"
+#include "tools/CliProject.h"
 #include "tools/CommandLine.h"
 #include "tools/JsonBuilder.h"
 
@@ -16,11 +16,7 @@ int AnalyseCommand::run (const juce::StringArray& args, Console& console)
     int status = Console::exitOk;
     for (const auto& path : line.positional())
     {
-        const auto file = CommandLine::fileArgument (path);
-        auto loaded =
-            file.existsAsFile() ? loadFileIntoCell (cell, file.getFullPathName()) : juce::Result::fail ("no such file");
-        if (loaded.wasOk() && ! cell.isLoaded())
-            loaded = juce::Result::fail (IntakeMessages::unreadable);
+        const auto loaded = CliProject::loadSample (cell, CommandLine::fileArgument (path));
         if (loaded.failed())
         {
             status = console.fail (path + ": " + loaded.getErrorMessage());

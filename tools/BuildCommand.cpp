@@ -1,6 +1,5 @@
 #include "tools/BuildCommand.h"
 #include "analysis/LoudnessArrangement.h"
-#include "intake/SampleIntake.h"
 #include "project/ProjectFile.h"
 #include "tools/CliProject.h"
 #include "tools/CommandLine.h"
@@ -82,10 +81,7 @@ int BuildCommand::run (const juce::StringArray& args, Console& console)
     {
         auto& cell =
             *articulation.cell (LoudnessArrangement::layerOf (k, size), LoudnessArrangement::roundRobinOf (k, size));
-        auto loaded = juce::File (paths[k]).existsAsFile() ? loadFileIntoCell (cell, paths[k])
-                                                           : juce::Result::fail ("no such file");
-        if (loaded.wasOk() && ! cell.isLoaded())
-            loaded = juce::Result::fail (IntakeMessages::unreadable);
+        const auto loaded = CliProject::loadSample (cell, juce::File (paths[k]));
         if (loaded.failed())
             return console.fail (files[k] + ": " + loaded.getErrorMessage());
     }

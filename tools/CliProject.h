@@ -14,6 +14,10 @@ public:
     InstrumentProject& operator*() noexcept { return *project; }
     InstrumentProject* operator->() noexcept { return project.get(); }
 
+    /** Loads a sample file named on the command line into a cell; fails with "no such file",
+        the intake's reason, or IntakeMessages::unreadable when the file gives no sample. */
+    static juce::Result loadSample (WaveCellData& cell, const juce::File& file);
+
 private:
     void waveCellChanged() override {}
     bool isCellBudgetExhausted() override;
