@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build, run and test padsmith (run as root).
 # clang-format checks the layout of the sources (scripts/checks/format.sh); flac and time serve
-# the whole-kit benchmark (bench/whole_kit.sh); dpkg-dev, desktop-file-utils, libxml2-utils,
+# the whole-kit benchmark (bench/whole_kit.sh); dpkg-dev, file (which CPack's Debian generator
+# needs to find the libraries the programs link), desktop-file-utils, libxml2-utils,
 # shared-mime-info, libglib2.0-bin (gio) and groff-base build and check the .deb
 # (scripts/make-package.sh, scripts/checks/package.sh).
 set -euo pipefail
@@ -16,7 +17,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     xvfb xauth xdotool x11-utils imagemagick python3
     flac time
-    dpkg-dev desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin groff-base
+    dpkg-dev file desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin groff-base
 )
 
 missing=()
