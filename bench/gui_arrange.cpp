@@ -97,20 +97,6 @@ double readAllWithJuceReader (double* cpuMilliseconds = nullptr, bool keep = fal
     return millisecondsSince (start);
 }
 
-/** The peer's figure: one thread's reading time shared out over every processor (the fastest
-    of five runs, as the machine may be busy with other work). */
-double peerMilliseconds()
-{
-    static const double ms = [] {
-        readAllWithJuceReader(); // warms the page cache
-        double fastest = readAllWithJuceReader();
-        for (int run = 0; run < 4; ++run)
-            fastest = juce::jmin (fastest, readAllWithJuceReader());
-        return fastest / juce::SystemStats::getNumCpus();
-    }();
-    return ms;
-}
-
 /** The middle value (the mean of the two middle ones for an even count). */
 double median (std::vector<double> values)
 {
@@ -123,8 +109,6 @@ double median (std::vector<double> values)
 
 void BM_ArrangeFolderOf300Hits (benchmark::State& state)
 {
-    hitFiles();
-    peerMilliseconds();
     const int cores = juce::SystemStats::getNumCpus();
 
     testsupport::ScriptedDialogs dialogs;
@@ -195,8 +179,6 @@ BENCHMARK (BM_ArrangeFolderOf300Hits)->Unit (benchmark::kMillisecond)->UseManual
     the cores. The memory of each pair is freed before the next, so pages are reused. */
 void BM_DecodeAndAnalysePerCore (benchmark::State& state)
 {
-    hitFiles();
-    peerMilliseconds();
     double cpu = 0.0;
     for (auto _ : state)
     {
@@ -223,8 +205,6 @@ BENCHMARK (BM_DecodeAndAnalysePerCore)->Unit (benchmark::kMillisecond)->UseManua
     buffer is kept until all files are read. */
 void runPeer (benchmark::State& state, bool keepAll)
 {
-    hitFiles();
-    peerMilliseconds();
     double cpu = 0.0;
     for (auto _ : state)
     {
@@ -258,5 +238,6 @@ BENCHMARK (BM_PeerJuceReaderKeepingAllPerCore)->Unit (benchmark::kMillisecond)->
 
 int main (int argc, char** argv)
 {
-    return benchsupport::runBenchmarksWithJuce (argc, argv);
+    // the files written, then read once so that every run finds them in the page cache
+    return benchsupport::runBenchmarksWithJuce (argc, argv, [] { readAllWithJuceReader(); });
 }

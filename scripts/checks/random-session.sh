@@ -25,6 +25,9 @@ check() {
         echo "random-session ($name): a sanitizer report or assertion:" >&2
         grep -E -A40 "$patterns" "$log" | head -120 >&2
         grep -E "^#[0-9]+ " "$log" | tail -15 >&2
+        # last, as the test command's summary shows the end: the first report's line and the seed
+        grep -m1 -E "$patterns" "$log" >&2
+        head -1 "$log" >&2
         status=1
     elif [ "$code" -ne 0 ]; then
         echo "random-session ($name): the session failed (exit $code):" >&2

@@ -14,12 +14,15 @@ TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
 status=$?
 cat "$log"
 
+# what failed goes to the error output too, which the test command sums up at its end
 if grep -q "ThreadSanitizer" "$log"; then
-    echo "tsan-stress: the thread sanitizer reported a problem" >&2
+    echo "tsan-stress: the thread sanitizer reported a problem:" >&2
+    grep -m1 -A25 "ThreadSanitizer" "$log" >&2
     exit 1
 fi
 if [ $status -ne 0 ]; then
-    echo "tsan-stress: the stress program failed (exit $status)" >&2
+    echo "tsan-stress: the stress program failed (exit $status):" >&2
+    grep "^FAILED" "$log" >&2
     exit 1
 fi
 echo "tsan-stress: no race reported"

@@ -7,6 +7,7 @@
 // samples the project loader decodes on several threads; meanwhile the recovery copy of the
 // project is written again and again on its writer's thread.
 // Usage: padsmith_audio_stress [seconds]   (exit code 0 = no fault found)
+#include "../TestSupport.h"
 #include "app/MainComponent.h"
 #include "device/InstrumentFileReader.h"
 #include "device/InstrumentFileWriter.h"
@@ -39,19 +40,7 @@ std::vector<float> noise (juce::Random& r, int frames, int channels)
 /** Writes a short noise file for the preview cell to read. */
 juce::File writeNoiseFile (const juce::File& file, juce::Random& r, int frames, int channels)
 {
-    juce::AudioBuffer<float> buffer (channels, frames);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int k = 0; k < frames; ++k)
-            buffer.setSample (ch, k, r.nextFloat() - 0.5f);
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> out (file.createOutputStream().release());
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (out.get(), 44100.0, (unsigned int) channels, 24, {}, 0));
-    if (writer != nullptr)
-    {
-        out.release(); // owned by the writer now
-        writer->writeFromAudioSampleBuffer (buffer, 0, frames);
-    }
+    testsupport::writeAudioFile (file, noise (r, frames, channels), channels);
     return file;
 }
 

@@ -13,6 +13,7 @@
 // fault found; 1 = a check failed (the seed is printed again).
 #include "../FakeAudioDevices.h"
 #include "../MouseDriver.h"
+#include "../TestSupport.h"
 #include "app/MainComponent.h"
 #include "app/WindowManagerAtoms.h"
 #include "dialogs/IUserDialogs.h"
@@ -32,7 +33,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <thread>
 
 namespace
@@ -58,21 +58,13 @@ void say (const juce::String& line)
 /** Writes a decaying noise hit as a 16-bit WAV file at 44.1 kHz. */
 void writeHit (const juce::File& file, juce::Random& r, int frames, int channels, float level)
 {
-    juce::AudioBuffer<float> buffer (channels, frames);
+    std::vector<float> hit ((size_t) (frames * channels));
     for (int ch = 0; ch < channels; ++ch)
         for (int k = 0; k < frames; ++k)
-            buffer.setSample (ch, k,
-                              level * (r.nextFloat() * 2.0f - 1.0f) * std::exp (-4.0f * (float) k / (float) frames));
-    file.deleteFile();
-    auto out = file.createOutputStream();
-    if (out == nullptr)
+            hit[(size_t) (k * channels + ch)] =
+                level * (r.nextFloat() * 2.0f - 1.0f) * std::exp (-4.0f * (float) k / (float) frames);
+    if (! testsupport::writeAudioFile (file, hit, channels, 44100.0, 16))
         fail ("could not write " + file.getFullPathName());
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (out.get(), 44100.0, (unsigned int) channels, 16, {}, 0));
-    if (writer == nullptr)
-        fail ("no WAV writer for " + file.getFullPathName());
-    out.release(); // owned by the writer now
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
 }
 
 //==============================================================================
@@ -753,10 +745,9 @@ private:
             fail ("the saved file " + target.getFileName() + " did not become the project's file");
         if (pane().projectTitle().endsWith (" *"))
             fail ("the project still shows unsaved changes right after its save");
-        const auto& written = target;
 
         InstrumentProject reloaded (nullptr);
-        const auto result = loadProjectFile (reloaded, written.getFullPathName());
+        const auto result = loadProjectFile (reloaded, target.getFullPathName());
         if (result.failed())
             fail ("the saved project did not load: " + result.getErrorMessage());
         if (! result.value.complete())
@@ -766,7 +757,7 @@ private:
             fail ("the reloaded project differs from the one in memory:\n  "
                   + comparison.differences.joinIntoString ("\n  "));
         ++saves;
-        say ("    reloaded " + written.getFileName() + ": equal (" + juce::String (project().countLoadedCells())
+        say ("    reloaded " + target.getFileName() + ": equal (" + juce::String (project().countLoadedCells())
              + " loaded cells)");
     }
 
