@@ -154,11 +154,11 @@ class Editor:
                    PATH=stand_ins + os.pathsep + os.environ.get("PATH", ""))
         self.before = set(visible_windows())
         self.process = subprocess.Popen([exe] + list(args), cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
-        self.wid = self._wait_for_main_window()
+        self.wid = self.wait_for_main_window()
         time.sleep(1.0)
         self.focus(self.wid)
 
-    def _wait_for_main_window(self):
+    def wait_for_main_window(self):
         def find():
             if self.process.poll() is not None:
                 raise SessionError("the editor stopped at start-up (exit code %d)" % self.process.returncode)
@@ -175,7 +175,7 @@ class Editor:
         found = window_geometry(self.wid)
         if found is None:
             # On a slow machine JUCE can still be replacing its first window: take the one that stays.
-            self.wid = self._wait_for_main_window()
+            self.wid = self.wait_for_main_window()
             found = window_geometry(self.wid)
         return found
 
@@ -309,11 +309,21 @@ def shot(editor, name):
         editor.screenshot(os.path.join(shots, name + ".png"))
 
 
-def answer_question(editor, what):
-    """Answers "Yes" to the question box that has just opened (Return is its first button)."""
+def answer_question(editor, what, timeout=30.0):
+    """Answers "Yes" to the question box that has just opened (Return is its first button). On a
+    loaded machine the key can reach the box before it has the focus: while the box stays, it
+    gets the focus and the key again every few seconds."""
     box = editor.new_window(what)
-    editor.keys("Return")
-    editor.wait_closed(box, what)
+    end = time.time() + timeout
+    while True:
+        editor.keys("Return")
+        try:
+            wait_for(lambda: box not in visible_windows(), what + " to close", timeout=4.0)
+            return
+        except SessionError:
+            if time.time() >= end:
+                raise
+            editor.focus(box)
 
 
 def save_through_chooser(editor, what, path):
@@ -522,6 +532,7 @@ def run_killed(exe, work, state):
     editor = Editor(exe, state["home"], work, state["log"])
     shot(editor, "13_restore_question")
     answer_question(editor, "the question to restore the unsaved work")
+    editor.wid = editor.wait_for_main_window()  # the one there is now, should JUCE have replaced it
     editor.focus(editor.wid)
     shot(editor, "14_restored")
     editor.keys("ctrl+s")  # the restored work still belongs to its project file: saved in place
