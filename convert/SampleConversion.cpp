@@ -30,6 +30,8 @@ juce::Result SampleConversion::convert (const juce::File& file, bool encode, Con
         return juce::Result::fail (IntakeMessages::wrongChannels);
     if (reader->bitsPerSample > maxBitsPerSample)
         return juce::Result::fail (IntakeMessages::tooDeep);
+    if (! decodesItsDepth (*reader))
+        return juce::Result::fail (IntakeMessages::unreadable);
     if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 1.0e6))
         return juce::Result::fail ("sample rate " + juce::String (reader->sampleRate) + " Hz cannot be converted");
 

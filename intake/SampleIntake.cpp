@@ -111,6 +111,15 @@ std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file
     return {};
 }
 
+bool decodesItsDepth (const juce::AudioFormatReader& reader)
+{
+    const auto format = reader.getFormatName();
+    if (format != "WAV file" && format != "AIFF file")
+        return true;
+    const auto bits = reader.bitsPerSample;
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
 juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out)
 {
     const auto result = readAudioSamples (path, out);
@@ -135,6 +144,8 @@ juce::Result readAudioSamples (const juce::String& path, DecodedSample& out)
         return juce::Result::fail (IntakeMessages::wrongChannels);
     if (reader->bitsPerSample > maxBitsPerSample)
         return juce::Result::fail (IntakeMessages::tooDeep);
+    if (! decodesItsDepth (*reader))
+        return juce::Result::fail (IntakeMessages::unreadable);
 
     const auto longest = (juce::int64) (rate * longestSampleSeconds);
     const int numFrames = (int) juce::jlimit ((juce::int64) 0, longest, reader->lengthInSamples);

@@ -65,6 +65,11 @@ juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out);
     maxSampleChannels channels gets a reader that only describes its declared format. */
 std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file);
 
+/** Whether the reader decodes samples of its file's depth. JUCE's WAV and AIFF readers decode
+    8, 16, 24 and 32 bits only: at other depths they leave the samples unwritten, and below a
+    byte per frame they divide by zero. */
+bool decodesItsDepth (const juce::AudioFormatReader& reader);
+
 /** decodeAudioFile without the analysis: `out` gets the samples, rate, channels and frames;
     analyseDecodedSample or analyseDecodedSamples completes it. */
 juce::Result readAudioSamples (const juce::String& path, DecodedSample& out);

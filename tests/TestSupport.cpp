@@ -47,6 +47,33 @@ juce::StringArray fileNamesIn (const juce::File& folder)
     return names;
 }
 
+void writeHandMadeAiff (const juce::File& file, int numChannels, int bitsPerSample, int sampleRate)
+{
+    constexpr int dataBytes = 800;
+    juce::MemoryOutputStream aiff;
+    aiff.write ("FORM", 4);
+    aiff.writeIntBigEndian (4 + 26 + 16 + dataBytes);
+    aiff.write ("AIFF", 4);
+    aiff.write ("SSND", 4);
+    aiff.writeIntBigEndian (8 + dataBytes);
+    aiff.writeIntBigEndian (0);
+    aiff.writeIntBigEndian (0);
+    for (int k = 0; k < dataBytes / 8; ++k)
+        aiff.writeInt64BigEndian (0x3fd0000000000000LL);
+    aiff.write ("COMM", 4);
+    aiff.writeIntBigEndian (18);
+    aiff.writeShortBigEndian ((short) numChannels);
+    aiff.writeIntBigEndian (dataBytes * 8 / juce::jmax (1, numChannels * bitsPerSample)); // frames
+    aiff.writeShortBigEndian ((short) bitsPerSample);
+    // the rate as an 80-bit extended float: exponent, then the mantissa with its leading one on top
+    int exponent = 0;
+    while ((sampleRate >> (exponent + 1)) != 0)
+        ++exponent;
+    aiff.writeShortBigEndian ((short) (16383 + exponent));
+    aiff.writeInt64BigEndian ((juce::int64) ((juce::uint64) sampleRate << (63 - exponent)));
+    file.replaceWithData (aiff.getData(), aiff.getDataSize());
+}
+
 bool writeAudioFile (const juce::File& file, const std::vector<float>& interleaved, int numChannels, double sampleRate,
                      int bitsPerSample)
 {

@@ -53,6 +53,11 @@ juce::StringArray fileNamesIn (const juce::File& folder);
 bool writeAudioFile (const juce::File& file, const std::vector<float>& interleaved, int numChannels,
                      double sampleRate = 44100.0, int bitsPerSample = 24);
 
+/** Writes an AIFF file by hand with any depth in its header (JUCE's writer takes only the depths
+    it can write) and 800 bytes of sample data, whatever the depth; the sample data comes first,
+    before the format chunk (the order is free in AIFF). */
+void writeHandMadeAiff (const juce::File& file, int numChannels, int bitsPerSample, int sampleRate = 44100);
+
 /** A decaying noisy drum-like hit: deterministic for a given seed. */
 std::vector<float> makeHit (int numFrames, int numChannels, float peak, juce::uint32 seed);
 

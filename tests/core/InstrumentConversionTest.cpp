@@ -169,7 +169,9 @@ TEST_F (InstrumentConversionTest, ListsUnusableFilesAndConvertsTheRest)
     const auto text = temp.file ("notes.wav");
     text.replaceWithText ("not audio");
     const auto missing = temp.file ("gone.wav");
-    setInstrument ("Thing", { { 30, { soft, missing } }, { 80, { quad, text } } });
+    const auto nibbles = temp.file ("nibbles.aiff"); // a depth JUCE's reader opens but cannot decode
+    testsupport::writeHandMadeAiff (nibbles, 1, 4, 22050);
+    setInstrument ("Thing", { { 30, { soft, missing } }, { 80, { quad, text, nibbles } } });
 
     juce::String error;
     auto conversion = convert ({}, {}, error);
@@ -179,7 +181,8 @@ TEST_F (InstrumentConversionTest, ListsUnusableFilesAndConvertsTheRest)
     EXPECT_EQ (gridOf(), "127 | 0.0=soft");
     EXPECT_EQ (conversion->warnings().joinIntoString ("\n"),
                missing.getFullPathName() + ": file not found\n" + quad.getFullPathName() + ": "
-                   + IntakeMessages::wrongChannels + "\n" + text.getFullPathName() + ": " + IntakeMessages::unreadable);
+                   + IntakeMessages::wrongChannels + "\n" + text.getFullPathName() + ": " + IntakeMessages::unreadable
+                   + "\n" + nibbles.getFullPathName() + ": " + IntakeMessages::unreadable);
 
     // Nothing usable: the project stays as it was.
     setInstrument ("Thing", { { 127, { missing, text } } });

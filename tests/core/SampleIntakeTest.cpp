@@ -132,25 +132,14 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
     const auto tiny = tmp.file ("tiny.wav"); // a RIFF header and nothing after it
     tiny.replaceWithData ("RIFF\x04\0\0\0WAVE", 12);
 
-    // A mono AIFF of 64-bit samples, written by hand (the WAV reader itself refuses them).
-    juce::MemoryOutputStream aiff64;
-    aiff64.write ("FORM", 4);
-    aiff64.writeIntBigEndian (4 + 26 + 16 + 800);
-    aiff64.write ("AIFFCOMM", 8);
-    aiff64.writeIntBigEndian (18);
-    aiff64.writeShortBigEndian (1);  // channels
-    aiff64.writeIntBigEndian (100);  // frames
-    aiff64.writeShortBigEndian (64); // bits
-    const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
-    aiff64.write (rate44100, 10);
-    aiff64.write ("SSND", 4);
-    aiff64.writeIntBigEndian (8 + 800);
-    aiff64.writeIntBigEndian (0);
-    aiff64.writeIntBigEndian (0);
-    for (int k = 0; k < 100; ++k)
-        aiff64.writeInt64BigEndian (0x3fd0000000000000LL);
+    // AIFF files written by hand: 64-bit samples (the WAV reader itself refuses them), and depths
+    // JUCE's AIFF reader opens but cannot decode (below a byte per frame it divides by zero).
     const auto wide = tmp.file ("wide.aiff");
-    wide.replaceWithData (aiff64.getData(), aiff64.getDataSize());
+    testsupport::writeHandMadeAiff (wide, 1, 64);
+    const auto nibbles = tmp.file ("nibbles.aiff");
+    testsupport::writeHandMadeAiff (nibbles, 1, 4);
+    const auto twelve = tmp.file ("twelve.aiff");
+    testsupport::writeHandMadeAiff (twelve, 2, 12);
 
     // Extensible WAV files whose format chunk declares hundreds of channels (JUCE's WAV reader must
     // not parse them: it names a speaker for every channel, past the range of its speaker type).
@@ -202,6 +191,8 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
         { manyChannels ("manyrate.wav", 300, 48000, false), "only 44100hz sample rate files are supported" },
         { manyChannels ("norate.wav", 300, 0, false), "cannot read this file as audio" },
         { wide.getFullPathName(), "only samples of up to 32 bits are supported" },
+        { nibbles.getFullPathName(), "cannot read this file as audio" },
+        { twelve.getFullPathName(), "cannot read this file as audio" },
         { textFile.getFullPathName(), "cannot read this file as audio" },
         { tiny.getFullPathName(), "cannot read this file as audio" },
         { tmp.file ("missing.wav").getFullPathName(), "cannot read this file as audio" },
