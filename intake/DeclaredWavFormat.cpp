@@ -3,13 +3,21 @@
 
 DeclaredWavFormat::DeclaredWavFormat() : juce::AudioFormatReader (nullptr, "WAV file (format only)") {}
 
-bool DeclaredWavFormat::declaresTooManyChannels (juce::InputStream& in, int maxChannels,
-                                                 std::unique_ptr<juce::AudioFormatReader>& standIn)
+bool DeclaredWavFormat::keepFromReader (juce::InputStream& in, int maxChannels,
+                                        std::unique_ptr<juce::AudioFormatReader>& standIn)
 {
+    const auto total = in.getTotalLength();
+    bool overlong = false;
+    std::unique_ptr<DeclaredWavFormat> declared;
     bool tooMany = false;
-    standIn.reset();
     WavChunks::walk (in, [&] (const WavChunks::Chunk& chunk) {
-        if (! WavChunks::is (chunk, "fmt ") || ! in.setPosition (chunk.bodyStart))
+        // sample data cut short is common and harmless: the reader reads what is there
+        if (! WavChunks::is (chunk, "data") && chunk.bodyStart + chunk.bodySize > total)
+        {
+            overlong = true;
+            return false;
+        }
+        if (tooMany || ! WavChunks::is (chunk, "fmt ") || ! in.setPosition (chunk.bodyStart))
             return true;
 
         // the fields the reader takes first; missing bytes read as zeros, as with the reader
@@ -24,14 +32,17 @@ bool DeclaredWavFormat::declaresTooManyChannels (juce::InputStream& in, int maxC
         tooMany = true;
         if (rate > 0 && bits >= 1 && bits <= 32 && (format == 1 || format == 3 || format == 0xfffe))
         {
-            std::unique_ptr<DeclaredWavFormat> declared (new DeclaredWavFormat());
+            declared.reset (new DeclaredWavFormat());
             declared->sampleRate = rate;
             declared->numChannels = (unsigned int) channels;
             declared->bitsPerSample = (unsigned int) bits;
             declared->usesFloatingPointData = format == 3;
-            standIn = std::move (declared);
         }
-        return false;
+        return true; // on to the end: a later chunk may still run past it
     });
-    return tooMany;
+
+    standIn.reset();
+    if (! overlong)
+        standIn = std::move (declared);
+    return overlong || tooMany;
 }

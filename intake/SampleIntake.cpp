@@ -15,6 +15,34 @@ namespace
 constexpr int readChunkFrames = 16384;
 constexpr int readBufferBytes = 1 << 16;
 
+/** Whether a chunk of the AIFF file in `in` other than its sample data runs past the end of the
+    file. JUCE's AIFF reader takes such a chunk's size as declared: it allocates it whole (an
+    instrument chunk of 4 GB in a file of a hundred bytes) or lists its entries from the bytes
+    that are not there. The chunks are visited where that reader meets them. */
+bool aiffChunkRunsPastEnd (juce::InputStream& in)
+{
+    const auto total = in.getTotalLength();
+    if (in.readInt() != (int) juce::ByteOrder::littleEndianInt ("FORM"))
+        return false;
+    const juce::int64 end = 8 + (juce::int64) in.readIntBigEndian();
+    const auto form = in.readInt();
+    if (form != (int) juce::ByteOrder::littleEndianInt ("AIFF")
+        && form != (int) juce::ByteOrder::littleEndianInt ("AIFC"))
+        return false;
+
+    for (juce::int64 pos = 12; pos < juce::jmin (end, total);)
+    {
+        if (! in.setPosition (pos))
+            return false;
+        const auto type = in.readInt();
+        const auto chunkEnd = pos + 8 + (juce::int64) (juce::uint32) in.readIntBigEndian();
+        if (type != (int) juce::ByteOrder::littleEndianInt ("SSND") && chunkEnd > total)
+            return true;
+        pos = chunkEnd + (chunkEnd & 1);
+    }
+    return false;
+}
+
 /** left/right pairs into out. The whole sample is far larger than the caches, so where it can
     the copy bypasses them rather than fetching every destination line first. */
 void interleave (const float* left, const float* right, float* out, int frames) noexcept
@@ -97,11 +125,15 @@ std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file
         if (dynamic_cast<juce::WavAudioFormat*> (format) != nullptr)
         {
             std::unique_ptr<juce::AudioFormatReader> standIn;
-            if (DeclaredWavFormat::declaresTooManyChannels (*stream, maxSampleChannels, standIn))
+            if (DeclaredWavFormat::keepFromReader (*stream, maxSampleChannels, standIn))
                 return standIn;
-            if (! stream->setPosition (0))
-                continue;
         }
+        else if (dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr && aiffChunkRunsPastEnd (*stream))
+        {
+            return {};
+        }
+        if (! stream->setPosition (0))
+            continue;
 
         // The format deletes the stream when it cannot read it.
         auto* buffered = new juce::BufferedInputStream (stream.release(), readBufferBytes, true);

@@ -62,7 +62,9 @@ juce::Result decodeAudioFile (const juce::String& path, DecodedSample& out);
 
 /** The reader of the first standard format that claims the file by its extension and opens it,
     reading through a buffer; nullptr when none does. A WAV file that declares more than
-    maxSampleChannels channels gets a reader that only describes its declared format. */
+    maxSampleChannels channels gets a reader that only describes its declared format; one with
+    a chunk that runs past the end of the file is refused, as is such an AIFF file (JUCE's
+    readers would trust the chunk's size). */
 std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file);
 
 /** Whether the reader decodes samples of its file's depth. JUCE's WAV and AIFF readers decode

@@ -178,6 +178,39 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
         return file.getFullPathName();
     };
 
+    // A sound WAV file followed by a sampler chunk that claims 2 GB and two billion loops in its
+    // 36 bytes: JUCE's reader would allocate the size and list loop after loop for minutes.
+    const auto overlong = tmp.file ("overlong.wav");
+    {
+        juce::MemoryBlock wav;
+        ASSERT_TRUE (juce::File (good).loadFileAsData (wav));
+        juce::MemoryOutputStream out (wav, true);
+        out.write ("smpl", 4);
+        out.writeInt (0x7ffffff0);
+        for (int field = 0; field < 9; ++field)
+            out.writeInt (field == 7 ? 0x7fffffff : 0); // the eighth field counts the loops
+        out.flush();
+        const auto riffSize = (juce::uint32) wav.getSize() - 8;
+        wav.copyFrom (&riffSize, 4, 4);
+        overlong.replaceWithData (wav.getData(), wav.getSize());
+    }
+
+    // The same in an AIFF file: an instrument chunk that claims 2 GB in its 20 bytes.
+    const auto overlongAiff = tmp.file ("overlong.aiff");
+    {
+        testsupport::writeHandMadeAiff (overlongAiff, 1, 16);
+        juce::MemoryBlock aiff;
+        ASSERT_TRUE (overlongAiff.loadFileAsData (aiff));
+        juce::MemoryOutputStream out (aiff, true);
+        out.write ("INST", 4);
+        out.writeIntBigEndian (0x7ffffff0);
+        out.writeRepeatedByte (0, 20);
+        out.flush();
+        const auto formSize = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) aiff.getSize() - 8);
+        aiff.copyFrom (&formSize, 4, 4);
+        overlongAiff.replaceWithData (aiff.getData(), aiff.getSize());
+    }
+
     struct Case
     {
         juce::String path;
@@ -192,6 +225,8 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
         { manyChannels ("norate.wav", 300, 0, false), "cannot read this file as audio" },
         { wide.getFullPathName(), "only samples of up to 32 bits are supported" },
         { nibbles.getFullPathName(), "cannot read this file as audio" },
+        { overlong.getFullPathName(), "cannot read this file as audio" },
+        { overlongAiff.getFullPathName(), "cannot read this file as audio" },
         { twelve.getFullPathName(), "cannot read this file as audio" },
         { textFile.getFullPathName(), "cannot read this file as audio" },
         { tiny.getFullPathName(), "cannot read this file as audio" },
