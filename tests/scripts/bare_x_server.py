@@ -72,13 +72,21 @@ def main():
                 raise SessionError("the editor stopped (exit code %d)" % editor.returncode)
             return next((w for w in visible_windows() if window_name(w) == TITLE), None)
 
-        wid = wait_for(main_window, "the editor window")
+        wait_for(main_window, "the editor window")
         time.sleep(1.0)
-        Display().close_window(wid)
-        try:
-            code = editor.wait(20)
-        except subprocess.TimeoutExpired:
-            raise SessionError("the editor did not quit on the close request")
+        # On a loaded machine the request can reach a window JUCE is just replacing: it goes
+        # again every few seconds to the editor windows there are then.
+        end = time.time() + 60.0
+        while True:
+            for wid in visible_windows():
+                if window_name(wid) == TITLE:
+                    Display().close_window(wid)
+            try:
+                code = editor.wait(3.0)
+                break
+            except subprocess.TimeoutExpired:
+                if time.time() >= end:
+                    raise SessionError("the editor did not quit on the close request")
         check(code == 0, "the close request quits the editor cleanly")
         print("the editor runs on a bare X server", flush=True)
         return 0

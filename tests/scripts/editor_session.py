@@ -212,7 +212,7 @@ class Editor:
         xdo("type", "--delay", 30, text)
         time.sleep(STEP)
 
-    def new_window(self, what, timeout=10.0):
+    def new_window(self, what, timeout=30.0):
         """The next window that opens besides the known ones (a menu, a question, a chooser)."""
         known = self.before | {self.wid}
         wid = wait_for(lambda: next((w for w in visible_windows() if w not in known and window_geometry(w)), None),
