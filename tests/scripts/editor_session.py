@@ -212,11 +212,27 @@ class Editor:
         xdo("type", "--delay", 30, text)
         time.sleep(STEP)
 
-    def new_window(self, what, timeout=30.0):
-        """The next window that opens besides the known ones (a menu, a question, a chooser)."""
+    def new_window(self, what, timeout=30.0, click=None):
+        """The next window that opens besides the known ones (a menu, a question, a chooser).
+        With `click`, the point of the button that opens it: the button is clicked, and again
+        every few seconds while no window opens (a click can reach an editor that is still busy
+        with its start, as with a project named on the command line)."""
         known = self.before | {self.wid}
-        wid = wait_for(lambda: next((w for w in visible_windows() if w not in known and window_geometry(w)), None),
-                       what, timeout)
+
+        def opened():
+            return next((w for w in visible_windows() if w not in known and window_geometry(w)), None)
+
+        end = time.time() + timeout
+        while click is not None:
+            self.click(*click)
+            try:
+                wid = wait_for(opened, what, timeout=5.0)
+                break
+            except SessionError:
+                if time.time() >= end:
+                    raise
+        else:
+            wid = wait_for(opened, what, timeout)
         time.sleep(0.3)
         self.focus(wid)
         return wid
@@ -326,9 +342,10 @@ def answer_question(editor, what, timeout=30.0):
             editor.focus(box)
 
 
-def save_through_chooser(editor, what, path):
-    """Types a full path into the editor's own save dialog and confirms it."""
-    chooser = editor.new_window(what)
+def save_through_chooser(editor, button, what, path):
+    """Opens the editor's own save dialog with the button at `button`, types a full path into it
+    and confirms it."""
+    chooser = editor.new_window(what, click=button)
     width, height = window_geometry(chooser)[2:]
     # The dialog's "file:" box runs along its bottom, above the buttons.
     xdo("mousemove", "--window", chooser, width // 2, height - 65)
@@ -369,7 +386,7 @@ def run_session(exe, work):
     shot(editor, "01_start")
 
     # Instrument type: Snare, the entry after Kick; the change asks first.
-    editor.click(*TYPE_SELECTOR)
+    editor.click(*TYPE_SELECTOR)  # not clicked again: a second click would close the menu
     menu = editor.new_window("the type menu")
     editor.keys("Down")
     editor.keys("Return")
@@ -414,12 +431,10 @@ def run_session(exe, work):
     editor.click(*CALC_VELO)
     shot(editor, "07_calc_velo")
 
-    editor.click(*SAVE_PROJECT)
-    save_through_chooser(editor, "the project save dialog", project_path)
+    save_through_chooser(editor, SAVE_PROJECT, "the project save dialog", project_path)
     shot(editor, "08_saved_project")
 
-    editor.click(*SAVE_INSTRUMENT)
-    save_through_chooser(editor, "the instrument save dialog", instrument_path)
+    save_through_chooser(editor, SAVE_INSTRUMENT, "the instrument save dialog", instrument_path)
     shot(editor, "09_saved_instrument")
 
     code = editor.quit(display)
@@ -428,9 +443,10 @@ def run_session(exe, work):
                 settings=settings_path, display=display, log=log)
 
 
-def open_through_chooser(editor, what, path):
-    """Types a full path into the editor's own open dialog and confirms it."""
-    save_through_chooser(editor, what, path)
+def open_through_chooser(editor, button, what, path):
+    """Opens the editor's own open dialog with the button at `button`, types a full path into it
+    and confirms it."""
+    save_through_chooser(editor, button, what, path)
 
 
 def check_first_run(state):
@@ -475,12 +491,10 @@ def run_again(exe, work, state):
     # Second run: the editor comes back as it was left; the project loads and saves unchanged.
     editor = Editor(exe, state["home"], work, state["log"])
     check(editor.geometry()[2:] == (1200, 774), "the second start opens at the stored size")
-    editor.click(*LOAD_PROJECT)
-    open_through_chooser(editor, "the project open dialog", state["project"])
+    open_through_chooser(editor, LOAD_PROJECT, "the project open dialog", state["project"])
     shot(editor, "10_loaded_project")
     copy = os.path.join(os.path.dirname(state["project"]), "snare kit copy.zkprj")
-    editor.click(*SAVE_PROJECT)
-    save_through_chooser(editor, "the second project save dialog", copy)
+    save_through_chooser(editor, SAVE_PROJECT, "the second project save dialog", copy)
     check(editor.quit(display) == 0, "the second run quits cleanly")
     check(project_summary(copy) == project_summary(state["project"]),
           "the project loaded in a new run saves back with the same type, names, samples and velocities")
@@ -495,8 +509,7 @@ def run_again(exe, work, state):
     editor = Editor(exe, state["home"], work, state["log"], [state["project"]])
     shot(editor, "11_opened_from_command_line")
     from_command_line = os.path.join(projects, "snare kit from the command line.zkprj")
-    editor.click(*SAVE_PROJECT)
-    save_through_chooser(editor, "the project save dialog after the command line", from_command_line)
+    save_through_chooser(editor, SAVE_PROJECT, "the project save dialog after the command line", from_command_line)
     check(editor.quit(display) == 0, "the run with a file on the command line quits cleanly")
     check(project_summary(from_command_line) == project_summary(state["project"]),
           "the project given on the command line was opened: it saves back with the same type, names, samples and velocities")
