@@ -182,6 +182,17 @@ class Editor:
     def focus(self, wid):
         xdo("windowfocus", "--sync", wid, check_result=False)
 
+    def focus_surely(self, wid, what):
+        """Gives `wid` the keyboard focus and waits until it has it: keys sent earlier can go to
+        the window that had it before (seen on a loaded machine with a menu just opened)."""
+        def has_focus():
+            if xdo("getwindowfocus", check_result=False) == str(wid):
+                return True
+            self.focus(wid)
+            time.sleep(0.2)
+            return False
+        wait_for(has_focus, what + " to have the keyboard focus", timeout=15.0)
+
     def move(self, x, y):
         xdo("mousemove", "--window", self.wid, x, y)
         time.sleep(0.05)
@@ -388,6 +399,7 @@ def run_session(exe, work):
     # Instrument type: Snare, the entry after Kick; the change asks first.
     editor.click(*TYPE_SELECTOR)  # not clicked again: a second click would close the menu
     menu = editor.new_window("the type menu")
+    editor.focus_surely(menu, "the type menu")
     editor.keys("Down")
     editor.keys("Return")
     editor.wait_closed(menu, "the type menu")
