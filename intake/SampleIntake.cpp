@@ -16,18 +16,19 @@ constexpr int readChunkFrames = 16384;
 constexpr int readBufferBytes = 1 << 16;
 
 /** Whether a chunk of the AIFF file in `in` other than its sample data runs past the end of the
-    file. JUCE's AIFF reader takes such a chunk's size as declared: it allocates it whole (an
-    instrument chunk of 4 GB in a file of a hundred bytes) or lists its entries from the bytes
-    that are not there. The chunks are visited where that reader meets them. */
-bool aiffChunkRunsPastEnd (juce::InputStream& in)
+    file, or a marker or comment chunk counts more entries than it can hold (at least eight bytes
+    each). JUCE's AIFF reader takes such a chunk as declared: it allocates it whole (an
+    instrument chunk of 4 GB in a file of a hundred bytes) or lists tens of thousands of entries
+    from the bytes that follow it. The chunks are visited where that reader meets them. */
+bool aiffChunkOverflows (juce::InputStream& in)
 {
+    const auto chunkName = [] (const char* name) { return (int) juce::ByteOrder::littleEndianInt (name); };
     const auto total = in.getTotalLength();
-    if (in.readInt() != (int) juce::ByteOrder::littleEndianInt ("FORM"))
+    if (in.readInt() != chunkName ("FORM"))
         return false;
     const juce::int64 end = 8 + (juce::int64) in.readIntBigEndian();
     const auto form = in.readInt();
-    if (form != (int) juce::ByteOrder::littleEndianInt ("AIFF")
-        && form != (int) juce::ByteOrder::littleEndianInt ("AIFC"))
+    if (form != chunkName ("AIFF") && form != chunkName ("AIFC"))
         return false;
 
     for (juce::int64 pos = 12; pos < juce::jmin (end, total);)
@@ -35,8 +36,12 @@ bool aiffChunkRunsPastEnd (juce::InputStream& in)
         if (! in.setPosition (pos))
             return false;
         const auto type = in.readInt();
-        const auto chunkEnd = pos + 8 + (juce::int64) (juce::uint32) in.readIntBigEndian();
-        if (type != (int) juce::ByteOrder::littleEndianInt ("SSND") && chunkEnd > total)
+        const auto length = (juce::int64) (juce::uint32) in.readIntBigEndian();
+        const auto chunkEnd = pos + 8 + length;
+        if (type != chunkName ("SSND") && chunkEnd > total)
+            return true;
+        if ((type == chunkName ("MARK") || type == chunkName ("COMT"))
+            && 2 + 8 * (juce::int64) (juce::uint16) in.readShortBigEndian() > length)
             return true;
         pos = chunkEnd + (chunkEnd & 1);
     }
@@ -128,7 +133,7 @@ std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file
             if (DeclaredWavFormat::keepFromReader (*stream, maxSampleChannels, standIn))
                 return standIn;
         }
-        else if (dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr && aiffChunkRunsPastEnd (*stream))
+        else if (dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr && aiffChunkOverflows (*stream))
         {
             return {};
         }

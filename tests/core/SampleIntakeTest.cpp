@@ -195,21 +195,26 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
         overlong.replaceWithData (wav.getData(), wav.getSize());
     }
 
-    // The same in an AIFF file: an instrument chunk that claims 2 GB in its 20 bytes.
-    const auto overlongAiff = tmp.file ("overlong.aiff");
-    {
-        testsupport::writeHandMadeAiff (overlongAiff, 1, 16);
+    // The same in AIFF files: an instrument chunk that claims 2 GB in its 20 bytes, and a marker
+    // chunk that counts 60 000 markers in its two bytes (the reader would list them from the
+    // bytes after it).
+    const auto aiffWithChunk = [this] (const char* name, const char* type, int size, const void* body, int bodySize) {
+        const auto file = tmp.file (name);
+        testsupport::writeHandMadeAiff (file, 1, 16);
         juce::MemoryBlock aiff;
-        ASSERT_TRUE (overlongAiff.loadFileAsData (aiff));
+        file.loadFileAsData (aiff);
         juce::MemoryOutputStream out (aiff, true);
-        out.write ("INST", 4);
-        out.writeIntBigEndian (0x7ffffff0);
-        out.writeRepeatedByte (0, 20);
+        out.write (type, 4);
+        out.writeIntBigEndian (size);
+        out.write (body, (size_t) bodySize);
         out.flush();
         const auto formSize = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) aiff.getSize() - 8);
         aiff.copyFrom (&formSize, 4, 4);
-        overlongAiff.replaceWithData (aiff.getData(), aiff.getSize());
-    }
+        file.replaceWithData (aiff.getData(), aiff.getSize());
+        return file.getFullPathName();
+    };
+    const char zeros[20] = {};
+    const unsigned char sixtyThousand[2] = { 0xea, 0x60 };
 
     struct Case
     {
@@ -226,7 +231,8 @@ TEST_F (SampleIntakeTest, RefusedFilesLeaveTheCellAsItWas)
         { wide.getFullPathName(), "only samples of up to 32 bits are supported" },
         { nibbles.getFullPathName(), "cannot read this file as audio" },
         { overlong.getFullPathName(), "cannot read this file as audio" },
-        { overlongAiff.getFullPathName(), "cannot read this file as audio" },
+        { aiffWithChunk ("overlong.aiff", "INST", 0x7ffffff0, zeros, 20), "cannot read this file as audio" },
+        { aiffWithChunk ("markers.aiff", "MARK", 2, sixtyThousand, 2), "cannot read this file as audio" },
         { twelve.getFullPathName(), "cannot read this file as audio" },
         { textFile.getFullPathName(), "cannot read this file as audio" },
         { tiny.getFullPathName(), "cannot read this file as audio" },
