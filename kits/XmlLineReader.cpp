@@ -84,8 +84,37 @@ private:
     int lineNumber = 1;
 };
 
-/** The first line that is no UTF-8 text (a zero byte, a stray or cut-off byte sequence), or 0.
-    Names and text are made into strings straight from their bytes, which must be UTF-8 for that. */
+/** Whether the bytes are UTF-8 in its shortest form. JUCE's own check lets overlong sequences
+    (such as C0 A2 for a quote) through, and its strings then count bytes one way and copy them
+    another: writing past their end. */
+bool isShortestFormUtf8 (const unsigned char* p, size_t length) noexcept
+{
+    for (size_t i = 0; i < length;)
+    {
+        const unsigned char c = p[i];
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        const size_t extra = c >= 0xc2 && c <= 0xdf ? 1 : c >= 0xe0 && c <= 0xef ? 2 : c >= 0xf0 && c <= 0xf4 ? 3 : 0;
+        if (extra == 0)
+            return false; // a continuation byte first, or a lead byte of an overlong or too long form
+        for (size_t k = 1; k <= extra; ++k)
+            if (i + k >= length || (p[i + k] & 0xc0) != 0x80)
+                return false;
+        const unsigned char second = p[i + 1];
+        if ((c == 0xe0 && second < 0xa0) || (c == 0xed && second >= 0xa0) || (c == 0xf0 && second < 0x90)
+            || (c == 0xf4 && second >= 0x90))
+            return false; // overlong, a surrogate, or beyond U+10FFFF
+        i += 1 + extra;
+    }
+    return true;
+}
+
+/** The first line that is no UTF-8 text (a zero byte, a stray, cut-off or overlong byte
+    sequence), or 0. Names and text are made into strings straight from their bytes, which must
+    be UTF-8 for that. */
 int firstLineNotUtf8 (const char* data, size_t size)
 {
     int line = 1;
@@ -95,7 +124,8 @@ int firstLineNotUtf8 (const char* data, size_t size)
         const auto* lineEnd = newline != nullptr ? newline : data + size;
         const auto length = (size_t) (lineEnd - p);
         // a byte sequence never holds a line break, so each line is valid on its own
-        if (std::memchr (p, 0, length) != nullptr || ! juce::CharPointer_UTF8::isValidString (p, (int) length))
+        if (std::memchr (p, 0, length) != nullptr
+            || ! isShortestFormUtf8 (reinterpret_cast<const unsigned char*> (p), length))
             return line;
         p = lineEnd + 1;
     }

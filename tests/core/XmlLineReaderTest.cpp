@@ -59,6 +59,11 @@ TEST (XmlLineReaderTest, NamesTheLineAndReasonOfTheFirstFault)
         { "<a>\n\n<b x='\xc3'/></a>", "line 3: the text is not UTF-8" },
         { "<a>caf\xc3\xa9\n\x80</a>", "line 2: the text is not UTF-8" },
         { "<a/>\n\xe2\x82", "line 2: the text is not UTF-8" },
+        // overlong forms (a quote as C0 A2), a surrogate and a code point beyond U+10FFFF
+        { "<a>\n<\xc0\xa2n/></a>", "line 2: the text is not UTF-8" },
+        { "<a>\xe0\x80\xa2</a>", "line 1: the text is not UTF-8" },
+        { "<a>\xed\xa0\x80</a>", "line 1: the text is not UTF-8" },
+        { "<a>\xf4\x90\x80\x80</a>", "line 1: the text is not UTF-8" },
     };
     for (const auto& [text, error] : cases)
     {
