@@ -22,6 +22,6 @@ struct Chunk
     as a RIFF or RF64 WAVE file. The stream's position afterwards is undefined. */
 bool walk (juce::InputStream& in, const std::function<bool (const Chunk&)>& visit);
 
-/** Whether the stream's type is `name` (four characters). */
+/** Whether the chunk's type is `name` (four characters). */
 bool is (const Chunk& chunk, const char* name) noexcept;
 } // namespace WavChunks
